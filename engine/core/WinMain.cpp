@@ -1,0 +1,2 @@
+// Placeholder until the start-up code lands.
+int WinMain(const char* /*commandLine*/) { return 0; }
