@@ -1,0 +1,190 @@
+// assetgen: makes the generated part of the game's data folder from recipes.
+//
+//   assetgen --recipes assets/recipes --out build/data [--manifest build/assetgen.manifest]
+//
+// The build runs it on every build (target `assetgen_data`, a dependency of
+// `data`); when nothing it reads has changed it stops at once ("up to date").
+//
+// Recipes. Every *.xml file under the recipes folder (sorted by path, read
+// recursively) holds one root element whose child elements are recipes:
+//
+//   <Recipes>
+//     <Texture Output="Textures\Noise.png" Generator="Noise" Size="256" Seed="7"/>
+//     <Font Output="Fonts\Courier" Generator="BitmapFont" Face="/usr/share/..."/>
+//   </Recipes>
+//
+// The element name is the kind (Texture, Font, Sprite, Sound, Music, Movie,
+// Mesh, ...), "Generator" names the C++ function that makes it and "Output" is
+// the file (or, for generators that write several, the stem) as the game names
+// it, with backslashes. All other attributes are the generator's parameters,
+// read through CRecipe's typed getters; the element's text is available too.
+// Two recipes may not write the same file. Recipe files carry no comments.
+//
+// Adding things:
+// - A new file of a known kind: add an element to a recipe file (or a new
+//   recipe file of your own, e.g. assets/recipes/Sounds.xml, so that helpers
+//   working in parallel do not edit the same file).
+// - A new generator: add tools/assetgen/GenNAME.cpp (the folder is globbed)
+//   with a function `void Fn(const CRecipe&, COutput&)` and register it with
+//   ASSETGEN_GENERATOR("Kind", "Name", Fn). Write every file through
+//   COutput::Write, never directly: it keeps the manifest, skips unchanged
+//   bytes and removes files that no recipe makes any more. Shared helpers:
+//   Canvas.h (pictures: shapes, gradients, noise, PNG), WithExtension.
+// - Determinism: the same recipes must give the same bytes on every machine.
+//   Use no clock, no random generator and no unordered iteration; noise comes
+//   from the lattice Hash in Canvas.h. Inputs outside the recipes (a font face,
+//   a source file) are named by attribute: any attribute naming an existing
+//   file (absolute, or relative to the recipe's folder) counts as an input
+//   for the up-to-date check.
+// - Errors: call recipe.Error("...") (it names the recipe file and output);
+//   assetgen then stops with exit code 1 and the build fails.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "tools/assetgen/AssetGen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+bool ReadFile(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+struct SManifest {
+    std::string key;
+    std::vector<std::string> files;
+};
+
+SManifest ReadManifest(const fs::path& path) {
+    SManifest m;
+    std::ifstream in(path);
+    std::string line;
+    if (std::getline(in, line)) m.key = line;
+    while (std::getline(in, line))
+        if (!line.empty()) m.files.push_back(line);
+    return m;
+}
+
+std::vector<assetgen::CRecipe> ParseRecipes(const fs::path& file, const std::string& bytes) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result res = doc.load_buffer(bytes.data(), bytes.size());
+    if (!res)
+        throw std::runtime_error(file.string() + ": " + res.description() + " at byte " +
+                                 std::to_string(res.offset));
+    std::vector<assetgen::CRecipe> out;
+    for (pugi::xml_node n : doc.document_element().children()) {
+        if (n.type() != pugi::node_element) continue;
+        assetgen::CRecipe r;
+        r.kind = n.name();
+        r.file = file.string();
+        for (pugi::xml_attribute a : n.attributes()) r.attrs[a.name()] = a.value();
+        r.generator = r.Str("Generator");
+        r.output = r.Str("Output");
+        r.text = n.text().get();
+        if (r.generator.empty() || r.output.empty()) r.Error("needs Generator and Output");
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path recipes, out, manifestPath;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string opt = argv[i];
+        if (opt == "--recipes") recipes = argv[i + 1];
+        else if (opt == "--out") out = argv[i + 1];
+        else if (opt == "--manifest") manifestPath = argv[i + 1];
+    }
+    if (recipes.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: assetgen --recipes DIR --out DIR [--manifest FILE]\n");
+        return 2;
+    }
+    if (manifestPath.empty()) manifestPath = out / ".assetgen-manifest";
+
+    try {
+        std::vector<fs::path> files;
+        for (const auto& e : fs::recursive_directory_iterator(recipes))
+            if (e.is_regular_file() && e.path().extension() == ".xml") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+
+        // The up-to-date key: this program, the recipes and every file they name.
+        uint64_t key = 14695981039346656037ull;
+        std::string bytes;
+        if (ReadFile("/proc/self/exe", bytes)) key = Fnv(key, bytes.data(), bytes.size());
+        std::vector<assetgen::CRecipe> all;
+        for (const fs::path& f : files) {
+            if (!ReadFile(f, bytes)) throw std::runtime_error("cannot read " + f.string());
+            std::string rel = fs::relative(f, recipes).string();
+            key = Fnv(key, rel.data(), rel.size());
+            key = Fnv(key, bytes.data(), bytes.size());
+            for (auto& r : ParseRecipes(f, bytes)) all.push_back(std::move(r));
+        }
+        for (const auto& r : all)
+            for (const auto& [name, value] : r.attrs) {
+                if (value.empty() || value.size() > 4096) continue;
+                fs::path p = fs::path(value).is_absolute() ? fs::path(value) : fs::path(r.file).parent_path() / value;
+                std::error_code ec;
+                if (fs::is_regular_file(p, ec) && ReadFile(p, bytes)) key = Fnv(key, bytes.data(), bytes.size());
+            }
+        char keyText[32];
+        std::snprintf(keyText, sizeof keyText, "%016llx", static_cast<unsigned long long>(key));
+
+        SManifest old = ReadManifest(manifestPath);
+        bool complete = old.key == keyText;
+        for (const auto& f : old.files)
+            if (!fs::exists(out / f)) complete = false;
+        if (complete) {
+            std::printf("assetgen: up to date (%zu files)\n", old.files.size());
+            return 0;
+        }
+
+        assetgen::COutput output(out.string());
+        std::set<std::string> outputs;
+        for (const auto& r : all) {
+            if (!outputs.insert(r.output).second) r.Error("another recipe has the same Output");
+            assetgen::GeneratorFn fn = assetgen::FindGenerator(r.kind, r.generator);
+            if (!fn) r.Error("no generator " + r.kind + " \"" + r.generator + "\"");
+            fn(r, output);
+        }
+
+        // Files that no recipe makes any more leave the data folder.
+        std::set<std::string> now(output.Written().begin(), output.Written().end());
+        for (const auto& f : old.files)
+            if (!now.count(f)) {
+                std::error_code ec;
+                fs::remove(out / f, ec);
+            }
+        fs::create_directories(fs::absolute(manifestPath).parent_path());
+        std::ofstream m(manifestPath, std::ios::trunc);
+        m << keyText << "\n";
+        for (const auto& f : now) m << f << "\n";
+        if (!m) throw std::runtime_error("cannot write " + manifestPath.string());
+        std::printf("assetgen: %zu recipes, %zu files\n", all.size(), now.size());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "assetgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
