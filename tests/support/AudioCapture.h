@@ -1,0 +1,30 @@
+#pragma once
+// Runs the mixer on SDL's "disk" audio driver, which writes the mixed output
+// (22,050 Hz, stereo, 16-bit) to a file, so a test can measure what was played.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAudioCapture {
+public:
+    // Points the driver at a file in a fresh temporary folder and opens the
+    // mixer. The driver runs about ten times faster than real time.
+    CAudioCapture();
+    // Closes the mixer (if still open) and removes the folder.
+    ~CAudioCapture();
+    bool IsOpen() const;
+    // Closes the mixer and returns everything it wrote, interleaved left/right.
+    std::vector<int16_t> Finish();
+    // Lets the mixer run for at least the given time of its output.
+    void Run(int outputMilliseconds) const;
+
+    struct SPeaks {
+        int left = 0, right = 0;
+    };
+    static SPeaks Peaks(const std::vector<int16_t>& samples);
+
+private:
+    std::string folder_, file_;
+    bool open_ = false;
+};
