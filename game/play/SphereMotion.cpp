@@ -5,6 +5,20 @@
 
 #include "game/play/Tuning.h"
 
+SColor GetSphereColor(int colour) {
+    const STuningColors& c = Tuning.Colors;
+    switch (colour) {
+        case 0: return c.Red;
+        case 1: return c.Pink;
+        case 2: return c.Orange;
+        case 3: return c.Green;
+        case 4: return c.Brown;
+        case 5: return c.Blue;
+        case 6: return c.Purple;
+        default: return SColor{1, 1, 1, 1};
+    }
+}
+
 float SphereAttachShare(const SSphereMotion& sphere, float now) {
     float period = Tuning.Spheres.AttachPeriod;
     return std::min(now - sphere.landingTime, period) / period;

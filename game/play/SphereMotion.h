@@ -12,11 +12,12 @@
 // Longest flight sub-step, as a share of the path from the ship to the centre.
 constexpr float SPHERE_FLIGHT_MAX_STEP = 0.075f;
 
-struct SSphereMotion {
-    int32_t state = AttachingToShip;
+// The facts the board rules read (state, colour, shot number) and the rest of
+// the sphere's motion.
+struct SSphereMotion : SSphereFacts {
+    SSphereMotion() { state = AttachingToShip; }
     int32_t createdState = AttachingToShip;
     int32_t matchReason = MATCH_REASON_MATCH;
-    uint16_t colour = 0;
     float angle = 0;     // flight angle, radians
     float progress = 0;  // flight progress 0..1
     float creationTime = 0;
@@ -24,8 +25,11 @@ struct SSphereMotion {
     float deathStart = 0;
     float landingX = 0, landingY = 0;  // landing point as fractions of the board frame
     float landingTime = 0;
-    int32_t shotNumber = 0;
 };
+
+// The colour of a sphere colour index: Colors.Red .. Colors.Purple for 0..6,
+// white for any other index.
+SColor GetSphereColor(int colour);
 
 // Where the sphere object puts itself this frame.
 enum class SpherePlacement { None, OnShip, OnTile, Attaching, Flight };

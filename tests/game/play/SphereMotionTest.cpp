@@ -139,3 +139,10 @@ TEST(SphereStates, MatchFadeKeepsItsStartAndTakesTheNewReason) {
     EXPECT_FALSE(StartSphereDying(s, 5.0f));
     EXPECT_EQ(s.deathStart, 4.0f);
 }
+
+TEST(SphereColours, IndexesOutsideTheSevenAreWhite) {
+    EXPECT_EQ(GetSphereColor(0), Tuning.Colors.Red);
+    EXPECT_EQ(GetSphereColor(3), Tuning.Colors.Green);
+    EXPECT_EQ(GetSphereColor(6), Tuning.Colors.Purple);
+    for (int bad : {-1, 7, 8, 65535}) EXPECT_EQ(GetSphereColor(bad), (SColor{1, 1, 1, 1})) << bad;
+}
