@@ -1,0 +1,20 @@
+#pragma once
+// Inside the platform layer only: the state behind a window handle.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/Messages.h"
+
+struct SWindow {
+    WNDPROC proc = nullptr;
+    SDL_Window* sdl = nullptr;  // null for a message window
+    std::string className;
+    uint32_t style = 0;
+    uint32_t classStyle = 0;
+    bool sizeMoving = false;    // inside an emulated size-move
+    uint32_t lastResizeTick = 0;
+    bool minimised = false;
+    bool active = false;
+};
