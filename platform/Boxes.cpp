@@ -1,15 +1,213 @@
 #include "platform/Boxes.h"
 
-#include <cstdio>
+#include <SDL2/SDL.h>
+#include <strings.h>
 
-// Stand-in until the display-backed boxes land: the default button answers.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+std::mutex g_boxMutex;
+BoxPolicy g_policy;
+std::vector<SBoxRecord> g_record;
+
+// The record keeps the newest boxes; a run that shows thousands keeps a bound.
+constexpr size_t kRecordLimit = 1000;
+
+const char* ButtonLabel(int id) {
+    switch (id) {
+        case IDOK:
+            return "OK";
+        case IDCANCEL:
+            return "Cancel";
+        case IDABORT:
+            return "Abort";
+        case IDRETRY:
+            return "Retry";
+        case IDIGNORE:
+            return "Ignore";
+        case IDYES:
+            return "Yes";
+        case IDNO:
+            return "No";
+        default:
+            return "?";
+    }
+}
+
+bool HasButton(uint32_t type, int id) {
+    for (int b : BoxButtons(type))
+        if (b == id) return true;
+    return false;
+}
+
+// The answer of VORTIZEN_BOX_ANSWER for this box, or 0 when it names none.
+int EnvironmentAnswer(uint32_t type) {
+    const char* a = std::getenv("VORTIZEN_BOX_ANSWER");
+    if (!a || !*a) return 0;
+    static const struct {
+        const char* name;
+        int id;
+    } names[] = {{"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
+                 {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
+    int id = std::atoi(a);
+    for (auto& n : names)
+        if (::strcasecmp(a, n.name) == 0) id = n.id;
+    return HasButton(type, id) ? id : 0;
+}
+
+bool Headless() {
+    const char* forced = std::getenv("VORTIZEN_HEADLESS_BOXES");
+    if (forced && std::strcmp(forced, "1") == 0) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (::strcasecmp(driver, "offscreen") == 0 || ::strcasecmp(driver, "dummy") == 0)) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return !(x && *x) && !(w && *w);
+}
+
+void AppendEscaped(std::string& out, const std::string& s) {
+    for (char c : s) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+void WriteRecordFile(const SBoxRecord& box) {
+    const char* path = std::getenv("VORTIZEN_BOX_RECORD");
+    if (!path || !*path) return;
+    std::string line = std::to_string(box.answer) + "\t" + std::to_string(box.type) + "\t";
+    AppendEscaped(line, box.caption);
+    line += '\t';
+    AppendEscaped(line, box.text);
+    line += '\n';
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fclose(f);
+    }
+}
+
+// The SDL box; 0 when it cannot be shown.
+int ShowSdlBox(uint32_t type, const char* text, const char* caption) {
+    std::vector<int> ids = BoxButtons(type);
+    int def = DefaultBoxAnswer(type);
+    int escape = HasButton(type, IDCANCEL) ? IDCANCEL : (ids.size() == 1 ? ids[0] : 0);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (int id : ids) {
+        Uint32 flags = 0;
+        if (id == def) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (id == escape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({flags, id, ButtonLabel(id)});
+    }
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    switch (type & 0xF0) {
+        case MB_ICONERROR:
+            flags = SDL_MESSAGEBOX_ERROR;
+            break;
+        case MB_ICONWARNING:
+            flags = SDL_MESSAGEBOX_WARNING;
+            break;
+        default:
+            break;
+    }
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.title = caption;
+    data.message = text;
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int hit = -1;
+    if (SDL_ShowMessageBox(&data, &hit) != 0) return 0;
+    // Closing the box without a button counts as its escape button, or the default.
+    if (hit <= 0) return escape ? escape : def;
+    return hit;
+}
+
+}  // namespace
+
+std::vector<int> BoxButtons(uint32_t type) {
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+            return {IDOK, IDCANCEL};
+        case MB_ABORTRETRYIGNORE:
+            return {IDABORT, IDRETRY, IDIGNORE};
+        case MB_YESNOCANCEL:
+            return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO:
+            return {IDYES, IDNO};
+        case MB_RETRYCANCEL:
+            return {IDRETRY, IDCANCEL};
+        default:
+            return {IDOK};
+    }
+}
+
+int DefaultBoxAnswer(uint32_t type) {
+    std::vector<int> ids = BoxButtons(type);
+    size_t def = (type >> 8) & 0xF;
+    return def < ids.size() ? ids[def] : ids[0];
+}
+
 int PlatformMessageBox(uint32_t type, const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    int buttons[][3] = {{IDOK, IDOK, IDOK},         {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-                        {IDYES, IDNO, IDCANCEL},    {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL}};
-    unsigned set = type & 0xF;
-    unsigned def = (type >> 8) & 0xF;
-    if (set > 5) set = 0;
-    if (def > 2) def = 0;
-    return buttons[set][def];
+    SBoxRecord box;
+    box.type = type;
+    box.text = text ? text : "";
+    box.caption = caption ? caption : "";
+
+    BoxPolicy policy;
+    {
+        std::lock_guard lock(g_boxMutex);
+        policy = g_policy;
+    }
+    if (policy) {
+        box.answer = policy(box);
+    } else {
+        if (!Headless()) box.answer = ShowSdlBox(type, box.text.c_str(), box.caption.c_str());
+        if (box.answer == 0) {
+            std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+            std::fflush(stderr);
+            box.answer = EnvironmentAnswer(type);
+            if (box.answer == 0) box.answer = DefaultBoxAnswer(type);
+        }
+    }
+
+    {
+        std::lock_guard lock(g_boxMutex);
+        if (g_record.size() >= kRecordLimit) g_record.erase(g_record.begin());
+        g_record.push_back(box);
+    }
+    WriteRecordFile(box);
+    return box.answer;
+}
+
+void SetBoxPolicy(BoxPolicy policy) {
+    std::lock_guard lock(g_boxMutex);
+    g_policy = std::move(policy);
+}
+
+std::vector<SBoxRecord> GetBoxRecord() {
+    std::lock_guard lock(g_boxMutex);
+    return g_record;
+}
+
+void ClearBoxRecord() {
+    std::lock_guard lock(g_boxMutex);
+    g_record.clear();
 }

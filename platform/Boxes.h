@@ -1,8 +1,27 @@
 #pragma once
 // System message boxes. Button sets, icons and answers keep the Windows numbers,
 // since callers compare answers against them.
+//
+// With a display the box is an SDL message box. With none (no X or Wayland
+// display, the offscreen or dummy video driver, or VORTIZEN_HEADLESS_BOXES=1), and
+// in tests, no box is shown: it is written to standard error as
+// "<caption>: <text>" and answered by the box policy. Every box asked for is
+// recorded (text, caption, type, answer) where a test can read it.
+//
+// Whole-program tests steer the policy and read the record through the
+// environment:
+//   VORTIZEN_BOX_ANSWER  the answer to give, as a number or one of ok, cancel,
+//                        abort, retry, ignore, yes, no (taken only when the box
+//                        has that button; otherwise the default button answers)
+//   VORTIZEN_BOX_RECORD  a file to which each box is appended as one line
+//                        "<answer>\t<type>\t<caption>\t<text>", with backslash,
+//                        tab and line breaks written as \\, \t, \n, \r
+// Any thread.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 enum : uint32_t {
     MB_OK = 0x0,
@@ -21,6 +40,26 @@ enum : uint32_t {
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
-// Shows a box and returns the answer. With no display the box is written to
-// standard error as "<caption>: <text>" and answered with its default button.
+// Shows a box and returns the answer (an ID* number).
 int PlatformMessageBox(uint32_t type, const char* text, const char* caption);
+
+// The answer a box gives when nobody can press a button: its default button.
+int DefaultBoxAnswer(uint32_t type);
+// The buttons of a box's set, in the order they are shown.
+std::vector<int> BoxButtons(uint32_t type);
+
+struct SBoxRecord {
+    uint32_t type = 0;
+    std::string text;
+    std::string caption;
+    int answer = 0;
+};
+
+// Test policy: called for each box instead of showing it (also with a display);
+// its result is the answer. An empty function restores the normal behaviour.
+using BoxPolicy = std::function<int(const SBoxRecord& box)>;
+void SetBoxPolicy(BoxPolicy policy);
+
+// The boxes asked for since the start or the last clear, oldest first.
+std::vector<SBoxRecord> GetBoxRecord();
+void ClearBoxRecord();

@@ -1,9 +1,12 @@
 #include "platform/Files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string_view>
 
@@ -88,7 +91,37 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-bool PathExists(const char* path) { return path && Exists(NativePath(path)); }
+bool WriteWholeFile(const char* path, const void* data, size_t size, bool privateFile) {
+    if (!path || !*path || (!data && size)) return false;
+    std::string target = NativePath(path);
+    // Per process and per call, so two writers never share a temporary file.
+    static std::atomic<unsigned> serial{0};
+    std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, privateFile ? 0600 : 0644);
+    if (fd < 0) return false;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    bool ok = true;
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+        } else {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool PathExists(const char* path) {
+    return path && Exists(NativePath(path));
+}
 
 bool IsFolder(const char* path) {
     struct stat st;

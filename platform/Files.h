@@ -19,6 +19,12 @@ FILE* OpenFile(const char* path, const char* mode);
 // Reads a whole file. False (and out emptied) when it cannot be opened or read.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& out);
 
+// Replaces a file with the bytes atomically: written to a temporary file beside
+// it, flushed to disk, then renamed over it, so a reader sees the old file or the
+// new one, never a part. A private file is readable by its owner only (0600).
+// False (old file untouched) on any failure.
+bool WriteWholeFile(const char* path, const void* data, size_t size, bool privateFile = false);
+
 bool PathExists(const char* path);
 bool IsFolder(const char* path);
 

@@ -1,25 +1,133 @@
 #include "engine/core/Log.h"
 
+#include <atomic>
+#include <cstdio>
 #include <mutex>
-#include <string>
-#include <vector>
 
-// Stand-in until the full log lands: keeps the lines, dedups errors.
+#include "engine/core/Registry.h"
+#include "engine/core/XMLDocument.h"
+#include "platform/Files.h"
+
 namespace {
+
+// Recursive: WriteLog holds the lock while its box is open, and a box shown in
+// full-screen mode logs through LogMessage on the same thread.
 std::recursive_mutex g_logMutex;
-std::vector<std::pair<std::string, LogCategory>> g_log;
+std::vector<SLogEntry> g_log;
+
+std::mutex g_statusMutex;
+std::string g_statusText = "Unknown Error";
+
+std::atomic<bool> g_deviceExists{false};
+
+constexpr const char* kCategoryNames[LOG_CATEGORY_COUNT] = {"Generic",
+                                                            "Error",
+                                                            "CompileShader",
+                                                            "Texture",
+                                                            "BigTexture",
+                                                            "TextureThread",
+                                                            "ObjMesh",
+                                                            "SpriteProperties",
+                                                            "ParticleProperties",
+                                                            "EMFXActor",
+                                                            "EMFXSkeletalMotion",
+                                                            "NoReducedTexture",
+                                                            "Profile",
+                                                            "Networking"};
+
 }  // namespace
+
+std::vector<SProfileRecord> ProfileRecords;
+
+const char* LogCategoryName(uint32_t category) {
+    return category < LOG_CATEGORY_COUNT ? kCategoryNames[category] : "";
+}
 
 void LogMessage(const char* text, LogCategory category) {
     std::lock_guard lock(g_logMutex);
     std::string t = text ? text : "";
     if (category == LOG_ERROR)
-        for (auto& e : g_log)
-            if (e.second == LOG_ERROR && e.first == t) return;
-    g_log.emplace_back(std::move(t), category);
+        for (const SLogEntry& e : g_log)
+            if (e.category == LOG_ERROR && e.text == t) return;
+    g_log.push_back({std::move(t), category});
     if (g_log.size() >= 200) g_log.erase(g_log.begin(), g_log.begin() + 100);
 }
 
+std::vector<SLogEntry> GetLogEntries() {
+    std::lock_guard lock(g_logMutex);
+    return g_log;
+}
+
+void ClearLog() {
+    std::lock_guard lock(g_logMutex);
+    g_log.clear();
+}
+
+void WriteLog() {
+    std::lock_guard lock(g_logMutex);
+    std::string errors =
+        "Hey You! Stop!\nFix these errors so Dorrin doesn't have to.\nThey are also saved in "
+        "Logs\\Log.Log.\n\n";
+    bool anyErrors = false;
+
+    CXMLDocument doc;
+    XMLNode root = CXMLDocument::AddElement(doc.GetDocument(), "LogEntries", nullptr);
+    for (uint32_t c = 0; c < LOG_CATEGORY_COUNT; ++c) {
+        for (const SLogEntry& e : g_log) {
+            if (e.category != c) continue;
+            CXMLDocument::AddElement(root, kCategoryNames[c], e.text.c_str());
+            if (c == LOG_ERROR) {
+                errors += e.text;
+                errors += '\n';
+                anyErrors = true;
+            }
+        }
+    }
+    CreateFolder("Logs\\");
+    char path[XML_TEXT_BUFFER];
+    std::snprintf(path, sizeof path, "%sLog.log", "Logs\\");
+    doc.Save(path);
+
+    if (anyErrors) ShowMessageBox(MB_ICONWARNING, errors.c_str(), nullptr, "Error(s) Logged.");
+}
+
+void SetMessageBoxDeviceExists(bool exists) {
+    g_deviceExists = exists;
+}
+
 int ShowMessageBox(uint32_t type, const char* text, void* /*owner*/, const char* caption) {
-    return PlatformMessageBox(type, text, caption);
+    if (Windowed) return PlatformMessageBox(type, text, caption);
+    if (g_deviceExists) {
+        std::string line = "A GDI dialog was suppressed because of fullscreen mode (MessageBox). ";
+        line += text ? text : "";
+        line += ' ';
+        line += caption ? caption : "";
+        LogMessage(line.c_str(), LOG_ERROR);
+    }
+    return IDIGNORE;
+}
+
+void SetStatusText(const char* text) {
+    std::lock_guard lock(g_statusMutex);
+    g_statusText = text ? text : "";
+}
+
+std::string GetStatusText() {
+    std::lock_guard lock(g_statusMutex);
+    return g_statusText;
+}
+
+void WriteProfileReport(int64_t ticksPerSecond) {
+    if (ProfileRecords.empty() || ticksPerSecond <= 0) return;
+    double freq = static_cast<double>(ticksPerSecond);
+    double total = 0;
+    for (const SProfileRecord& r : ProfileRecords) total += static_cast<double>(r.ticks) / freq;
+    for (const SProfileRecord& r : ProfileRecords) {
+        double seconds = static_cast<double>(r.ticks) / freq;
+        double pct = total > 0 ? seconds / total * 100.0 : 0.0;
+        char line[XML_TEXT_BUFFER + 100];
+        std::snprintf(line, sizeof line, "%s Visits:%d  Time:%.2f Seconds  PctOfTime:%.2f", r.name.c_str(),
+                      r.visits, seconds, pct);
+        LogMessage(line, LOG_PROFILE);
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The in-memory log, written as Logs\Log.log at a normal exit, and the message-box
-// wrapper every engine and game box goes through.
+// The in-memory log, written as Logs\Log.log at a normal exit; the message-box
+// wrapper every engine and game box goes through; the global status text; the
+// profiler report.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/Boxes.h"
 
@@ -24,9 +27,48 @@ enum LogCategory : uint32_t {
     LOG_CATEGORY_COUNT = 14,
 };
 
-// Appends a line; an Error text already in the log is not added again. Any thread.
+// The element name of a category in the log file ("Generic", "Error", ...);
+// "" for a number outside the table.
+const char* LogCategoryName(uint32_t category);
+
+// Appends a line (null counts as ""). An Error text already in the log is not
+// added again; when the log reaches 200 lines its oldest 100 are dropped. Any
+// thread; may be called while the same thread is inside WriteLog.
 void LogMessage(const char* text, LogCategory category);
 
-// Shows a box through the platform (none in full-screen mode: answers IDIGNORE).
-// Returns the button identifier chosen. Main thread.
+// Writes Logs\Log.log (root "LogEntries", the lines grouped by category, each an
+// element named after its category) and, when errors were logged, shows them in
+// the "Error(s) Logged." box. Called once, last in the shut-down.
+void WriteLog();
+
+struct SLogEntry {
+    std::string text;
+    LogCategory category = LOG_GENERIC;
+};
+// A copy of the log, oldest first; and emptying it (tests).
+std::vector<SLogEntry> GetLogEntries();
+void ClearLog();
+
+// Shows a box through the platform. In full-screen mode (Windowed 0) no box is
+// shown and IDIGNORE is answered; while a device exists the suppressed box is
+// logged as an error. Returns the button identifier chosen. Main thread.
 int ShowMessageBox(uint32_t type, const char* text, void* owner, const char* caption);
+
+// The device code tells the box wrapper whether a Direct3D device exists (set at
+// creation, cleared at release).
+void SetMessageBoxDeviceExists(bool exists);
+
+// The global status text, "Unknown Error" at start. Any thread.
+void SetStatusText(const char* text);
+std::string GetStatusText();
+
+// Profiler records; nothing in the program adds any, so the report is empty.
+struct SProfileRecord {
+    std::string name;
+    int32_t visits = 0;
+    int64_t ticks = 0;  // high-resolution counter ticks
+};
+extern std::vector<SProfileRecord> ProfileRecords;
+// Logs one Profile line per record: "%s Visits:%d  Time:%.2f Seconds  PctOfTime:%.2f".
+// ticksPerSecond is the counter frequency. Called just before WriteLog.
+void WriteProfileReport(int64_t ticksPerSecond);
