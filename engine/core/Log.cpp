@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Engine.h"
 #include "engine/core/XMLDocument.h"
 #include "platform/Files.h"
 

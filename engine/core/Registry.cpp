@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/SettingsStore.h"
 
 int16_t ShadowMode = 3;
 int32_t ShaderMode = 0;
 int32_t RenderFlags = 1;
-int32_t Windowed = 1;
 int32_t ShowSplines = 0;
 int32_t ShowWaypoints = 0;
 int32_t DragWaypoints = 0;
@@ -94,12 +94,12 @@ void LoadEngineSettings() {
     GammaFactor = static_cast<float>(static_cast<uint32_t>(ReadProfileInt(g, "Gamma", 100))) / 100.0f;
 }
 
-void SaveEngineSettings(int32_t developerControls) {
+void SaveEngineSettings() {
     const char* g = GLOBAL_SETTINGS;
     WriteProfileInt(RenderFlags, g, "RenderFlags");
     WriteProfileInt(ShadowMode, g, "ShadowMode");
     WriteProfileInt(ShaderMode, g, "ShaderMode");
-    WriteProfileInt(developerControls, g, "DeveloperControls");
+    WriteProfileInt(DeveloperControls, g, "DeveloperControls");
     WriteProfileInt(Windowed, g, "Windowed");
     WriteProfileInt(ShowSplines, g, "ShowSplines");
     WriteProfileInt(ShowWaypoints, g, "ShowWaypoints");
@@ -113,27 +113,24 @@ void SaveEngineSettings(int32_t developerControls) {
     WriteProfileInt(static_cast<int32_t>(GammaFactor * 100.0f), g, "Gamma");
 }
 
-void LoadWindowRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+void LoadWindowRect(RECT& rect) {
     const char* g = GLOBAL_SETTINGS;
-    left = ReadProfileInt(g, "WindowLeft", 0);
-    top = ReadProfileInt(g, "WindowTop", 0);
-    right = ReadProfileInt(g, "WindowRight", 1024);
-    bottom = ReadProfileInt(g, "WindowBottom", 768);
-    if (left < right && top < bottom) return;
+    rect.left = ReadProfileInt(g, "WindowLeft", 0);
+    rect.top = ReadProfileInt(g, "WindowTop", 0);
+    rect.right = ReadProfileInt(g, "WindowRight", 1024);
+    rect.bottom = ReadProfileInt(g, "WindowBottom", 768);
+    if (rect.left < rect.right && rect.top < rect.bottom) return;
     Windowed = 1;
-    left = 0;
-    top = 0;
-    right = 1024;
-    bottom = 768;
+    rect = {0, 0, 1024, 768};
     LogMessage("Bad window coords loaded from registry. Built default window.", LOG_ERROR);
 }
 
-void SaveWindowRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void SaveWindowRect(const RECT& rect) {
     const char* g = GLOBAL_SETTINGS;
-    WriteProfileInt(left < 0 ? 0 : left, g, "WindowLeft");
-    WriteProfileInt(top < 0 ? 0 : top, g, "WindowTop");
-    WriteProfileInt(right < 0 ? 0 : right, g, "WindowRight");
-    WriteProfileInt(bottom < 0 ? 0 : bottom, g, "WindowBottom");
+    WriteProfileInt(rect.left < 0 ? 0 : rect.left, g, "WindowLeft");
+    WriteProfileInt(rect.top < 0 ? 0 : rect.top, g, "WindowTop");
+    WriteProfileInt(rect.right < 0 ? 0 : rect.right, g, "WindowRight");
+    WriteProfileInt(rect.bottom < 0 ? 0 : rect.bottom, g, "WindowBottom");
 }
 
 float ReadVolumeSetting(const char* name) {

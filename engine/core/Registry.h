@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/WinTypes.h"
+
 constexpr const char* GLOBAL_SETTINGS = "Global Settings";
 
 // ---- Profile functions ----
@@ -26,6 +28,8 @@ std::string ReadProfileString(const char* name, const char* def);
 int WriteProfileString(const char* text, const char* name);
 
 // ---- The engine's values of "Global Settings" ----
+// (Windowed, the window rectangle, the developer flag and the start level are the
+// spine's, engine/core/Engine.h.)
 
 extern int16_t ShadowMode;   // 3: no shadows
 extern int32_t ShaderMode;   // lighting mode of the core effects
@@ -45,18 +49,18 @@ extern float GammaFactor;          // the stored percentage / 100
 // Reads the values above (steps of the engine's start-up), in the order the
 // registry lists them. Gamma is read as an unsigned percentage.
 void LoadEngineSettings();
-// Writes them back, with the developer flag as "DeveloperControls" and the gamma
-// factor x 100 truncated.
-void SaveEngineSettings(int32_t developerControls);
+// Reads Windowed with them. Writes them back with Windowed and the developer flag
+// ("DeveloperControls"), the gamma factor x 100 truncated.
+void SaveEngineSettings();
 
 // The window rectangle "WindowLeft", "WindowTop", "WindowRight", "WindowBottom"
 // (default 0, 0, 1024, 768). Unless left < right and top < bottom, the default
 // window is built: the rectangle becomes 0, 0, 1024, 768, Windowed 1, and the
 // error "Bad window coords loaded from registry. Built default window." is logged.
-void LoadWindowRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+void LoadWindowRect(RECT& rect);
 // Each value below 0 is written as 0. The caller passes the window rectangle when
 // windowed and the client rectangle in full screen.
-void SaveWindowRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void SaveWindowRect(const RECT& rect);
 
 // A volume percentage: read / 100, clamped to 0.65 .. 1.0 (default 100); written
 // as factor x 100, truncated. For "SoundVolume" and "MusicVolume".

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Engine.h"
 #include "support/TempHome.h"
 
 namespace {

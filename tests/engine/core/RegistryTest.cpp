@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/SettingsStore.h"
 #include "support/TempHome.h"
@@ -35,9 +36,9 @@ TEST_F(RegistryTest, NothingStoredGivesTheDefaultsAndCreatesNothing) {
     EXPECT_EQ(HaltTextureThread, 0);
     EXPECT_EQ(TextureQuality, 0);
     EXPECT_EQ(GammaFactor, 1.0f);
-    int32_t l, t, r, b;
-    LoadWindowRect(l, t, r, b);
-    EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{0, 0, 1024, 768}));
+    RECT rect;
+    LoadWindowRect(rect);
+    EXPECT_EQ(rect, (RECT{0, 0, 1024, 768}));
     EXPECT_EQ(ReadVolumeSetting("SoundVolume"), 1.0f);
     EXPECT_EQ(ReadProfileInt("Terrain", "GridSize", 17), 17);
     EXPECT_EQ(ReadProfileString("StartLevel", "none"), "none");
@@ -76,26 +77,26 @@ TEST_F(RegistryTest, ABadWindowRectangleBuildsTheDefaultWindow) {
         {100, 50, 100, 600, true}, {0, 0, 800, 0, true}, {500, 0, 400, 300, true}, {10, 20, 810, 620, false}};
     for (const Case& c : cases) {
         ClearLog();
-        SaveWindowRect(c.l, c.t, c.r, c.b);
+        SaveWindowRect({c.l, c.t, c.r, c.b});
         WriteProfileInt(0, GLOBAL_SETTINGS, "Windowed");
         LoadEngineSettings();
         EXPECT_EQ(Windowed, 0);
-        int32_t l, t, r, b;
-        LoadWindowRect(l, t, r, b);
+        RECT rect;
+        LoadWindowRect(rect);
         auto log = GetLogEntries();
         if (c.bad) {
-            EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{0, 0, 1024, 768}));
+            EXPECT_EQ(rect, (RECT{0, 0, 1024, 768}));
             EXPECT_EQ(Windowed, 1);
             ASSERT_EQ(log.size(), 1u);
             EXPECT_EQ(log[0].text, "Bad window coords loaded from registry. Built default window.");
             EXPECT_EQ(log[0].category, LOG_ERROR);
         } else {
-            EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{c.l, c.t, c.r, c.b}));
+            EXPECT_EQ(rect, (RECT{c.l, c.t, c.r, c.b}));
             EXPECT_EQ(Windowed, 0);
             EXPECT_TRUE(log.empty());
         }
     }
-    SaveWindowRect(-8, -30, 1280, 1024);
+    SaveWindowRect({-8, -30, 1280, 1024});
     EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "WindowLeft", 5), 0);
     EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "WindowTop", 5), 0);
     EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "WindowRight", 5), 1280);
@@ -124,8 +125,9 @@ TEST_F(RegistryTest, ShutDownValuesReadBack) {
     Windowed = 0;
     TextureQuality = 1;
     GammaFactor = 0.7f;
-    SaveEngineSettings(0);
-    SaveWindowRect(0, 0, 1280, 1024);
+    DeveloperControls = 0;
+    SaveEngineSettings();
+    SaveWindowRect({0, 0, 1280, 1024});
     WriteProfileString("Vortizen.lvl", "StartLevel");
     EXPECT_EQ(WriteProfileString(nullptr, "StartLevel"), 0);
     auto log = GetLogEntries();
@@ -147,10 +149,9 @@ TEST_F(RegistryTest, ShutDownValuesReadBack) {
     EXPECT_EQ(Windowed, 0);
     EXPECT_EQ(TextureQuality, 1);
     EXPECT_FLOAT_EQ(GammaFactor, 0.7f);
-    int32_t l, t, r, b;
-    LoadWindowRect(l, t, r, b);
-    EXPECT_EQ(r, 1280);
-    EXPECT_EQ(b, 1024);
+    RECT rect;
+    LoadWindowRect(rect);
+    EXPECT_EQ(rect, (RECT{0, 0, 1280, 1024}));
     // Names are found without regard to case, as in the registry.
     EXPECT_EQ(ReadProfileInt("global settings", "renderflags", 0), 7);
 

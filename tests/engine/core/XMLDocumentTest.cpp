@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "engine/core/Engine.h"
 #include "support/TempHome.h"
 
 namespace {
