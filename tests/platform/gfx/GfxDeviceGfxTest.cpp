@@ -1,0 +1,275 @@
+// The OpenGL device on llvmpipe: clears, quads, textures, culling, targets,
+// gamma, reset and the state cache, read back from the frame.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxEffect.h"
+
+namespace {
+
+const char* kEffect = R"(
+uniform vec4 vecColor;
+uniform vec4 vecRect;            // left, top, right, bottom in pixels
+uniform vec4 vecScreen;
+uniform sampler2D texBase : register(s0);
+vertex VS {
+    in vec4 inPosition;
+    in vec2 inTexCoord;
+    out vec2 uv;
+    void main() {
+        vec2 p = mix(vecRect.xy, vecRect.zw, inPosition.xy);
+        uv = inTexCoord;
+        gl_Position = vec4(p.x / vecScreen.x * 2.0 - 1.0, 1.0 - p.y / vecScreen.y * 2.0, inPosition.z, 1.0);
+    }
+}
+fragment Plain { void main() { FragColor = vecColor; } }
+fragment Textured { in vec2 uv; void main() { FragColor = texture(texBase, uv) * vecColor; } }
+technique Plain { pass P0 { VertexShader = VS; PixelShader = Plain; } }
+technique Textured { pass P0 { VertexShader = VS; PixelShader = Textured; } }
+technique Blended { pass P0 { VertexShader = VS; PixelShader = Plain; AlphaBlendEnable = true;
+                              SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; ZEnable = false; } }
+)";
+
+struct SVertex {
+    float x, y, z, w, u, v;
+};
+
+class GfxDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window = CreateGfxWindow("gfx test", kW, kH);
+        ASSERT_NE(m_window, nullptr);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = kW;
+        pp.BackBufferHeight = kH;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(CreateGfxDevice(m_window, pp, &m_device), D3D_OK);
+        SEffectDesc desc;
+        std::string errors;
+        ASSERT_TRUE(ParseEffectSource(kEffect, "test.fx", true, desc, errors)) << errors;
+        ASSERT_EQ(CGfxEffect::Create(m_device, desc, &m_effect, &errors), D3D_OK) << errors;
+        D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                        D3DDECL_END()};
+        ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &m_decl), D3D_OK);
+        ASSERT_EQ(m_device->CreateVertexBuffer(6 * sizeof(SVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &m_quad), D3D_OK);
+        SVertex* v = nullptr;
+        ASSERT_EQ(m_quad->Lock(0, 0, (void**)&v, 0), D3D_OK);
+        // Clockwise on screen (Direct3D's front face): top-left, top-right, bottom-right.
+        SVertex corners[6] = {{0, 0, 0.5f, 1, 0, 0}, {1, 0, 0.5f, 1, 1, 0}, {1, 1, 0.5f, 1, 1, 1},
+                              {0, 0, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 1, 1}, {0, 1, 0.5f, 1, 0, 1}};
+        std::memcpy(v, corners, sizeof(corners));
+        m_quad->Unlock();
+        float screen[4] = {(float)kW, (float)kH, 0, 0};
+        m_effect->SetVector("vecScreen", screen);
+    }
+    void TearDown() override {
+        if (m_quad) m_quad->Release();
+        if (m_decl) m_decl->Release();
+        if (m_effect) m_effect->Release();
+        if (m_device) {
+            EXPECT_EQ(m_device->Release(), 0u);
+        }
+        DestroyGfxWindow(m_window);
+    }
+
+    void Quad(const char* technique, float l, float t, float r, float b, const float* color) {
+        float rect[4] = {l, t, r, b};
+        m_effect->SetVector("vecRect", rect);
+        m_effect->SetVector("vecColor", color);
+        ASSERT_EQ(m_effect->SetTechnique(technique), D3D_OK);
+        uint32_t passes = 0;
+        m_effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
+        m_effect->BeginPass(0);
+        m_device->SetVertexDeclaration(m_decl);
+        m_device->SetStreamSource(0, m_quad, 0, sizeof(SVertex));
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        m_effect->EndPass();
+        m_effect->End();
+    }
+
+    uint32_t Pixel(int x, int y) {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(m_device->ReadPixels(nullptr, px, &w, &h), D3D_OK);
+        return px[(size_t)y * w + x];
+    }
+
+    static constexpr int kW = 160, kH = 120;
+    void* m_window = nullptr;
+    IGfxDevice* m_device = nullptr;
+    CGfxEffect* m_effect = nullptr;
+    IGfxVertexDeclaration* m_decl = nullptr;
+    IGfxVertexBuffer* m_quad = nullptr;
+};
+
+TEST_F(GfxDevice, ClearFillsTheBackBufferAndRectsStayInside) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 10, 20, 30), 1.0f, 0);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0A141Eu);
+    EXPECT_EQ(Pixel(kW - 1, kH - 1), 0xFF0A141Eu);
+    RECT r = {10, 5, 20, 15};
+    m_device->Clear(1, &r, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 255, 0, 0), 1.0f, 0);
+    EXPECT_EQ(Pixel(10, 5), 0xFFFF0000u);   // top-left of the rect: rows count from the top
+    EXPECT_EQ(Pixel(19, 14), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(20, 14), 0xFF0A141Eu);
+    EXPECT_EQ(Pixel(19, 15), 0xFF0A141Eu);
+}
+
+TEST_F(GfxDevice, QuadCoversItsPixelsFromTheTopLeft) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    float green[4] = {0, 1, 0, 1};
+    Quad("Plain", 10, 20, 50, 40, green);
+    EXPECT_EQ(Pixel(10, 20), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(49, 39), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(9, 20), 0xFF000000u);
+    EXPECT_EQ(Pixel(50, 39), 0xFF000000u);
+    EXPECT_EQ(Pixel(49, 40), 0xFF000000u);
+}
+
+TEST_F(GfxDevice, CullingKeepsClockwiseAndDropsCounterClockwise) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    float white[4] = {1, 1, 1, 1};
+    // Mirrored rectangle: its triangles turn counter-clockwise on screen.
+    Quad("Plain", 60, 10, 20, 30, white);
+    EXPECT_EQ(Pixel(40, 20), 0xFF000000u);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Quad("Plain", 60, 10, 20, 30, white);
+    EXPECT_EQ(Pixel(40, 20), 0xFFFFFFFFu);
+}
+
+TEST_F(GfxDevice, TextureRowZeroIsAtTheTopAndUnlockUploadsAgain) {
+    IGfxTexture* tex = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    uint32_t* p = (uint32_t*)lr.pBits;
+    p[0] = 0xFFFF0000;  // top-left red
+    p[1] = 0xFF00FF00;  // top-right green
+    uint32_t* row1 = (uint32_t*)((uint8_t*)lr.pBits + lr.Pitch);
+    row1[0] = 0xFF0000FF;  // bottom-left blue
+    row1[1] = 0xFFFFFFFF;
+    tex->UnlockRect(0);
+    m_device->SetTexture(0, tex);
+    float white[4] = {1, 1, 1, 1};
+    Quad("Textured", 0, 0, 40, 40, white);
+    EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(35, 5), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(5, 35), 0xFF0000FFu);
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    ((uint32_t*)lr.pBits)[0] = 0xFF808080;
+    tex->UnlockRect(0);
+    Quad("Textured", 0, 0, 40, 40, white);
+    EXPECT_EQ(Pixel(5, 5), 0xFF808080u);
+    m_device->SetTexture(0, nullptr);
+    tex->Release();
+}
+
+TEST_F(GfxDevice, PassStatesBlendAndRepeatedStatesReachOpenGLOnce) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    float half[4] = {1, 1, 1, 0.5f};
+    Quad("Blended", 0, 0, 20, 20, half);
+    uint32_t c = Pixel(5, 5);
+    EXPECT_NEAR((int)((c >> 16) & 255), 128, 2);
+    uint64_t before = m_device->GetStats().renderStateCalls;
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    EXPECT_EQ(m_device->GetStats().renderStateCalls, before + 1);
+    EXPECT_EQ(m_device->SetRenderState(D3DRS_CULLMODE, 9), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->GetRenderState(D3DRS_CULLMODE), (uint32_t)D3DCULL_CCW);
+}
+
+TEST_F(GfxDevice, RenderTargetTextureKeepsTopRowsOnTop) {
+    IGfxTexture* rt = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
+    IGfxSurface *surface = nullptr, *back = nullptr;
+    rt->GetSurfaceLevel(0, &surface);
+    m_device->GetBackBuffer(&back);
+    m_device->SetRenderTarget(0, surface);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    float screen[4] = {64, 32, 0, 0};
+    m_effect->SetVector("vecScreen", screen);
+    float red[4] = {1, 0, 0, 1};
+    Quad("Plain", 0, 0, 64, 8, red);  // the top quarter
+    std::vector<uint32_t> px;
+    uint32_t w, h;
+    ASSERT_EQ(m_device->ReadPixels(surface, px, &w, &h), D3D_OK);
+    EXPECT_EQ(px[1 * w + 3], 0xFFFF0000u);
+    EXPECT_EQ(px[20 * w + 3], 0xFF000000u);
+    // The target drawn as a texture on the back buffer keeps its orientation.
+    m_device->SetRenderTarget(0, back);
+    float full[4] = {(float)kW, (float)kH, 0, 0};
+    m_effect->SetVector("vecScreen", full);
+    m_device->SetTexture(0, rt);
+    float white[4] = {1, 1, 1, 1};
+    Quad("Textured", 0, 0, 64, 32, white);
+    EXPECT_EQ(Pixel(3, 1), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(3, 20), 0xFF000000u);
+    m_device->SetTexture(0, nullptr);
+    surface->Release();
+    back->Release();
+    rt->Release();
+}
+
+TEST_F(GfxDevice, GammaRampAppliesOnlyToThePresentedImage) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 128, 64, 0), 1.0f, 0);
+    D3DGAMMARAMP ramp;
+    for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = (uint16_t)(65535 - i * 257);
+    m_device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
+    EXPECT_EQ(Pixel(0, 0), 0xFF804000u);
+    std::vector<uint32_t> px;
+    uint32_t w, h;
+    ASSERT_EQ(m_device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+    EXPECT_EQ(w, (uint32_t)kW);
+    uint32_t c = px[0];
+    EXPECT_NEAR((int)((c >> 16) & 255), 127, 1);
+    EXPECT_NEAR((int)((c >> 8) & 255), 191, 1);
+    EXPECT_NEAR((int)(c & 255), 255, 1);
+}
+
+TEST_F(GfxDevice, ResetResizesTheBackBufferAndRestoresDefaultStates) {
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = 80;
+    pp.BackBufferHeight = 60;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
+    D3DSURFACE_DESC d;
+    m_device->GetBackBufferDesc(&d);
+    EXPECT_EQ(d.Width, 80u);
+    EXPECT_EQ(d.Height, 60u);
+    EXPECT_EQ(m_device->GetRenderState(D3DRS_CULLMODE), (uint32_t)D3DCULL_CCW);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0);
+    std::vector<uint32_t> px;
+    uint32_t w, h;
+    m_device->ReadPixels(nullptr, px, &w, &h);
+    EXPECT_EQ(w * h, 80u * 60u);
+    EXPECT_EQ(px.back(), 0xFF112233u);
+    GfxTestHooks().failReset = true;
+    EXPECT_LT(m_device->Reset(&pp), 0);
+    GfxTestHooks().failReset = false;
+}
+
+TEST_F(GfxDevice, TextureFilledOnAnotherThreadShowsOnTheMainThread) {
+    IGfxTexture* tex = nullptr;
+    std::thread worker([&] {
+        m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex);
+        D3DLOCKED_RECT lr;
+        tex->LockRect(0, &lr, nullptr, 0);
+        for (int i = 0; i < 16; ++i) ((uint32_t*)lr.pBits)[i] = 0xFF00FFFF;
+        tex->UnlockRect(0);
+    });
+    worker.join();
+    m_device->SetTexture(0, tex);
+    float white[4] = {1, 1, 1, 1};
+    Quad("Textured", 0, 0, 10, 10, white);
+    EXPECT_EQ(Pixel(5, 5), 0xFF00FFFFu);
+    m_device->SetTexture(0, nullptr);
+    std::thread releaser([&] { tex->Release(); });
+    releaser.join();
+    m_device->FlushPendingReleases();
+}
+
+}  // namespace
