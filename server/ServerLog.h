@@ -1,0 +1,16 @@
+#pragma once
+// Log lines of the game server on standard error, one line per call, any thread.
+// Never give a password to these functions.
+
+#include <string>
+
+enum class EServerLogLevel { Info, Warning, Error };
+
+void ServerLog(EServerLogLevel level, const std::string& text);
+inline void LogInfo(const std::string& text) { ServerLog(EServerLogLevel::Info, text); }
+inline void LogWarning(const std::string& text) { ServerLog(EServerLogLevel::Warning, text); }
+inline void LogError(const std::string& text) { ServerLog(EServerLogLevel::Error, text); }
+
+// Replaces bytes outside printable ASCII by '?', so that names from the wire
+// cannot forge log lines.
+std::string Printable(const std::string& text);
