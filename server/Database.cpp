@@ -42,7 +42,9 @@ struct SReset {
 
 }  // namespace
 
-CServerDatabase::~CServerDatabase() { Close(); }
+CServerDatabase::~CServerDatabase() {
+    Close();
+}
 
 void CServerDatabase::ReportError(const char* what) {
     LogError(std::string("database: ") + what + ": " + (m_Db ? sqlite3_errmsg(m_Db) : "not open"));
@@ -103,7 +105,8 @@ bool CServerDatabase::Open(const std::string& path, std::string& error) {
         version = sqlite3_column_int(pragma, 0);
     sqlite3_finalize(pragma);
     if (version < 0 || version > SCHEMA_VERSION) {
-        error = "\"" + path + "\" is not a database of this server (schema version " + std::to_string(version) + ")";
+        error = "\"" + path + "\" is not a database of this server (schema version " +
+                std::to_string(version) + ")";
         Close();
         return false;
     }
@@ -118,7 +121,8 @@ bool CServerDatabase::Open(const std::string& path, std::string& error) {
     }
 
     m_FindAccount = Prepare(
-        "SELECT id, name, password_hash, achievements, story_level FROM accounts WHERE name = ?1 COLLATE NOCASE");
+        "SELECT id, name, password_hash, achievements, story_level FROM accounts WHERE name = ?1 COLLATE "
+        "NOCASE");
     m_InsertAccount = Prepare(
         "INSERT INTO accounts(name, email, password_hash, created) VALUES(?1, ?2, ?3, ?4) "
         "ON CONFLICT(name) DO NOTHING");
@@ -127,8 +131,8 @@ bool CServerDatabase::Open(const std::string& path, std::string& error) {
     m_InsertScore = Prepare(
         "INSERT INTO scores(account, mode, score, level, seconds, submitted) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     m_RaiseStoryLevel = Prepare("UPDATE accounts SET story_level = MAX(story_level, ?2) WHERE id = ?1");
-    m_Position = Prepare(
-        "SELECT COUNT(*) FROM scores WHERE mode = ?1 AND (score > ?2 OR (score = ?2 AND id < ?3))");
+    m_Position =
+        Prepare("SELECT COUNT(*) FROM scores WHERE mode = ?1 AND (score > ?2 OR (score = ?2 AND id < ?3))");
     m_TopRows = Prepare(
         "SELECT s.id, s.score, s.level, s.seconds, a.name FROM scores s JOIN accounts a ON a.id = s.account "
         "WHERE s.mode = ?1 ORDER BY s.score DESC, s.id LIMIT ?2");

@@ -12,9 +12,13 @@ constexpr size_t MAX_BATCH = 512;
 
 CDatabaseWorker::CDatabaseWorker(CServerDatabase& database) : m_Database(database) {}
 
-CDatabaseWorker::~CDatabaseWorker() { Stop(); }
+CDatabaseWorker::~CDatabaseWorker() {
+    Stop();
+}
 
-void CDatabaseWorker::Start() { m_Thread = std::thread([this] { Run(); }); }
+void CDatabaseWorker::Start() {
+    m_Thread = std::thread([this] { Run(); });
+}
 
 bool CDatabaseWorker::Post(Job job) {
     {

@@ -65,7 +65,8 @@ bool CGameServer::Start(std::string& error) {
     m_Games = static_cast<uint32_t>(m_Db.CountScores());
     m_Worker = std::make_unique<CDatabaseWorker>(m_Db);
 
-    unsigned threads = m_Config.NetworkThreads ? m_Config.NetworkThreads : std::thread::hardware_concurrency();
+    unsigned threads =
+        m_Config.NetworkThreads ? m_Config.NetworkThreads : std::thread::hardware_concurrency();
     if (threads == 0) threads = 1;
     for (unsigned i = 0; i < threads; ++i) {
         m_Contexts.push_back(std::make_unique<asio::io_context>(1));
@@ -86,7 +87,8 @@ bool CGameServer::Start(std::string& error) {
     if (!ec) m_Acceptor->bind(endpoint, ec);
     if (!ec) m_Acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
-        error = "cannot listen on " + m_Config.Address + ":" + std::to_string(m_Config.Port) + ": " + ec.message();
+        error = "cannot listen on " + m_Config.Address + ":" + std::to_string(m_Config.Port) + ": " +
+                ec.message();
         return false;
     }
     m_Port = m_Acceptor->local_endpoint().port();

@@ -30,8 +30,10 @@ std::string FormatNews(const std::string& raw) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         for (char& c : line) {
             unsigned char u = static_cast<unsigned char>(c);
-            if (c == '\\') c = '/';
-            else if (u < 0x20 || u == 0x7F) c = ' ';
+            if (c == '\\')
+                c = '/';
+            else if (u < 0x20 || u == 0x7F)
+                c = ' ';
             if (c != ' ') anyText = true;
         }
         if (out.size() + line.size() + 2 > MAX_NEWS_TEXT) {
@@ -66,7 +68,8 @@ void CNewsSource::Refresh() {
     if (in) raw << in.rdbuf();
     m_Text = FormatNews(raw.str());
     if (m_Text.empty()) {
-        if (!m_Warned) LogWarning("news file \"" + m_Path + "\" is missing or empty; sending the default news");
+        if (!m_Warned)
+            LogWarning("news file \"" + m_Path + "\" is missing or empty; sending the default news");
         m_Warned = true;
         m_Text = DefaultNews();
     } else {

@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
-bool InitPasswordHashing() { return sodium_init() >= 0; }
+bool InitPasswordHashing() {
+    return sodium_init() >= 0;
+}
 
 std::string HashPassword(const std::string& password) {
     char out[crypto_pwhash_STRBYTES];

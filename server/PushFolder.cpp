@@ -59,7 +59,8 @@ std::vector<SPushFile> CPushFolder::Files() {
     std::error_code ec;
     fs::recursive_directory_iterator it(m_Folder, fs::directory_options::skip_permission_denied, ec), end;
     if (ec) {
-        if (!m_Refused.count("")) LogWarning("push folder \"" + m_Folder + "\" cannot be read: " + ec.message());
+        if (!m_Refused.count(""))
+            LogWarning("push folder \"" + m_Folder + "\" cannot be read: " + ec.message());
         m_Refused[""] = true;
         return files;
     }
@@ -100,6 +101,7 @@ std::vector<SPushFile> CPushFolder::Files() {
         }
         files.push_back({name, cached.Data});
     }
-    std::sort(files.begin(), files.end(), [](const SPushFile& a, const SPushFile& b) { return a.Name < b.Name; });
+    std::sort(files.begin(), files.end(),
+              [](const SPushFile& a, const SPushFile& b) { return a.Name < b.Name; });
     return files;
 }

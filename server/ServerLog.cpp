@@ -10,7 +10,9 @@ std::mutex g_LogMutex;
 }
 
 void ServerLog(EServerLogLevel level, const std::string& text) {
-    const char* name = level == EServerLogLevel::Info ? "info" : level == EServerLogLevel::Warning ? "warning" : "error";
+    const char* name = level == EServerLogLevel::Info      ? "info"
+                       : level == EServerLogLevel::Warning ? "warning"
+                                                           : "error";
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     int millis = static_cast<int>(

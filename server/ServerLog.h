@@ -7,9 +7,15 @@
 enum class EServerLogLevel { Info, Warning, Error };
 
 void ServerLog(EServerLogLevel level, const std::string& text);
-inline void LogInfo(const std::string& text) { ServerLog(EServerLogLevel::Info, text); }
-inline void LogWarning(const std::string& text) { ServerLog(EServerLogLevel::Warning, text); }
-inline void LogError(const std::string& text) { ServerLog(EServerLogLevel::Error, text); }
+inline void LogInfo(const std::string& text) {
+    ServerLog(EServerLogLevel::Info, text);
+}
+inline void LogWarning(const std::string& text) {
+    ServerLog(EServerLogLevel::Warning, text);
+}
+inline void LogError(const std::string& text) {
+    ServerLog(EServerLogLevel::Error, text);
+}
 
 // Replaces bytes outside printable ASCII by '?', so that names from the wire
 // cannot forge log lines.

@@ -48,7 +48,9 @@ bool IsEMail(const std::string& s) {
     return true;
 }
 
-uint16_t Clamp16(uint32_t v) { return v > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(v); }
+uint16_t Clamp16(uint32_t v) {
+    return v > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(v);
+}
 
 }  // namespace
 
@@ -223,7 +225,9 @@ void CSession::Shutdown() {
     Flush();
 }
 
-void CSession::Abort() { Close("server shut down before the client took its data"); }
+void CSession::Abort() {
+    Close("server shut down before the client took its data");
+}
 
 void CSession::NotifyNewsAvailable() {
     if (m_VersionAccepted) Send(SPacketNewsAvailable());
@@ -295,7 +299,8 @@ void CSession::OnLogin(const std::string& name, const std::string& password, boo
             // The hash check is slow: off the database thread and the network threads.
             asio::post(self->m_Server.HashPool(), [self, account, password, ok] {
                 bool match = ok && account && VerifyPassword(password, account->PasswordHash);
-                asio::post(self->Executor(), [self, account, match, ok] { self->OnLoginChecked(account, match, ok); });
+                asio::post(self->Executor(),
+                           [self, account, match, ok] { self->OnLoginChecked(account, match, ok); });
             });
         };
     });
@@ -325,7 +330,7 @@ void CSession::OnLoginChecked(const std::optional<SAccount>& account, bool match
 }
 
 void CSession::OnCreateAccount(const SPacketCreateAccount& p) {
-    const char* refusal = !IsLoginText(p.UserName) ? TEXT_BAD_NAME
+    const char* refusal = !IsLoginText(p.UserName)   ? TEXT_BAD_NAME
                           : !IsLoginText(p.Password) ? TEXT_BAD_PASSWORD
                           : !IsEMail(p.EMail)        ? TEXT_BAD_EMAIL
                                                      : nullptr;
@@ -343,10 +348,11 @@ void CSession::OnCreateAccount(const SPacketCreateAccount& p) {
                 if (self->m_Closed) return;
                 if (result == ECreateAccount::Created) {
                     LogInfo(self->Who() + ": account \"" + Printable(name) + "\" created");
-                    self->Send(SPacketAccountCreated("Welcome to Vortizen, " + name + "! You can log in now."));
+                    self->Send(
+                        SPacketAccountCreated("Welcome to Vortizen, " + name + "! You can log in now."));
                 } else {
-                    self->Send(SPacketAccountCreationFailure(result == ECreateAccount::NameTaken ? TEXT_NAME_TAKEN
-                                                                                                 : TEXT_SERVER_TROUBLE));
+                    self->Send(SPacketAccountCreationFailure(
+                        result == ECreateAccount::NameTaken ? TEXT_NAME_TAKEN : TEXT_SERVER_TROUBLE));
                 }
                 self->Resume();
             });
@@ -356,11 +362,11 @@ void CSession::OnCreateAccount(const SPacketCreateAccount& p) {
             answer(ECreateAccount::Failed);
             return;
         }
-        bool posted = self->m_Server.Database().Post(
-            [name, email, hash, answer](CServerDatabase* db) -> CDatabaseWorker::Completion {
-                ECreateAccount result = db ? db->CreateAccount(name, email, hash) : ECreateAccount::Failed;
-                return [answer, result](bool committed) { answer(committed ? result : ECreateAccount::Failed); };
-            });
+        bool posted = self->m_Server.Database().Post([name, email, hash, answer](
+                                                         CServerDatabase* db) -> CDatabaseWorker::Completion {
+            ECreateAccount result = db ? db->CreateAccount(name, email, hash) : ECreateAccount::Failed;
+            return [answer, result](bool committed) { answer(committed ? result : ECreateAccount::Failed); };
+        });
         if (!posted) answer(ECreateAccount::Failed);
     });
 }
