@@ -1,0 +1,146 @@
+#include "platform/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Files.h"
+
+// Only the formats the data set uses; the others stay out of reach of outside bytes.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS IMAGE_MAX_SIDE
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+bool SizeAccepted(int w, int h) {
+    return w > 0 && h > 0 && w <= IMAGE_MAX_SIDE && h <= IMAGE_MAX_SIDE && int64_t(w) * h <= IMAGE_MAX_PIXELS;
+}
+}  // namespace
+
+bool GetImageInfo(const uint8_t* data, size_t size, int* width, int* height) {
+    int w = 0, h = 0, comp = 0;
+    if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
+    if (!stbi_info_from_memory(data, int(size), &w, &h, &comp) || !SizeAccepted(w, h)) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
+bool GetImageInfoFromFile(const char* path, int* width, int* height) {
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(path, bytes) && GetImageInfo(bytes.data(), bytes.size(), width, height);
+}
+
+bool DecodeImage(const uint8_t* data, size_t size, SImage* out, std::string* error) {
+    *out = SImage{};
+    int w = 0, h = 0;
+    if (!GetImageInfo(data, size, &w, &h)) {
+        if (error) *error = "unknown picture format, broken header or picture too large";
+        return false;
+    }
+    int comp = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
+    if (!pixels) {
+        // Some decoder paths fail without a reason; a reason may also be left
+        // over from an earlier failure on this thread, so say what we know.
+        const char* why = stbi_failure_reason();
+        if (error) *error = std::string("corrupt or truncated picture data") + (why && *why ? std::string(" (") + why + ")" : "");
+        return false;
+    }
+    out->width = w;
+    out->height = h;
+    out->rgba.assign(pixels, pixels + size_t(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool LoadImageFile(const char* path, SImage* out, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        *out = SImage{};
+        if (error) *error = "cannot read the file";
+        return false;
+    }
+    return DecodeImage(bytes.data(), bytes.size(), out, error);
+}
+
+namespace {
+struct STap {
+    int index;
+    float weight;
+};
+
+// Mirrors an index into 0..n-1 (any distance outside, for very small pictures).
+int Mirror(int i, int n) {
+    int period = 2 * n;
+    i %= period;
+    if (i < 0) i += period;
+    return i < n ? i : period - 1 - i;
+}
+
+// For each destination sample the source samples and weights of a tent filter:
+// as wide as one destination pixel when shrinking, bilinear when growing.
+std::vector<std::vector<STap>> TentTaps(int src, int dst) {
+    std::vector<std::vector<STap>> taps(static_cast<size_t>(dst));
+    float scale = float(src) / float(dst);
+    float radius = std::max(scale, 1.0f);
+    for (int d = 0; d < dst; ++d) {
+        float centre = (float(d) + 0.5f) * scale - 0.5f;
+        int lo = int(std::floor(centre - radius)), hi = int(std::ceil(centre + radius));
+        float sum = 0;
+        for (int i = lo; i <= hi; ++i) {
+            float w = 1.0f - std::fabs(float(i) - centre) / radius;
+            if (w <= 0) continue;
+            taps[size_t(d)].push_back({Mirror(i, src), w});
+            sum += w;
+        }
+        for (STap& t : taps[size_t(d)]) t.weight /= sum;
+    }
+    return taps;
+}
+}  // namespace
+
+// PORT: the Windows loader's triangle filter with mirrored edges, written out
+// here (the stock resampler reads past small pictures with mirrored edges).
+SImage ResizeImage(const SImage& in, int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (in.width == width && in.height == height) return in;
+    SImage out;
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(size_t(width) * height * 4, 0);
+    if (in.width <= 0 || in.height <= 0 || in.rgba.size() < size_t(in.width) * in.height * 4) return out;
+
+    std::vector<std::vector<STap>> tx = TentTaps(in.width, width), ty = TentTaps(in.height, height);
+    std::vector<float> rows(size_t(width) * in.height * 4);  // horizontal pass
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float acc[4] = {};
+            for (const STap& t : tx[size_t(x)]) {
+                const uint8_t* p = &in.rgba[(size_t(y) * in.width + t.index) * 4];
+                for (int c = 0; c < 4; ++c) acc[c] += t.weight * p[c];
+            }
+            for (int c = 0; c < 4; ++c) rows[(size_t(y) * width + x) * 4 + c] = acc[c];
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float acc[4] = {};
+            for (const STap& t : ty[size_t(y)])
+                for (int c = 0; c < 4; ++c) acc[c] += t.weight * rows[(size_t(t.index) * width + x) * 4 + c];
+            for (int c = 0; c < 4; ++c)
+                out.rgba[(size_t(y) * width + x) * 4 + c] = uint8_t(std::clamp(std::lround(acc[c]), 0L, 255L));
+        }
+    return out;
+}
+
+int MipLevelCount(int width, int height) {
+    int levels = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2) ++levels;
+    return levels;
+}
