@@ -10,38 +10,6 @@
 
 namespace {
 
-// A cosine of period 100 source frames whose peaks (+a and -a) fall on even
-// frames, so they survive every rate conversion the mixer does. The right
-// channel of a stereo tone has half the left one's amplitude.
-std::vector<uint8_t> Tone(const SWaveFormat& f, size_t frames, double amplitude) {
-    std::vector<uint8_t> out(frames * f.blockAlign);
-    for (size_t i = 0; i < frames; ++i) {
-        double c = std::cos(2 * M_PI * double(i % 100) / 100.0);
-        for (int ch = 0; ch < f.channels; ++ch) {
-            double v = c * amplitude / (ch + 1);
-            uint8_t* p = out.data() + i * f.blockAlign + ch * (f.bitsPerSample / 8);
-            if (f.bitsPerSample == 8) {
-                p[0] = uint8_t(128 + std::lround(v / 256.0));
-            } else {
-                int16_t s = int16_t(std::lround(v));
-                p[0] = uint8_t(s);
-                p[1] = uint8_t(uint16_t(s) >> 8);
-            }
-        }
-    }
-    return out;
-}
-
-SWaveFormat Format(int rate, int channels, int bits) {
-    SWaveFormat f;
-    f.samplesPerSec = uint32_t(rate);
-    f.channels = uint16_t(channels);
-    f.bitsPerSample = uint16_t(bits);
-    f.blockAlign = uint16_t(channels * bits / 8);
-    f.avgBytesPerSec = f.samplesPerSec * f.blockAlign;
-    return f;
-}
-
 double Gain(int hundredths) { return hundredths <= -10000 ? 0.0 : std::pow(10.0, hundredths / 2000.0); }
 
 bool WaitUntilStopped(const SAudioVoice* v) {
@@ -72,8 +40,8 @@ TEST(AudioTest, VolumeAndPanAreAppliedExactlyInDecibels) {
                                         << " bit, volume " << c.volume << ", pan " << c.pan);
         CAudioCapture capture;
         ASSERT_TRUE(capture.IsOpen());
-        SWaveFormat f = Format(c.rate, c.channels, c.bits);
-        std::vector<uint8_t> tone = Tone(f, 1000, amplitude);
+        SWaveFormat f = PcmFormat(c.rate, c.channels, c.bits);
+        std::vector<uint8_t> tone = ToneSamples(f, 1000, amplitude);
         SAudioVoice* v = AudioCreateVoice(f, tone.data(), tone.size());
         ASSERT_NE(v, nullptr);
         AudioSetVolume(v, c.volume);
@@ -93,8 +61,8 @@ TEST(AudioTest, VolumeAndPanAreAppliedExactlyInDecibels) {
 TEST(AudioTest, DuplicateSharesSamplesAndOutlivesTheOriginal) {
     CAudioCapture capture;
     ASSERT_TRUE(capture.IsOpen());
-    SWaveFormat f = Format(22050, 1, 16);
-    std::vector<uint8_t> tone = Tone(f, 2205, 10000);
+    SWaveFormat f = PcmFormat(22050, 1, 16);
+    std::vector<uint8_t> tone = ToneSamples(f, 2205, 10000);
     SAudioVoice* first = AudioCreateVoice(f, tone.data(), tone.size());
     SAudioVoice* copy = AudioDuplicateVoice(first);
     ASSERT_NE(copy, nullptr);
@@ -112,8 +80,8 @@ TEST(AudioTest, DuplicateSharesSamplesAndOutlivesTheOriginal) {
 TEST(AudioTest, PlayStopPositionAndTheEnd) {
     CAudioCapture capture;
     ASSERT_TRUE(capture.IsOpen());
-    SWaveFormat f = Format(22050, 2, 16);
-    std::vector<uint8_t> tone = Tone(f, 2205, 8000);  // 0.1 s
+    SWaveFormat f = PcmFormat(22050, 2, 16);
+    std::vector<uint8_t> tone = ToneSamples(f, 2205, 8000);  // 0.1 s
     SAudioVoice* v = AudioCreateVoice(f, tone.data(), tone.size());
     ASSERT_NE(v, nullptr);
     EXPECT_FALSE(AudioIsPlaying(v));
@@ -145,18 +113,18 @@ TEST(AudioTest, PlayStopPositionAndTheEnd) {
 
 TEST(AudioTest, UnsupportedFormatsAndEmptyBlocksMakeNoVoice) {
     uint8_t bytes[64] = {};
-    SWaveFormat adpcm = Format(22050, 2, 4);
+    SWaveFormat adpcm = PcmFormat(22050, 2, 4);
     adpcm.formatTag = 2;
-    SWaveFormat sixChannels = Format(22050, 6, 16);
-    SWaveFormat wrongBlock = Format(22050, 2, 16);
+    SWaveFormat sixChannels = PcmFormat(22050, 6, 16);
+    SWaveFormat wrongBlock = PcmFormat(22050, 2, 16);
     wrongBlock.blockAlign = 3;
-    SWaveFormat zeroRate = Format(0, 2, 16);
+    SWaveFormat zeroRate = PcmFormat(0, 2, 16);
     for (const SWaveFormat& f : {adpcm, sixChannels, wrongBlock, zeroRate})
         EXPECT_EQ(AudioCreateVoice(f, bytes, sizeof bytes), nullptr);
-    EXPECT_EQ(AudioCreateVoice(Format(22050, 2, 16), bytes, 3), nullptr) << "less than one frame";
+    EXPECT_EQ(AudioCreateVoice(PcmFormat(22050, 2, 16), bytes, 3), nullptr) << "less than one frame";
     EXPECT_EQ(AudioDuplicateVoice(nullptr), nullptr);
 
-    SWaveFormat f32 = Format(44100, 2, 32);
+    SWaveFormat f32 = PcmFormat(44100, 2, 32);
     f32.formatTag = WAVE_FORMAT_IEEE_FLOAT;
     SAudioVoice* v = AudioCreateVoice(f32, bytes, sizeof bytes);
     EXPECT_NE(v, nullptr);
@@ -169,7 +137,7 @@ namespace {
 class CToneStream : public IAudioStream {
 public:
     CToneStream(int rate, double amplitude, size_t frames) : rate_(rate), amplitude_(amplitude), frames_(frames) {}
-    SWaveFormat Format() const override { return ::Format(rate_, 1, 16); }
+    SWaveFormat Format() const override { return PcmFormat(rate_, 1, 16); }
     size_t Read(uint8_t* dst, size_t bytes) override {
         size_t n = 0;
         for (; n + 2 <= bytes && at_ < frames_; n += 2, ++at_) {
@@ -220,8 +188,8 @@ TEST(AudioTest, StreamsMixTogetherLoopAndEnd) {
 }
 
 TEST(AudioTest, VoicesLiveOnWithoutADevice) {
-    SWaveFormat f = Format(22050, 2, 16);
-    std::vector<uint8_t> tone = Tone(f, 100, 1000);
+    SWaveFormat f = PcmFormat(22050, 2, 16);
+    std::vector<uint8_t> tone = ToneSamples(f, 100, 1000);
     SAudioVoice* v = AudioCreateVoice(f, tone.data(), tone.size());
     ASSERT_NE(v, nullptr);
     AudioPlay(v, false);

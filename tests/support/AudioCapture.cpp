@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,4 +63,65 @@ CAudioCapture::SPeaks CAudioCapture::Peaks(const std::vector<int16_t>& samples) 
         p.right = std::max(p.right, std::abs(int(samples[i + 1])));
     }
     return p;
+}
+
+SWaveFormat PcmFormat(int rate, int channels, int bits) {
+    SWaveFormat f;
+    f.samplesPerSec = uint32_t(rate);
+    f.channels = uint16_t(channels);
+    f.bitsPerSample = uint16_t(bits);
+    f.blockAlign = uint16_t(channels * bits / 8);
+    f.avgBytesPerSec = f.samplesPerSec * f.blockAlign;
+    return f;
+}
+
+std::vector<uint8_t> ToneSamples(const SWaveFormat& f, size_t frames, double amplitude) {
+    std::vector<uint8_t> out(frames * f.blockAlign);
+    for (size_t i = 0; i < frames; ++i) {
+        double c = std::cos(2 * M_PI * double(i % 100) / 100.0);
+        for (int ch = 0; ch < f.channels; ++ch) {
+            double v = c * amplitude / (ch + 1);
+            uint8_t* p = out.data() + i * f.blockAlign + ch * (f.bitsPerSample / 8);
+            if (f.bitsPerSample == 8) {
+                p[0] = uint8_t(128 + std::lround(v / 256.0));
+            } else {
+                int16_t s = int16_t(std::lround(v));
+                p[0] = uint8_t(s);
+                p[1] = uint8_t(uint16_t(s) >> 8);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> WaveFileBytes(const SWaveFormat& f, const std::vector<uint8_t>& samples) {
+    std::vector<uint8_t> b;
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+    };
+    auto u16 = [&](uint32_t v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    tag("RIFF");
+    u32(uint32_t(4 + 24 + 8 + samples.size()));
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(f.formatTag);
+    u16(f.channels);
+    u32(f.samplesPerSec);
+    u32(f.avgBytesPerSec);
+    u16(f.blockAlign);
+    u16(f.bitsPerSample);
+    tag("data");
+    u32(uint32_t(samples.size()));
+    size_t at = b.size();
+    b.resize(at + samples.size());
+    if (!samples.empty()) std::memcpy(b.data() + at, samples.data(), samples.size());
+    return b;
 }

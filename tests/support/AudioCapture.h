@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Audio.h"
+
 class CAudioCapture {
 public:
     // Points the driver at a file in a fresh temporary folder and opens the
@@ -28,3 +30,12 @@ private:
     std::string folder_, file_;
     bool open_ = false;
 };
+
+// A format record with the given rate, channels and depth (PCM).
+SWaveFormat PcmFormat(int rate, int channels, int bits);
+// Samples of a cosine of period 100 source frames whose peaks (+a and -a) fall
+// on even frames, so they survive every rate conversion the mixer does. The
+// right channel of a stereo tone has half the left one's amplitude.
+std::vector<uint8_t> ToneSamples(const SWaveFormat& format, size_t frames, double amplitude);
+// A whole WAV file (RIFF, "fmt " of 16 bytes, "data") around the samples.
+std::vector<uint8_t> WaveFileBytes(const SWaveFormat& format, const std::vector<uint8_t>& samples);

@@ -1,0 +1,304 @@
+#include "engine/core/SoundBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "support/AudioCapture.h"
+#include "support/ObjectWorld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An object that owns sound buffers as its children.
+class Owner : public CGameObject {
+public:
+    Owner() : CGameObject(0) {}
+};
+
+}  // namespace
+
+// A working folder of its own with SoundsAndMusic\ holding a few tones, the
+// object world, and the mixer (on the dummy driver unless a test captures).
+class SoundBufferTest : public ObjectWorld {
+protected:
+    void SetUp() override {
+        ObjectWorld::SetUp();
+        std::string tmpl = (fs::temp_directory_path() / "vortizen-sound-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        folder = tmpl;
+        oldCwd = fs::current_path();
+        fs::create_directories(folder / "SoundsAndMusic");
+        fs::current_path(folder);
+        WriteTone("Tone.wav", PcmFormat(22050, 2, 16), 22050);
+        WriteTone("SpikeAttack.wav", PcmFormat(22050, 2, 16), 22050);
+        WriteTone("Short.wav", PcmFormat(22050, 2, 16), 441);
+        owner = new Owner;
+        SoundsMuted = 0;
+        SoundMasterVolume = MusicMasterVolume = 1.0f;
+    }
+    void TearDown() override {
+        ObjectWorld::TearDown();  // destroys the buffers
+        capture.reset();
+        AudioClose();
+        SoundsMuted = 1;
+        fs::current_path(oldCwd);
+        fs::remove_all(folder);
+    }
+    void WriteTone(const char* name, const SWaveFormat& f, size_t frames, double amplitude = 24064) {
+        auto bytes = WaveFileBytes(f, ToneSamples(f, frames, amplitude));
+        std::ofstream(folder / "SoundsAndMusic" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void OpenDummy() { ASSERT_EQ(InitDirectSound(), SOUND_OK); }
+    void OpenCapture() {
+        capture = std::make_unique<CAudioCapture>();
+        ASSERT_TRUE(capture->IsOpen());
+    }
+    CSoundBuffer* Make(const char* file, int limit = SOUND_UNLIMITED) {
+        return CSoundBuffer::Create(limit, file, owner, 0);
+    }
+    static int32_t Level(CSoundBuffer* b) { return AudioGetVolume(b->m_Buffer); }
+
+    fs::path folder, oldCwd;
+    Owner* owner = nullptr;
+    std::unique_ptr<CAudioCapture> capture;
+};
+
+TEST_F(SoundBufferTest, NothingBeforeTheDeviceIsOpen) {
+    EXPECT_EQ(Make("Tone.wav"), nullptr);
+}
+
+TEST_F(SoundBufferTest, LoadsUnderItsOwnerAndDiesWithIt) {
+    OpenDummy();
+    CSoundBuffer* b = CSoundBuffer::Create(SOUND_UNLIMITED, "Tone.wav", owner, 42);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetObjectType(), uint32_t(SOUND_BUFFER));
+    EXPECT_EQ(CGameObject::FindChild(owner, 42, SOUND_BUFFER), b);
+    EXPECT_EQ(b->m_BufferBytes, 22050u * 4);
+    EXPECT_FLOAT_EQ(b->GetDuration(), 1.0f);
+    EXPECT_EQ(b->m_Duplicate, 0);
+    EXPECT_EQ(CSoundBuffer::s_First, b);
+    delete owner;
+    owner = nullptr;
+    EXPECT_EQ(CSoundBuffer::s_First, nullptr);
+}
+
+TEST_F(SoundBufferTest, MissingOrDamagedFileGivesASilentBuffer) {
+    OpenDummy();
+    std::ofstream(folder / "SoundsAndMusic" / "Broken.wav") << "RIFF\x10\0\0\0WAVEfmt ";
+    for (const char* name : {"Nope.wav", "Broken.wav"}) {
+        CSoundBuffer* b = Make(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->m_Buffer, nullptr);
+        EXPECT_EQ(b->Play(1, 0, false), SOUND_FAIL);
+        EXPECT_FALSE(b->IsPlaying());
+        EXPECT_EQ(b->GetDuration(), 0.0f);
+        b->SetPositionSeconds(1);
+        b->Stop();
+    }
+}
+
+// A second buffer of a file (in any case) shares the first one's samples and
+// stays whole when the first is destroyed.
+TEST_F(SoundBufferTest, DuplicatesShareSamplesAndOutliveTheFirst) {
+    OpenCapture();
+    CSoundBuffer* first = Make("Tone.wav");
+    CSoundBuffer* second = Make("TONE.WAV");
+    ASSERT_TRUE(first && second && second->m_Buffer);
+    EXPECT_EQ(second->m_Duplicate, 1);
+    EXPECT_EQ(second->m_BufferBytes, first->m_BufferBytes);
+    EXPECT_EQ(second->m_FileName, "TONE.WAV");
+    delete first;
+    EXPECT_EQ(second->Play(1, 0, true), SOUND_OK);
+    capture->Run(100);
+    delete owner;
+    owner = nullptr;
+    CAudioCapture::SPeaks peaks = CAudioCapture::Peaks(capture->Finish());
+    EXPECT_NEAR(peaks.left, 24064, 1);
+    EXPECT_NEAR(peaks.right, 12032, 1);
+}
+
+// Volume v under master m plays at v x m x 10000 - 10000 hundredths of a
+// decibel, pan x 1000 off the far side: measured in the mixed output.
+TEST_F(SoundBufferTest, VolumeUnderMasterIsHeardAtItsDecibels) {
+    struct Case {
+        float volume, master, pan;
+        int32_t level, panLevel;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 0.0f, 0, 0},          {1.0f, 0.65f, 0.0f, -3500, 0},   {0.5f, 1.0f, 0.0f, -5000, 0},
+        {0.9f, 0.8f, 0.5f, -2800, 500},    {0.95f, 1.0f, -1.0f, -500, -1000}, {0.0f, 1.0f, 0.0f, -10000, 0},
+        {1.7f, 1.0f, 3.0f, 0, 1000},       {-1.0f, 1.0f, 0.0f, -10000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "volume " << c.volume << " master " << c.master << " pan " << c.pan);
+        OpenCapture();
+        SetSoundVolume(c.master);
+        CSoundBuffer* b = Make("Tone.wav");
+        ASSERT_EQ(b->Play(c.volume, c.pan, true), SOUND_OK);
+        EXPECT_EQ(Level(b), c.level);
+        EXPECT_EQ(AudioGetPan(b->m_Buffer), c.panLevel);
+        capture->Run(100);
+        delete b;
+        CAudioCapture::SPeaks peaks = CAudioCapture::Peaks(capture->Finish());
+        auto gain = [](int h) { return h <= -10000 ? 0.0 : std::pow(10.0, h / 2000.0); };
+        EXPECT_NEAR(peaks.left, 24064 * gain(c.level - std::max(c.panLevel, 0)), 1);
+        EXPECT_NEAR(peaks.right, 12032 * gain(c.level + std::min(c.panLevel, 0)), 1);
+    }
+}
+
+TEST_F(SoundBufferTest, PlayRestartsStopRewindsAndOneShotsEnd) {
+    OpenCapture();
+    CSoundBuffer* b = Make("Tone.wav");
+    b->Play(1, 0, false);
+    capture->Run(300);
+    ASSERT_TRUE(b->IsPlaying());
+    b->Play(1, 0, false);  // restarts: once more a whole second to go
+    EXPECT_LT(AudioGetPosition(b->m_Buffer), 4u * 22050 / 4);
+    b->Stop();
+    EXPECT_FALSE(b->IsPlaying());
+    EXPECT_EQ(AudioGetPosition(b->m_Buffer), 0u);
+
+    b->SetPositionSeconds(0.5f);
+    EXPECT_EQ(AudioGetPosition(b->m_Buffer), 4u * 11025);
+
+    CSoundBuffer* once = Make("Short.wav");  // 20 ms
+    once->Play(1, 0, false);
+    for (int i = 0; i < 500 && once->IsPlaying(); ++i) capture->Run(10);
+    EXPECT_FALSE(once->IsPlaying());
+}
+
+// At most the limit's number of buffers of one file sound at once; at the
+// limit a louder play stops the quietest one.
+TEST_F(SoundBufferTest, InstanceLimitStopsTheQuietestForALouderPlay) {
+    OpenDummy();
+    CSoundBuffer* first = Make("SpikeAttack.wav", 1);
+    CSoundBuffer* second = Make("SpikeAttack.wav", 1);
+
+    first->Play(1, 0, true);
+    EXPECT_EQ(second->Play(1, 0, true), SOUND_OK);
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_FALSE(second->IsPlaying()) << "as loud as the playing one: refused";
+    second->Play(0.5f, 0, true);
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_FALSE(second->IsPlaying()) << "quieter: refused";
+
+    first->Play(0.5f, 0, true);
+    second->Play(1, 0, true);
+    EXPECT_FALSE(first->IsPlaying()) << "the quieter one makes way";
+    EXPECT_EQ(AudioGetPosition(first->m_Buffer), 0u);
+    EXPECT_TRUE(second->IsPlaying());
+
+    // The count is by exact name: another case is another sound here.
+    CSoundBuffer* other = Make("spikeattack.wav", 1);
+    other->Play(0.1f, 0, true);
+    EXPECT_TRUE(other->IsPlaying());
+    EXPECT_TRUE(second->IsPlaying());
+
+    // Limit 2 with three buffers: the third, louder, replaces the quietest.
+    CSoundBuffer* a = Make("Tone.wav", 2);
+    CSoundBuffer* b = Make("Tone.wav", 2);
+    CSoundBuffer* c = Make("Tone.wav", 2);
+    a->Play(0.6f, 0, true);
+    b->Play(0.3f, 0, true);
+    c->Play(0.4f, 0, true);
+    EXPECT_TRUE(a->IsPlaying());
+    EXPECT_FALSE(b->IsPlaying());
+    EXPECT_TRUE(c->IsPlaying());
+    // Unlimited buffers of the same file never count against anyone.
+    CSoundBuffer* free = Make("Tone.wav");
+    free->Play(0.01f, 0, true);
+    EXPECT_TRUE(free->IsPlaying());
+}
+
+TEST_F(SoundBufferTest, MutedUntilActivatedAndWhileInactive) {
+    OpenDummy();
+    SoundsMuted = 1;  // as at program start
+    CSoundBuffer* a = Make("Tone.wav");
+    CSoundBuffer* b = Make("Tone.wav");
+    a->Play(1, 0, true);
+    b->Play(0.5f, 0, true);
+    EXPECT_EQ(Level(a), -10000);
+    EXPECT_EQ(Level(b), -10000);
+
+    CSoundBuffer::UnmuteAll();
+    EXPECT_EQ(Level(a), 0);
+    EXPECT_EQ(Level(b), -5000);
+
+    CSoundBuffer::MuteAll();
+    EXPECT_EQ(SoundsMuted, 1);
+    EXPECT_EQ(Level(a), -10000);
+    a->SetVolume(0.8f);  // a change while muted is kept for later
+    EXPECT_EQ(Level(a), -10000);
+
+    CSoundBuffer::UnmuteAll();
+    EXPECT_EQ(Level(a), -2000);
+    EXPECT_EQ(Level(b), -5000);
+
+    SetSoundVolume(0.65f);
+    EXPECT_EQ(Level(a), int32_t(0.8f * 0.65f * 10000.0f - 10000.0f));
+    EXPECT_EQ(Level(b), -6750);
+    SetMusicVolume(0.7f);  // no buffer follows the music master
+    EXPECT_EQ(Level(b), -6750);
+}
+
+// A loader thread builds and destroys buffers while the main thread mutes and
+// unmutes them all, as activation does during a level load.
+TEST_F(SoundBufferTest, BufferListIsSafeToChangeWhileActivationWalksIt) {
+    OpenDummy();
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int round = 0; round < 50; ++round) {
+            std::vector<CSoundBuffer*> made;
+            for (int i = 0; i < 10; ++i) made.push_back(CSoundBuffer::Create(SOUND_UNLIMITED, "Tone.wav", nullptr, 0));
+            for (CSoundBuffer* b : made) delete b;
+        }
+        done = true;
+    });
+    int walks = 0;
+    while (!done) {
+        CSoundBuffer::MuteAll();
+        CSoundBuffer::UnmuteAll();
+        ++walks;
+    }
+    loader.join();
+    EXPECT_GT(walks, 0);
+    EXPECT_EQ(CSoundBuffer::s_First, nullptr);
+}
+
+TEST_F(SoundBufferTest, ReloadFileLoadsEveryBufferOfThatFileAgain) {
+    OpenDummy();
+    CSoundBuffer* a = Make("Tone.wav");
+    CSoundBuffer* b = Make("tone.wav");
+    CSoundBuffer* other = Make("Short.wav");
+    WriteTone("Tone.wav", PcmFormat(22050, 2, 16), 11025);
+    CSoundBuffer::ReloadFile("TONE.wav");
+    EXPECT_EQ(a->m_BufferBytes, 11025u * 4);
+    EXPECT_EQ(b->m_BufferBytes, 11025u * 4);
+    EXPECT_EQ(b->m_Duplicate, 0);
+    EXPECT_EQ(other->m_BufferBytes, 441u * 4);
+    EXPECT_EQ(a->Play(1, 0, false), SOUND_OK);
+}
+
+TEST_F(SoundBufferTest, FormatsOtherThanTheExpectedOneStillPlay) {
+    OpenDummy();
+    WriteTone("Mono44.wav", PcmFormat(44100, 1, 16), 4410);
+    WriteTone("Eight.wav", PcmFormat(11025, 2, 8), 1102);
+    for (const char* name : {"Mono44.wav", "Eight.wav"}) {
+        CSoundBuffer* b = Make(name);
+        ASSERT_NE(b->m_Buffer, nullptr) << name;
+        EXPECT_NEAR(b->GetDuration(), 0.1f, 0.001f);
+        b->Play(1, 0, true);
+        EXPECT_TRUE(b->IsPlaying());
+    }
+}
