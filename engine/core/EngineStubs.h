@@ -7,13 +7,10 @@
 #include <cstdint>
 
 #include "engine/core/CoreTypes.h"
+#include "engine/core/MathUtil.h"
 
 class CGameObject;
 
 // Cameras: add an object to every camera's opaque chain, and remove it again.
 void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
-
-// Turns the 3 x 3 part of a matrix about the world x, y and z axes in turn (an
-// angle of 0 is skipped); the position row stays.
-void RotateMatrix(Matrix* matrix, float ax, float ay, float az);

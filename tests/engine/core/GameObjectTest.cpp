@@ -234,9 +234,10 @@ TEST_F(GameObjectTest, BaseOperationsAndWarningBoxes) {
     o->Render(nullptr);
     o->RenderTransparent(nullptr, 0);
     std::string boxes = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(boxes.find("Empty FrameMove() detected.: GAME_OBJECT should pass flags to the CGameObject class "
-                         "constructor to omit animation,\nor implement an empty FrameMove() in that class."),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.find("Empty FrameMove() detected.: GAME_OBJECT should pass flags to the CGameObject class "
+                   "constructor to omit animation,\nor implement an empty FrameMove() in that class."),
+        std::string::npos);
     EXPECT_NE(boxes.find("Empty Render() detected.: GAME_OBJECT should pass flags"), std::string::npos);
     EXPECT_NE(boxes.find("Empty RenderTransparent() detected.: GAME_OBJECT"), std::string::npos);
 }
@@ -268,7 +269,9 @@ TEST_F(GameObjectWithoutTimers, ObjectBeforeTheTimersShowsTheBoxOnce) {
     ::testing::internal::CaptureStderr();
     auto* o = new CGameObject(0);
     std::string out = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out, "ERROR - CGameObject::CGameObject(): You are creating a CGameObject before the SIMULATION_TIMER is created\n");
+    EXPECT_EQ(out,
+              "ERROR - CGameObject::CGameObject(): You are creating a CGameObject before the "
+              "SIMULATION_TIMER is created\n");
     EXPECT_EQ(o->m_Timer, nullptr);
     EXPECT_EQ(o->m_CreationTime, 0);
     // The timers themselves are made without it.

@@ -55,7 +55,8 @@ TEST_F(TimerTest, NestedStopsExcludeTheWholeStoppedInterval) {
 
     ::testing::internal::CaptureStderr();
     play->Start();  // not stopped: a box, nothing changes
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CTimer::Start(): Attempt to start timer when timer not stopped.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "CTimer::Start(): Attempt to start timer when timer not stopped.\n");
     EXPECT_EQ(play->GetStopCount(), 0);
 }
 

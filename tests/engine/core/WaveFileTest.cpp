@@ -52,7 +52,8 @@ EWaveResult Parse(const std::vector<uint8_t>& bytes, SWaveFile& out) {
 
 TEST(WaveFileTest, PlainPcmFileAndOddChunksBeforeTheData) {
     // A "LIST" chunk of odd size (with its pad byte) between "fmt " and "data".
-    auto file = SBytes().Fmt16(1, 2, 22050, 16).Tag("LIST").U32(3).Raw(4, 0xEE).Tag("data").U32(8).Raw(8, 7).Riff();
+    auto file =
+        SBytes().Fmt16(1, 2, 22050, 16).Tag("LIST").U32(3).Raw(4, 0xEE).Tag("data").U32(8).Raw(8, 7).Riff();
     SWaveFile w;
     ASSERT_EQ(Parse(file, w), WAVE_OK);
     EXPECT_EQ(w.format.formatTag, WAVE_FORMAT_PCM);
@@ -114,7 +115,8 @@ TEST(WaveFileTest, DamagedFilesAreRefusedWithoutReadingPastTheEnd) {
         {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 11), WAVE_NOT_RIFF_WAVE},
         {"not WAVE", notWave, WAVE_NOT_RIFF_WAVE},
         {"data size past the end", truncated, WAVE_BAD_SIZE},
-        {"data size huge", SBytes().Fmt16(1, 2, 22050, 16).Tag("data").U32(0xFFFFFFFF).Raw(4).Riff(), WAVE_BAD_SIZE},
+        {"data size huge", SBytes().Fmt16(1, 2, 22050, 16).Tag("data").U32(0xFFFFFFFF).Raw(4).Riff(),
+         WAVE_BAD_SIZE},
         {"no fmt", SBytes().Tag("data").U32(4).Raw(4).Riff(), WAVE_NO_FORMAT},
         {"fmt under 16 bytes", shortFmt.Tag("data").U32(0).Riff(), WAVE_NO_FORMAT},
         {"fmt size past the end", fmtPastEnd.Riff(), WAVE_BAD_SIZE},
@@ -140,8 +142,8 @@ TEST(WaveFileTest, FilesWrittenBySoxRead) {
         for (int channels : {1, 2})
             for (int rate : {11025, 22050, 44100}) {
                 std::string path = tmpl + "/t.wav";
-                std::string cmd = "sox -q -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b " +
-                                  std::to_string(bits) + " " + path + " synth 0.25 sine 440 2>&1";
+                std::string cmd = "sox -q -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) +
+                                  " -b " + std::to_string(bits) + " " + path + " synth 0.25 sine 440 2>&1";
                 SCOPED_TRACE(cmd);
                 ASSERT_EQ(std::system(cmd.c_str()), 0);
                 std::vector<uint8_t> bytes;
