@@ -1,6 +1,11 @@
 #include "game/play/Tuning.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/core/XMLDocument.h"
+#include "engine/gui/GUIRoot.h"
 
 // Reader defaults, which differ from the start values: the reader sets every key
 // of a group that the file holds, to the file's value or else to the default here.
@@ -207,4 +212,53 @@ const STuningKey g_keys[] = {
 const STuningKey* GetTuningKeys(int* count) {
     *count = static_cast<int>(sizeof(g_keys) / sizeof(g_keys[0]));
     return g_keys;
+}
+
+namespace {
+
+void ReadKey(const STuningKey& k, XMLNode element) {
+    switch (k.kind) {
+        case TUNING_FLOAT:
+            *static_cast<float*>(k.value) = CXMLDocument::GetFloat(element, k.key, k.defaultFloat);
+            break;
+        case TUNING_INT:
+            *static_cast<int32_t*>(k.value) = CXMLDocument::GetInt(element, k.key, k.defaultInt);
+            break;
+        case TUNING_FLAG:
+            *static_cast<uint8_t*>(k.value) = CXMLDocument::GetInt(element, k.key, k.defaultInt) != 0 ? 1 : 0;
+            break;
+        case TUNING_COLOR:
+            *static_cast<SColor*>(k.value) = CXMLDocument::GetSColor(element, k.key, k.defaultColor);
+            break;
+    }
+}
+
+}  // namespace
+
+void LoadSettingsFile() {
+    const char* fileName = "Settings.cfg";
+    CXMLDocument document;
+    if (document.Load(fileName) != XML_OK) {
+        char text[260];
+        std::snprintf(text, sizeof(text), "Cannot locate %s.", fileName);
+        ShowMessageBox(MB_OK, text, nullptr, "Settings File Error");
+        LogMessage(text, LOG_ERROR);
+        return;
+    }
+    XMLNode root = CXMLDocument::GetRootElement(document.GetDocument());
+    for (XMLNode child = root.FirstChild(); child; child = child.NextSibling()) {
+        if (!child.IsElement()) continue;
+        // Group names match exactly, case included; unknown elements are skipped.
+        const char* name = child.GetName();
+        bool read = false;
+        for (const STuningKey& k : g_keys) {
+            if (std::strcmp(k.group, name) != 0) continue;
+            ReadKey(k, child);
+            read = true;
+        }
+        if (read && std::strcmp(name, "Colors") == 0) {
+            GUIFrameColor = Tuning.Colors.Theme;
+            GUITextColor = Tuning.Colors.ThemeText;
+        }
+    }
 }

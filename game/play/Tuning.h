@@ -293,3 +293,12 @@ struct STuningKey {
 // The reader's table: all keys, group after group, each in the reader's order.
 // Returns the first entry; *count receives the number of entries.
 const STuningKey* GetTuningKeys(int* count);
+
+// Reads "Settings.cfg" from the working folder into `Tuning`: each element
+// named exactly like a group sets every key of that group (a missing or
+// unparsable attribute takes the reader default; a group read twice, the later
+// wins), and after the Colors group the theme colours are copied into
+// GUIFrameColor and GUITextColor. A missing or unparsable file shows "Cannot
+// locate Settings.cfg." ("Settings File Error"), logs it as an error and changes
+// nothing. Reached only from the dropped-file and changed-file handlers. Main thread.
+void LoadSettingsFile();
