@@ -68,7 +68,7 @@ uint16_t ControlId(const CGUIBase* object) {
 }  // namespace
 
 CGUIBase* GetGUIReferenceTarget(const CXRef* reference) {
-    return reference ? static_cast<CGUIBase*>(reference->m_Parent) : nullptr;
+    return static_cast<CGUIBase*>(XRefTarget(reference));
 }
 
 void CreateGUIRoot() {
@@ -130,11 +130,7 @@ void ClickHoverObject(const SInputEvent& event) {
     if (HoverObject) HoverObject->OnMessage(GUI_MSG_BUTTON, event, ControlId(HoverObject));
 }
 
-void SetMouseCapture(CGUIBase* object) {
-    delete MouseCapture;  // clears MouseCapture
-    MouseCapture = nullptr;
-    if (object) new CXRef(&MouseCapture, object);
-}
+void SetMouseCapture(CGUIBase* object) { SetXRef(&MouseCapture, object); }
 
 void DrawGUI() {
     GUISetSamplerAddress(GUI_ADDRESS_CLAMP);
