@@ -80,3 +80,35 @@ SWaveFormat PlayableWaveFormat(const SWaveFile& wave) {
     }
     return f;
 }
+
+std::vector<uint8_t> BuildWaveFile(const SWaveFormat& f, const uint8_t* samples, size_t bytes) {
+    std::vector<uint8_t> b;
+    b.reserve(44 + bytes);
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+    };
+    auto u16 = [&](uint32_t v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    tag("RIFF");
+    u32(uint32_t(36 + bytes + (bytes & 1)));
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(f.formatTag);
+    u16(f.channels);
+    u32(f.samplesPerSec);
+    u32(f.avgBytesPerSec);
+    u16(f.blockAlign);
+    u16(f.bitsPerSample);
+    tag("data");
+    u32(uint32_t(bytes));
+    b.insert(b.end(), samples, samples + bytes);
+    if (bytes & 1) b.push_back(0);  // chunks are padded to an even size
+    return b;
+}

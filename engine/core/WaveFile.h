@@ -31,3 +31,7 @@ EWaveResult ParseWaveFile(const uint8_t* bytes, size_t size, SWaveFile& out);
 // The format the mixer plays: an extensible record becomes its sub-format's tag
 // (PCM or float) when it carries one; everything else is returned unchanged.
 SWaveFormat PlayableWaveFormat(const SWaveFile& wave);
+
+// The inverse: a whole file of a 16-byte "fmt " chunk (PCM or float; extra bytes
+// are not written) and a "data" chunk holding the samples.
+std::vector<uint8_t> BuildWaveFile(const SWaveFormat& format, const uint8_t* samples, size_t bytes);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/WaveFile.h"
 #include "platform/Audio.h"
 
 namespace {
@@ -95,33 +96,5 @@ std::vector<uint8_t> ToneSamples(const SWaveFormat& f, size_t frames, double amp
 }
 
 std::vector<uint8_t> WaveFileBytes(const SWaveFormat& f, const std::vector<uint8_t>& samples) {
-    std::vector<uint8_t> b;
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
-    };
-    auto u16 = [&](uint32_t v) {
-        b.push_back(uint8_t(v));
-        b.push_back(uint8_t(v >> 8));
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    tag("RIFF");
-    u32(uint32_t(4 + 24 + 8 + samples.size()));
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(f.formatTag);
-    u16(f.channels);
-    u32(f.samplesPerSec);
-    u32(f.avgBytesPerSec);
-    u16(f.blockAlign);
-    u16(f.bitsPerSample);
-    tag("data");
-    u32(uint32_t(samples.size()));
-    size_t at = b.size();
-    b.resize(at + samples.size());
-    if (!samples.empty()) std::memcpy(b.data() + at, samples.data(), samples.size());
-    return b;
+    return BuildWaveFile(f, samples.data(), samples.size());
 }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/WaveFile.h"
+#include "platform/Files.h"
 #include "support/AudioCapture.h"
 #include "support/ObjectWorld.h"
 
@@ -301,4 +303,32 @@ TEST_F(SoundBufferTest, FormatsOtherThanTheExpectedOneStillPlay) {
         b->Play(1, 0, true);
         EXPECT_TRUE(b->IsPlaying());
     }
+}
+
+// The game's own sounds are in the one format the loader expects (so no
+// format box), are heard, and start and end at rest (no clicks).
+TEST(SoundData, EverySoundIsStereo16Bit22kAndCleanAtBothEnds) {
+    fs::path folder = fs::path(VORTIZEN_DATA_DIR) / "SoundsAndMusic";
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".wav") continue;
+        ++count;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(entry.path().c_str(), bytes));
+        SWaveFile w;
+        ASSERT_EQ(ParseWaveFile(bytes.data(), bytes.size(), w), WAVE_OK);
+        EXPECT_EQ(w.format.formatTag, WAVE_FORMAT_PCM);
+        EXPECT_EQ(w.format.samplesPerSec, 22050u);
+        EXPECT_EQ(w.format.channels, 2);
+        EXPECT_EQ(w.format.bitsPerSample, 16);
+        const size_t samples = w.dataSize / 2;
+        ASSERT_GT(samples, 2u * 22050 / 20) << "at least 50 ms";
+        auto at = [&](size_t i) { return int16_t(bytes[w.dataOffset + 2 * i] | bytes[w.dataOffset + 2 * i + 1] << 8); };
+        int peak = 0;
+        for (size_t i = 0; i < samples; ++i) peak = std::max(peak, std::abs(int(at(i))));
+        EXPECT_GT(peak, 32767 / 3);
+        for (size_t i : {size_t(0), size_t(1), samples - 2, samples - 1}) EXPECT_LT(std::abs(int(at(i))), 64);
+    }
+    EXPECT_GE(count, 30);
 }

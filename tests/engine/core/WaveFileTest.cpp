@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -160,4 +161,25 @@ TEST(WaveFileTest, FilesWrittenBySoxRead) {
                 EXPECT_TRUE(AudioFormatSupported(f));
             }
     std::filesystem::remove_all(tmpl);
+}
+
+TEST(WaveFileTest, BuiltFilesReadBack) {
+    for (size_t bytes : {size_t(0), size_t(3), size_t(400)}) {
+        SWaveFormat f;
+        f.channels = 1;
+        f.bitsPerSample = 8;
+        f.blockAlign = 1;
+        f.samplesPerSec = f.avgBytesPerSec = 11025;
+        std::vector<uint8_t> samples(bytes);
+        for (size_t i = 0; i < bytes; ++i) samples[i] = uint8_t(i * 7);
+        std::vector<uint8_t> file = BuildWaveFile(f, samples.data(), samples.size());
+        EXPECT_EQ(file.size() % 2, 0u);
+        SWaveFile w;
+        ASSERT_EQ(ParseWaveFile(file.data(), file.size(), w), WAVE_OK) << bytes;
+        EXPECT_EQ(w.format.samplesPerSec, 11025u);
+        EXPECT_EQ(w.format.channels, 1);
+        EXPECT_EQ(w.format.bitsPerSample, 8);
+        ASSERT_EQ(w.dataSize, bytes);
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), file.begin() + long(w.dataOffset)));
+    }
 }
