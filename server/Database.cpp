@@ -239,7 +239,7 @@ uint32_t CServerDatabase::PositionOf(uint16_t mode, uint32_t score, int64_t id) 
     return static_cast<uint32_t>(sqlite3_column_int64(m_Position, 0));
 }
 
-std::vector<SScoreRow> CServerDatabase::ReadRows(sqlite3_stmt* s, uint16_t mode) {
+std::vector<SScoreRow> CServerDatabase::ReadRows(sqlite3_stmt* s, uint16_t mode, bool countPositions) {
     struct SRaw {
         int64_t Id;
         SScoreRow Row;
@@ -251,6 +251,7 @@ std::vector<SScoreRow> CServerDatabase::ReadRows(sqlite3_stmt* s, uint16_t mode)
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             SRaw r;
             r.Id = sqlite3_column_int64(s, 0);
+            r.Row.Position = static_cast<uint32_t>(raw.size());
             r.Row.Score = static_cast<uint32_t>(sqlite3_column_int64(s, 1));
             r.Row.Level = static_cast<uint16_t>(sqlite3_column_int(s, 2));
             r.Row.Seconds = static_cast<float>(sqlite3_column_double(s, 3));
@@ -261,7 +262,8 @@ std::vector<SScoreRow> CServerDatabase::ReadRows(sqlite3_stmt* s, uint16_t mode)
     }
     std::vector<SScoreRow> rows;
     for (SRaw& r : raw) {
-        r.Row.Position = PositionOf(mode, r.Row.Score, r.Id);
+        // The top rows are in table order already: their positions are their indexes.
+        if (countPositions) r.Row.Position = PositionOf(mode, r.Row.Score, r.Id);
         rows.push_back(std::move(r.Row));
     }
     return rows;
@@ -270,14 +272,14 @@ std::vector<SScoreRow> CServerDatabase::ReadRows(sqlite3_stmt* s, uint16_t mode)
 std::vector<SScoreRow> CServerDatabase::TableRows(uint16_t mode, size_t count) {
     sqlite3_bind_int(m_TopRows, 1, mode);
     sqlite3_bind_int64(m_TopRows, 2, static_cast<int64_t>(count));
-    return ReadRows(m_TopRows, mode);
+    return ReadRows(m_TopRows, mode, false);
 }
 
 std::vector<SScoreRow> CServerDatabase::Bests(int64_t account, uint16_t mode, size_t count) {
     sqlite3_bind_int(m_OwnRows, 1, mode);
     sqlite3_bind_int64(m_OwnRows, 2, static_cast<int64_t>(count));
     sqlite3_bind_int64(m_OwnRows, 3, account);
-    return ReadRows(m_OwnRows, mode);
+    return ReadRows(m_OwnRows, mode, true);
 }
 
 std::optional<SScoreResult> CServerDatabase::RecordScore(int64_t account, uint16_t mode, uint32_t score,
@@ -326,7 +328,10 @@ std::optional<SScoreResult> CServerDatabase::RecordScore(int64_t account, uint16
             sqlite3_bind_int(m_RowById, 1, mode);
             sqlite3_bind_int64(m_RowById, 2, 1);
             sqlite3_bind_int64(m_RowById, 3, id);
-            for (SScoreRow& own : ReadRows(m_RowById, mode)) result.Rows.push_back(std::move(own));
+            for (SScoreRow& own : ReadRows(m_RowById, mode, false)) {
+                own.Position = result.Position;
+                result.Rows.push_back(std::move(own));
+            }
         }
     }
     return result;

@@ -75,7 +75,7 @@ private:
     bool Exec(const char* sql);
     void ReportError(const char* what);
     uint32_t PositionOf(uint16_t mode, uint32_t score, int64_t id);
-    std::vector<SScoreRow> ReadRows(sqlite3_stmt* statement, uint16_t mode);
+    std::vector<SScoreRow> ReadRows(sqlite3_stmt* statement, uint16_t mode, bool countPositions);
 
     sqlite3* m_Db = nullptr;
     std::vector<sqlite3_stmt*> m_Statements;
