@@ -8,6 +8,7 @@
 
 #include "engine/core/LinkedList.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/WaveFile.h"
 #include "platform/Files.h"
 
@@ -254,4 +255,14 @@ void SetSoundVolume(float value) {
 void SetMusicVolume(float value) {
     MusicMasterVolume = value;
     CSoundBuffer::ApplyAllVolumes();
+}
+
+void LoadSoundSettings() {
+    SoundMasterVolume = ReadVolumeSetting("SoundVolume");
+    MusicMasterVolume = ReadVolumeSetting("MusicVolume");
+}
+
+void SaveSoundSettings() {
+    WriteVolumeSetting("SoundVolume", SoundMasterVolume);
+    WriteVolumeSetting("MusicVolume", MusicMasterVolume);
 }

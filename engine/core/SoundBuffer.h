@@ -109,3 +109,7 @@ void ShutdownDirectSound();
 // The master volumes, as the options screen sets them.
 void SetSoundVolume(float value);
 void SetMusicVolume(float value);
+// "SoundVolume" and "MusicVolume" of "Global Settings" in whole percent: read at
+// start-up (clamped to 0.65..1.0), written at shut-down (truncated).
+void LoadSoundSettings();
+void SaveSoundSettings();

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -12,10 +9,13 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/WaveFile.h"
 #include "platform/Files.h"
 #include "support/AudioCapture.h"
 #include "support/ObjectWorld.h"
+#include "support/TempHome.h"
 
 namespace fs = std::filesystem;
 
@@ -35,12 +35,12 @@ class SoundBufferTest : public ObjectWorld {
 protected:
     void SetUp() override {
         ObjectWorld::SetUp();
-        std::string tmpl = (fs::temp_directory_path() / "vortizen-sound-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        folder = tmpl;
-        oldCwd = fs::current_path();
+        home = std::make_unique<TempHome>();
+        folder = fs::current_path();
         fs::create_directories(folder / "SoundsAndMusic");
-        fs::current_path(folder);
+        SetBoxPolicy([](const SBoxRecord&) { return IDOK; });
+        ClearBoxRecord();
+        ClearLog();
         WriteTone("Tone.wav", PcmFormat(22050, 2, 16), 22050);
         WriteTone("SpikeAttack.wav", PcmFormat(22050, 2, 16), 22050);
         WriteTone("Short.wav", PcmFormat(22050, 2, 16), 441);
@@ -53,8 +53,8 @@ protected:
         capture.reset();
         AudioClose();
         SoundsMuted = 1;
-        fs::current_path(oldCwd);
-        fs::remove_all(folder);
+        SetBoxPolicy({});
+        home.reset();
     }
     void WriteTone(const char* name, const SWaveFormat& f, size_t frames, double amplitude = 24064) {
         auto bytes = WaveFileBytes(f, ToneSamples(f, frames, amplitude));
@@ -71,12 +71,32 @@ protected:
     }
     static int32_t Level(CSoundBuffer* b) { return AudioGetVolume(b->m_Buffer); }
 
-    fs::path folder, oldCwd;
+    // The boxes shown with the given caption.
+    static std::vector<SBoxRecord> Boxes(const char* caption) {
+        std::vector<SBoxRecord> out;
+        for (const SBoxRecord& b : GetBoxRecord())
+            if (b.caption == caption) out.push_back(b);
+        return out;
+    }
+    static bool Logged(const std::string& text, LogCategory category) {
+        for (const SLogEntry& e : GetLogEntries())
+            if (e.text == text && e.category == category) return true;
+        return false;
+    }
+
+    std::unique_ptr<TempHome> home;
+    fs::path folder;
     Owner* owner = nullptr;
     std::unique_ptr<CAudioCapture> capture;
 };
 
 TEST_F(SoundBufferTest, NothingBeforeTheDeviceIsOpen) {
+    EXPECT_EQ(Make("Tone.wav"), nullptr);
+    EXPECT_TRUE(Logged("ERROR: Tried to create a CSoundBuffer before DirectSound init.", LOG_ERROR));
+    EXPECT_EQ(InitDirectSound(), SOUND_OK);
+    EXPECT_TRUE(Logged("Initializing DirectSound", LOG_GENERIC));
+    ShutdownDirectSound();
+    EXPECT_TRUE(Logged("Shutting down DirectSound", LOG_GENERIC));
     EXPECT_EQ(Make("Tone.wav"), nullptr);
 }
 
@@ -107,7 +127,20 @@ TEST_F(SoundBufferTest, MissingOrDamagedFileGivesASilentBuffer) {
         EXPECT_EQ(b->GetDuration(), 0.0f);
         b->SetPositionSeconds(1);
         b->Stop();
+        std::string text = std::string("ERROR: Failed to open sound file ") + name;
+        EXPECT_TRUE(Logged(text, LOG_ERROR));
+        auto boxes = Boxes("Can't find sound file");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, text);
+        ClearBoxRecord();
     }
+    // A second buffer of a file that failed has nothing to share: it says so
+    // and then tries the file itself.
+    CSoundBuffer* again = Make("NOPE.WAV");
+    EXPECT_EQ(again->m_Buffer, nullptr);
+    EXPECT_EQ(Boxes("Can't duplicate sound file").size(), 1u);
+    EXPECT_EQ(Boxes("Can't find sound file").size(), 1u);
+    EXPECT_TRUE(Logged("ERROR: Failed to duplicate sound file NOPE.WAV", LOG_ERROR));
 }
 
 // A second buffer of a file (in any case) shares the first one's samples and
@@ -292,6 +325,8 @@ TEST_F(SoundBufferTest, ReloadFileLoadsEveryBufferOfThatFileAgain) {
     EXPECT_EQ(a->Play(1, 0, false), SOUND_OK);
 }
 
+// Another format shows the format box once per buffer loaded from the file
+// (not for duplicates), and the sound still plays in its own format.
 TEST_F(SoundBufferTest, FormatsOtherThanTheExpectedOneStillPlay) {
     OpenDummy();
     WriteTone("Mono44.wav", PcmFormat(44100, 1, 16), 4410);
@@ -303,6 +338,44 @@ TEST_F(SoundBufferTest, FormatsOtherThanTheExpectedOneStillPlay) {
         b->Play(1, 0, true);
         EXPECT_TRUE(b->IsPlaying());
     }
+    Make("mono44.wav");  // a duplicate: no box
+    const char* expected =
+        "Mono44.wav has a problem\n\nWe expect 22khz or 11khz playback, stereo, 16 bits\n\nMono44.wav "
+        "is:\n\nFrequency:44100\nChannels:1\nBits:16";
+    auto boxes = Boxes("SoundBuffer Error");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, expected);
+    EXPECT_NE(boxes[1].text.find("Frequency:11025\nChannels:2\nBits:8"), std::string::npos);
+    EXPECT_TRUE(Logged(expected, LOG_ERROR));
+    // The two formats the game's files come in pass without a box.
+    ClearBoxRecord();
+    WriteTone("Eleven.wav", PcmFormat(11025, 2, 16), 1102);
+    Make("Eleven.wav");
+    Make("Tone.wav");
+    EXPECT_TRUE(GetBoxRecord().empty());
+}
+
+TEST_F(SoundBufferTest, MasterVolumesComeFromAndGoToTheSettings) {
+    struct Case {
+        int32_t stored;
+        float loaded;
+        int32_t saved;
+    };
+    const Case cases[] = {{30, 0.65f, 65}, {50, 0.65f, 65}, {65, 0.65f, 65}, {80, 0.8f, 80},
+                          {100, 1.0f, 100}, {150, 1.0f, 100}, {-5, 0.65f, 65}};
+    for (const Case& c : cases) {
+        WriteProfileInt(c.stored, GLOBAL_SETTINGS, "SoundVolume");
+        WriteProfileInt(c.stored, GLOBAL_SETTINGS, "MusicVolume");
+        LoadSoundSettings();
+        EXPECT_FLOAT_EQ(SoundMasterVolume, c.loaded) << c.stored;
+        EXPECT_FLOAT_EQ(MusicMasterVolume, c.loaded) << c.stored;
+        SaveSoundSettings();
+        EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "SoundVolume", -1), c.saved) << c.stored;
+        EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "MusicVolume", -1), c.saved) << c.stored;
+    }
+    SoundMasterVolume = 0.8f;
+    SaveSoundSettings();
+    EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "SoundVolume", -1), 80);
 }
 
 // The game's own sounds are in the one format the loader expects (so no
