@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/WinTypes.h"
+
 typedef int32_t HRESULT;
 
 enum : int32_t {
@@ -245,11 +247,6 @@ struct D3DSURFACE_DESC {
 struct D3DLOCKED_RECT {
     int32_t Pitch = 0;
     void* pBits = nullptr;
-};
-
-// Rectangle in pixels, right and bottom exclusive.
-struct RECT {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 struct D3DVIEWPORT9 {
