@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Time.h"
@@ -29,6 +30,7 @@ struct SQueue {
     std::thread::id owner;
     bool hasOwner = false;
     std::vector<MessagePump> pumps;
+    std::unordered_set<HWND> live;  // windows that exist; others get no messages
 };
 
 SQueue& Queue() {
@@ -43,6 +45,11 @@ bool OnOwnerThread(SQueue& q) {
         q.hasOwner = true;
     }
     return q.owner == std::this_thread::get_id();
+}
+
+bool IsLive(SQueue& q, HWND window) {
+    std::lock_guard guard(q.lock);
+    return window && q.live.count(window) != 0;
 }
 
 bool Matches(const MSG& m, HWND window, uint32_t first, uint32_t last) {
@@ -71,7 +78,7 @@ void AnswerSentMessages(SQueue& q) {
             s = q.sent.front();
             q.sent.pop_front();
         }
-        LRESULT r = s->msg.hwnd && s->msg.hwnd->proc
+        LRESULT r = IsLive(q, s->msg.hwnd) && s->msg.hwnd->proc
                         ? s->msg.hwnd->proc(s->msg.hwnd, s->msg.message, s->msg.wParam, s->msg.lParam)
                         : 0;
         {
@@ -94,9 +101,9 @@ bool Take(std::deque<MSG>& from, MSG* msg, HWND window, uint32_t first, uint32_t
 }  // namespace
 
 bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (!window) return false;
     SQueue& q = Queue();
     std::lock_guard guard(q.lock);
+    if (!window || !q.live.count(window)) return false;
     q.posted.push_back(Make(window, message, wParam, lParam));
     return true;
 }
@@ -104,12 +111,13 @@ bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
 void PostInputMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     SQueue& q = Queue();
     std::lock_guard guard(q.lock);
+    if (!window || !q.live.count(window)) return;
     q.input.push_back(Make(window, message, wParam, lParam));
 }
 
 LRESULT SendMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (!window || !window->proc) return 0;
     SQueue& q = Queue();
+    if (!IsLive(q, window) || !window->proc) return 0;
     if (OnOwnerThread(q)) return window->proc(window, message, wParam, lParam);
     SSentMessage s;
     s.msg = Make(window, message, wParam, lParam);
@@ -156,7 +164,7 @@ bool GetMessage(MSG* msg, HWND window, uint32_t first, uint32_t last) {
 bool TranslateMessage(const MSG*) { return false; }
 
 LRESULT DispatchMessage(const MSG* msg) {
-    if (!msg->hwnd || !msg->hwnd->proc) return 0;
+    if (!IsLive(Queue(), msg->hwnd) || !msg->hwnd->proc) return 0;
     return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -199,6 +207,9 @@ void ClearMessageQueue() {
 HWND CreateMessageWindow(WNDPROC proc) {
     HWND w = new SWindow;
     w->proc = proc;
+    SQueue& q = Queue();
+    std::lock_guard guard(q.lock);
+    q.live.insert(w);
     return w;
 }
 
@@ -207,6 +218,7 @@ void DestroyMessageWindow(HWND window) {
     SQueue& q = Queue();
     {
         std::lock_guard guard(q.lock);
+        q.live.erase(window);
         std::erase_if(q.posted, [&](const MSG& m) { return m.hwnd == window; });
         std::erase_if(q.input, [&](const MSG& m) { return m.hwnd == window; });
     }

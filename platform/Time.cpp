@@ -43,3 +43,13 @@ uint32_t GetTickCount() {
     auto elapsed = std::chrono::steady_clock::now() - start;
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
+
+void WaitForPresentTick() {
+    int64_t frequency, now;
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now)) return;
+    if (g_replacedCount.load()) return;  // a stepped clock does not move by waiting
+    int64_t tick = frequency / 60;
+    int64_t next = (now / tick + 1) * tick;
+    auto wait = std::chrono::nanoseconds((next - now) * 1000000000 / frequency);
+    std::this_thread::sleep_for(wait);
+}

@@ -21,3 +21,7 @@ void Sleep(uint32_t milliseconds);
 
 // Milliseconds since the program started; wraps after 49 days like GetTickCount.
 uint32_t GetTickCount();
+
+// Waits for the next 1/60 s tick of the counter: the pacing of a present where the
+// display has no retrace to wait for.
+void WaitForPresentTick();

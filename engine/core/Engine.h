@@ -9,6 +9,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
+#include "platform/Window.h"
 
 // The engine instance: a data-less object that WinMain creates and EngineInit keeps.
 class CEngine {};
@@ -58,6 +59,10 @@ extern int32_t DeveloperControls;  // always 0: the developer tools stay off
 extern uint16_t CursorImageDirty;  // all ones at start; the frame clears it
 extern std::string StartLevel;     // from LoadGameSettings
 extern int64_t CounterFrequency;   // counts per second, read once by EngineInit
+
+// The window's style while windowed, and in full screen.
+constexpr uint32_t WINDOWED_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr uint32_t FULL_SCREEN_STYLE = WS_SYSMENU;
 
 // The window class and the instance lock's name.
 constexpr const char* WINDOW_CLASS_NAME = "VORTIZEN_WIN";

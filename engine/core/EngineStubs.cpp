@@ -2,6 +2,87 @@
 // one deletes its stub here in the same change.
 #include "engine/core/EngineStubs.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Timer.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+
 void AddToCameraRenderChains(CGameObject*) {}
 void RemoveFromCameraRenderChains(CGameObject*) {}
+void UpdateCameraViews() {}
 
+void LoadSoundSettings() {}
+void SaveSoundSettings() {}
+void LoadTerrainSettings() {}
+void SaveTerrainSettings() {}
+
+const char* LoadGameSettings() { return "Vortizen.lvl"; }
+void SaveGameSettings() {}
+void StartNetworking() {}
+void StopNetworking() {}
+void OnLevelLoaded() {}
+void KeepAliveHook() {}
+void MuteMusic() {}
+void RestoreMusicVolume() {}
+void UpdateOrphanTimer() {}
+void ShowNextAchievement() {}
+
+void LoadControls() {}
+void CreateUserControls() {}
+bool UserControlsExist() { return false; }
+void UpdateUserControls() {}
+void AcquireJoystick() {}
+void UserControlsOnWindowMessage(uint32_t, WPARAM, LPARAM) {}
+void DestroyUserControls() {}
+
+// Until the device exists: the window takes the requested rectangle, a frame draws
+// nothing, is paced like a present and shows the window.
+int32_t CreateDevice(const RECT& windowRect) {
+    if (Windowed) SetWindowPos(MainWindow, windowRect);
+    GetWindowRect(MainWindow, &WindowRect);
+    GetClientRect(MainWindow, &ClientRect);
+    return 0;
+}
+int32_t ResetDevice() {
+    GetWindowRect(MainWindow, &WindowRect);
+    GetClientRect(MainWindow, &ClientRect);
+    return 0;
+}
+bool DeviceExists() { return MainWindow != nullptr; }
+int32_t TestDeviceCooperativeLevel() { return 0; }
+void PresentLastFrame() {}
+void GetBackBufferSize(int* width, int* height) {
+    *width = ClientRect.right - ClientRect.left;
+    *height = ClientRect.bottom - ClientRect.top;
+}
+void DeleteAllDeviceObjectsAndDevice() {}
+void RenderFrame() {
+    WaitForPresentTick();
+    ShowWindow(MainWindow, SW_SHOW);
+}
+
+void LoadLevel(const char*) {
+    DeleteAllObjects();
+    CreateLevelTimers();
+    CallEngineHook(HOOK_LEVEL_LOADED);
+    StartMasterTimer();
+}
+void SaveScene() {}
+
+void UpdateMouseOver() {}
+void UpdateCursor() {}
+void ApplyCustomCursorImage() {}
+
+void UpdateTextureThread() {}
+void StopTextureThread() {}
+void DestroyAllSpriteDefinitions() {}
+void ReleaseAllParticleProperties() {}
+
+void UpdateScreenFades() {}
+
+void OnDroppedFiles(void*) {}
+void OnFileChanged(const char*) {}
+void OnSocketMessage(LPARAM) {}
+
+void WriteCrashDump(const char*) {}

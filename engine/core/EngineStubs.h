@@ -6,11 +6,83 @@
 
 #include <cstdint>
 
+#include "engine/core/CollisionObject.h"
 #include "engine/core/CoreTypes.h"
+#include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SoundBuffer.h"
+#include "platform/WinTypes.h"
 
 class CGameObject;
 
 // Cameras: add an object to every camera's opaque chain, and remove it again.
 void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
+// Each camera's view from its controller (frame step 12).
+void UpdateCameraViews();
+
+// The master volumes of the settings.
+void LoadSoundSettings();
+void SaveSoundSettings();
+void LoadTerrainSettings();
+void SaveTerrainSettings();
+
+// The game's settings; LoadGameSettings answers the start level's file name.
+const char* LoadGameSettings();
+void SaveGameSettings();
+// The game's hook functions.
+void StartNetworking();
+void StopNetworking();
+void OnLevelLoaded();
+void KeepAliveHook();
+void MuteMusic();
+void RestoreMusicVolume();
+// The game's per-frame calls (frame step 8).
+void UpdateOrphanTimer();
+void ShowNextAchievement();
+
+// Input: the key map, the input object and what the window hands it.
+void LoadControls();
+void CreateUserControls();
+bool UserControlsExist();
+void UpdateUserControls();  // frame step 2: keyboard and joystick poll
+void AcquireJoystick();
+void UserControlsOnWindowMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+void DestroyUserControls();
+
+// The device. Results are Direct3D's: negative for failure.
+int32_t CreateDevice(const RECT& windowRect);
+int32_t ResetDevice();
+bool DeviceExists();
+int32_t TestDeviceCooperativeLevel();  // 0: the device can render
+void PresentLastFrame();
+void GetBackBufferSize(int* width, int* height);
+void DeleteAllDeviceObjectsAndDevice();  // the delete pass, then the device released
+void RenderFrame();  // frame step 15: draw every camera and the GUI, present, show the window
+
+// Level loading (everything is deleted, the timers made, the level read).
+void LoadLevel(const char* fileName);
+void SaveScene();
+
+// The GUI and the cursor (frame steps 4 to 6).
+void UpdateMouseOver();
+void UpdateCursor();
+void ApplyCustomCursorImage();  // the first cursor whose skip field is 0
+
+// Textures and sprites, particles.
+void UpdateTextureThread();
+void StopTextureThread();  // HaltTextureThread set, the loader waited for
+void DestroyAllSpriteDefinitions();
+void ReleaseAllParticleProperties();
+
+// The screen fades (frame step 13).
+void UpdateScreenFades();
+
+// The dormant file handlers and the socket notification.
+void OnDroppedFiles(void* drop);
+void OnFileChanged(const char* path);
+void OnSocketMessage(LPARAM event);
+
+// A crash caught by the main loop's guard: the dump and the crash box.
+void WriteCrashDump(const char* reason);

@@ -1,7 +1,8 @@
-// The program's entry: hands the command line to WinMain as one text.
+// The program's entry: hands the command line to WinMain as one text, argv[1..]
+// joined by single spaces.
 #include <string>
 
-int WinMain(const char* commandLine);
+#include "engine/core/Engine.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;
@@ -9,5 +10,5 @@ int main(int argc, char** argv) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
-    return WinMain(commandLine.c_str());
+    return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

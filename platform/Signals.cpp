@@ -1,0 +1,44 @@
+#include "platform/Signals.h"
+
+#include <signal.h>
+
+#include <atomic>
+
+#include "platform/Messages.h"
+
+namespace {
+
+volatile sig_atomic_t g_closeRequested = 0;
+HWND g_window = nullptr;
+
+void OnSignal(int) { g_closeRequested = 1; }
+
+void PumpSignals() {
+    if (!g_closeRequested || !g_window) return;  // kept until the window exists
+    g_closeRequested = 0;
+    PostMessage(g_window, WM_CLOSE, 0, 0);
+}
+
+void SetHandler(int signal, void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallCloseSignals(HWND window) {
+    g_window = window;
+    g_closeRequested = 0;
+    SetHandler(SIGINT, OnSignal);
+    SetHandler(SIGTERM, OnSignal);
+    AddMessagePump(PumpSignals);
+}
+
+void RemoveCloseSignals() {
+    RemoveMessagePump(PumpSignals);
+    SetHandler(SIGINT, SIG_DFL);
+    SetHandler(SIGTERM, SIG_DFL);
+    g_window = nullptr;
+}
