@@ -70,7 +70,6 @@ void LoadLevel(const char*) {
 }
 void SaveScene() {}
 
-void UpdateMouseOver() {}
 void UpdateCursor() {}
 void ApplyCustomCursorImage() {}
 

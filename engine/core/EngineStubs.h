@@ -12,6 +12,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SoundBuffer.h"
+#include "engine/gui/GUIRoot.h"
 #include "platform/WinTypes.h"
 
 class CGameObject;
@@ -65,8 +66,7 @@ void RenderFrame();  // frame step 15: draw every camera and the GUI, present, s
 void LoadLevel(const char* fileName);
 void SaveScene();
 
-// The GUI and the cursor (frame steps 4 to 6).
-void UpdateMouseOver();
+// The cursor (frame steps 5 and 6).
 void UpdateCursor();
 void ApplyCustomCursorImage();  // the first cursor whose skip field is 0
 
