@@ -12,8 +12,6 @@ void AddToCameraRenderChains(CGameObject*) {}
 void RemoveFromCameraRenderChains(CGameObject*) {}
 void UpdateCameraViews() {}
 
-void LoadSoundSettings() {}
-void SaveSoundSettings() {}
 void LoadTerrainSettings() {}
 void SaveTerrainSettings() {}
 
@@ -25,7 +23,6 @@ void OnLevelLoaded() {}
 void KeepAliveHook() {}
 void MuteMusic() {}
 void RestoreMusicVolume() {}
-void UpdateOrphanTimer() {}
 void ShowNextAchievement() {}
 
 void LoadControls() {}

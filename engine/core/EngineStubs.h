@@ -13,6 +13,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SoundBuffer.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/play/PlayBoard.h"
 #include "platform/WinTypes.h"
 
 class CGameObject;
@@ -23,9 +24,6 @@ void RemoveFromCameraRenderChains(CGameObject* object);
 // Each camera's view from its controller (frame step 12).
 void UpdateCameraViews();
 
-// The master volumes of the settings.
-void LoadSoundSettings();
-void SaveSoundSettings();
 void LoadTerrainSettings();
 void SaveTerrainSettings();
 
@@ -39,8 +37,7 @@ void OnLevelLoaded();
 void KeepAliveHook();
 void MuteMusic();
 void RestoreMusicVolume();
-// The game's per-frame calls (frame step 8).
-void UpdateOrphanTimer();
+// The game's per-frame calls (frame step 8; the orphan sweep is in PlayBoard.h).
 void ShowNextAchievement();
 
 // Input: the key map, the input object and what the window hands it.
