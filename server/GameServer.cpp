@@ -44,15 +44,17 @@ void CGameServer::Unregister(uint64_t id) {
     if (m_Sessions.empty()) m_SessionsGone.notify_all();
 }
 
+std::vector<std::shared_ptr<CSession>> CGameServer::Sessions() {
+    std::vector<std::shared_ptr<CSession>> sessions;
+    std::lock_guard<std::mutex> lock(m_SessionsMutex);
+    for (auto& [id, weak] : m_Sessions)
+        if (auto s = weak.lock()) sessions.push_back(std::move(s));
+    return sessions;
+}
+
 template <class F>
 void CGameServer::ForEachSession(F&& f) {
-    std::vector<std::shared_ptr<CSession>> sessions;
-    {
-        std::lock_guard<std::mutex> lock(m_SessionsMutex);
-        for (auto& [id, weak] : m_Sessions)
-            if (auto s = weak.lock()) sessions.push_back(std::move(s));
-    }
-    for (auto& s : sessions) asio::post(s->Executor(), [s, f] { f(*s); });
+    for (auto& s : Sessions()) asio::post(s->Executor(), [s, f] { f(*s); });
 }
 
 bool CGameServer::Start(std::string& error) {
@@ -193,7 +195,19 @@ void CGameServer::Shutdown() {
         closed.set_value();
     });
     closed.get_future().wait();
-    ForEachSession([](CSession& s) { s.StopReading(); });
+    // Every session has handled what it read before its reading stops, so its
+    // last jobs are queued before the queues close.
+    std::vector<std::shared_ptr<CSession>> sessions = Sessions();
+    auto left = std::make_shared<std::atomic<size_t>>(sessions.size());
+    auto allStopped = std::make_shared<std::promise<void>>();
+    if (sessions.empty()) allStopped->set_value();
+    for (auto& s : sessions)
+        asio::post(s->Executor(), [s, left, allStopped] {
+            s->StopReading();
+            if (--*left == 0) allStopped->set_value();
+        });
+    allStopped->get_future().wait_for(std::chrono::seconds(2));
+    sessions.clear();
     // 2. Finish what is queued: hashes, then the database (its answers are posted to the sessions).
     m_HashPool.join();
     m_Worker->Stop();

@@ -55,6 +55,7 @@ private:
     void Accept();
     void WatchNews();
     void Shutdown();
+    std::vector<std::shared_ptr<CSession>> Sessions();
     template <class F>
     void ForEachSession(F&& f);
 

@@ -326,3 +326,45 @@ TEST(ServerE2E, CommandLine) {
                        " 2> " + second.Path("log");
     EXPECT_EQ(WEXITSTATUS(std::system(busy.c_str())), 1);
 }
+
+TEST(ServerE2E, ChangedNewsIsAnnounced) {
+    CTestServer server;
+    server.WriteFile("news.txt", "Old news\n");
+    ASSERT_TRUE(server.Start({"--news", server.Path("news.txt")})) << server.Log();
+    CProtocolClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    ASSERT_TRUE(client.Send(SPacketVersionCheck()));
+    ASSERT_TRUE(client.Expect<SPacketServerStatus>());
+    ExpectFrame(client, SPacketNews("Old news\\n"), "old news");
+    server.WriteFile("news.txt", "Fresh news\nSecond line\n");
+    ExpectFrame(client, SPacketNewsAvailable(), "news available");
+    ASSERT_TRUE(client.Send(SPacketNewsRequest()));
+    ExpectFrame(client, SPacketNews("Fresh news\\nSecond line\\n"), "fresh news");
+}
+
+TEST(ServerE2E, ShutDownAnswersWhatIsQueuedThenTellsEveryClient) {
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    CProtocolClient player;
+    ASSERT_TRUE(player.Connect(server.Port()));
+    CreateAndLogin(player, "Late", "pw");
+    CProtocolClient idle;
+    ASSERT_TRUE(idle.Connect(server.Port()));
+    ASSERT_TRUE(idle.Send(SPacketPingRequest()));
+    ASSERT_TRUE(idle.Expect<SPacketPingReply>());
+
+    // A score the server has taken in before SIGTERM is still recorded and answered
+    // (the ping behind it is answered at once, so its reply shows the score was read).
+    Bytes both = SPacketScoreFromClient(321, 2, "Late", 3.0f, 0).Encode();
+    SPacketPingRequest().AppendTo(both);
+    ASSERT_TRUE(player.SendRaw(both));
+    ExpectFrame(player, SPacketPingReply(), "ping behind the score");
+    ASSERT_EQ(server.Stop(), 0) << server.Log();
+    ExpectFrame(player, SPacketScoreRank(0, 1), "rank before the close");
+    ASSERT_TRUE(player.Expect<SPacketHighScoreRow>());
+    ExpectFrame(player, SPacketNotification("The server is shutting down."), "notice");
+    EXPECT_TRUE(player.WaitClosed());
+    ExpectFrame(idle, SPacketNotification("The server is shutting down."), "notice");
+    EXPECT_TRUE(idle.WaitClosed());
+    EXPECT_NE(server.Log().find("signal SIGTERM"), std::string::npos);
+}
