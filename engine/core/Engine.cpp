@@ -213,7 +213,8 @@ void ShutdownEngine() {
     DestroyWindow(MainWindow);
     MainWindow = nullptr;
 
-    StopTextureThread();
+    HaltTextureThread = 1;
+    WaitForTextureThread();
     DeleteAllObjects();
     CallEngineHook(HOOK_AFTER_DELETE_OBJECTS);
     CallEngineHook(HOOK_SHUTDOWN_LATE);

@@ -70,8 +70,6 @@ void SaveScene() {}
 void UpdateCursor() {}
 void ApplyCustomCursorImage() {}
 
-void UpdateTextureThread() {}
-void StopTextureThread() {}
 void DestroyAllSpriteDefinitions() {}
 void ReleaseAllParticleProperties() {}
 

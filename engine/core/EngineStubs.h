@@ -12,6 +12,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SoundBuffer.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/PlayBoard.h"
 #include "platform/WinTypes.h"
@@ -68,8 +69,6 @@ void UpdateCursor();
 void ApplyCustomCursorImage();  // the first cursor whose skip field is 0
 
 // Textures and sprites, particles.
-void UpdateTextureThread();
-void StopTextureThread();  // HaltTextureThread set, the loader waited for
 void DestroyAllSpriteDefinitions();
 void ReleaseAllParticleProperties();
 
