@@ -142,6 +142,10 @@ int ShowSdlBox(uint32_t type, const char* text, const char* caption) {
 
 }  // namespace
 
+bool BoxesAreHeadless() {
+    return Headless();
+}
+
 std::vector<int> BoxButtons(uint32_t type) {
     switch (type & 0xF) {
         case MB_OKCANCEL:

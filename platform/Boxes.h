@@ -43,6 +43,9 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 // Shows a box and returns the answer (an ID* number).
 int PlatformMessageBox(uint32_t type, const char* text, const char* caption);
 
+// True when boxes are not shown but written to standard error (no display).
+bool BoxesAreHeadless();
+
 // The answer a box gives when nobody can press a button: its default button.
 int DefaultBoxAnswer(uint32_t type);
 // The buttons of a box's set, in the order they are shown.

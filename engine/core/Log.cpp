@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/XMLDocument.h"
+#include "platform/Crash.h"
 #include "platform/Files.h"
 
 namespace {
@@ -117,9 +118,9 @@ std::string GetStatusText() {
     return g_statusText;
 }
 
-void WriteProfileReport(int64_t ticksPerSecond) {
-    if (ProfileRecords.empty() || ticksPerSecond <= 0) return;
-    double freq = static_cast<double>(ticksPerSecond);
+void WriteProfileReport() {
+    if (ProfileRecords.empty() || CounterFrequency <= 0) return;
+    double freq = static_cast<double>(CounterFrequency);
     double total = 0;
     for (const SProfileRecord& r : ProfileRecords) total += static_cast<double>(r.ticks) / freq;
     for (const SProfileRecord& r : ProfileRecords) {
@@ -130,4 +131,28 @@ void WriteProfileReport(int64_t ticksPerSecond) {
                       r.visits, seconds, pct);
         LogMessage(line, LOG_PROFILE);
     }
+}
+
+void ShowCrashBox(const char* dumpName) {
+    std::string text =
+        "We are sorry an unexpected error has occured.\n\nTo help us debug this, please send an email to: ";
+    text += VORTIZEN_SUPPORT_EMAIL;
+    text += "\n\nPlease attach the file: ";
+    text += dumpName ? dumpName : "";
+    text +=
+        "\n\nfrom the working (assets) directory, and briefly explain what you were doing when the crash "
+        "occurred.\n\nThanks!\n\n-Orvanta Game Engine Team";
+    ShowMessageBox(MB_OK | MB_ICONERROR, text.c_str(), nullptr, "Orvanta Game Engine");
+}
+
+void WriteCrashDump(const char* reason) {
+    std::string name = WriteCrashDumpFile(reason);
+    ShowCrashBox(name.c_str());
+}
+
+void InstallCrashHandler() {
+    InstallCrashHandlers(&ShowCrashBox);
+}
+void RemoveCrashHandler() {
+    RemoveCrashHandlers();
 }

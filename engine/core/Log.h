@@ -62,6 +62,17 @@ void SetMessageBoxDeviceExists(bool exists);
 void SetStatusText(const char* text);
 std::string GetStatusText();
 
+// A crash caught by the main loop's guard: writes the crash dump (platform/Crash.h)
+// and shows the crash box (captioned "Orvanta Game Engine"; not in full-screen
+// mode). The caller then ends the program with exit code 1, saving nothing.
+void WriteCrashDump(const char* reason);
+// The crash box for a dump file name.
+void ShowCrashBox(const char* dumpName);
+// The signal handlers for the main loop: a crash writes its dump, shows the crash
+// box and ends the process with exit code 1. Remove restores the default handling.
+void InstallCrashHandler();
+void RemoveCrashHandler();
+
 // Profiler records; nothing in the program adds any, so the report is empty.
 struct SProfileRecord {
     std::string name;
@@ -70,5 +81,5 @@ struct SProfileRecord {
 };
 extern std::vector<SProfileRecord> ProfileRecords;
 // Logs one Profile line per record: "%s Visits:%d  Time:%.2f Seconds  PctOfTime:%.2f".
-// ticksPerSecond is the counter frequency. Called just before WriteLog.
-void WriteProfileReport(int64_t ticksPerSecond);
+// Times are the ticks over the counter frequency. Called just before WriteLog.
+void WriteProfileReport();

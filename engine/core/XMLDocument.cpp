@@ -152,10 +152,13 @@ int32_t CXMLDocument::Load(const char* path) {
     if (!path || !PathExists(path)) return XML_E_FAIL;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) return XML_E_FAIL;
+    return LoadBuffer(bytes.data(), bytes.size(), path);
+}
 
+int32_t CXMLDocument::LoadBuffer(const void* data, size_t size, const char* name) {
     auto doc = std::make_unique<pugi::xml_document>();
     unsigned flags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration;
-    pugi::xml_parse_result r = doc->load_buffer(bytes.data(), bytes.size(), flags);
+    pugi::xml_parse_result r = doc->load_buffer(data, size, flags);
     const char* problem = r ? nullptr : r.description();
     // A document holds exactly one element at its top, and nothing but markup
     // beside it; the parser alone would take fragments.
@@ -168,8 +171,8 @@ int32_t CXMLDocument::Load(const char* path) {
     if (!problem && elements != 1) problem = elements ? "More than one root element" : "No root element";
     if (problem) {
         char line[600];
-        std::snprintf(line, sizeof line, "XML file %s cannot be read: %s (at byte %lld)", path, problem,
-                      static_cast<long long>(r ? 0 : r.offset));
+        std::snprintf(line, sizeof line, "XML file %s cannot be read: %s (at byte %lld)", name ? name : "",
+                      problem, static_cast<long long>(r ? 0 : r.offset));
         LogMessage(line, LOG_GENERIC);
         m_doc = std::make_unique<pugi::xml_document>();
         return XML_PARSE_FAILED;

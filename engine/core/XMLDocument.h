@@ -89,6 +89,8 @@ public:
     // well-formed (the parser's reason goes to the log), XML_OK when read.
     // The path may use backslashes.
     int32_t Load(const char* path);
+    // The same from bytes in memory; name is what a parse error names in the log.
+    int32_t LoadBuffer(const void* data, size_t size, const char* name);
     // Writes the document, pretty-printed. XML_OK or XML_E_FAIL.
     int32_t Save(const char* path) const;
 

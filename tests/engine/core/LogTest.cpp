@@ -138,11 +138,13 @@ TEST_F(LogTest, StatusTextAndProfileReport) {
     SetStatusText(nullptr);
     EXPECT_EQ(GetStatusText(), "");
 
-    WriteProfileReport(1000);
+    CounterFrequency = 1000;
+    WriteProfileReport();
     EXPECT_TRUE(GetLogEntries().empty());
     ProfileRecords = {{"Render", 10, 3000}, {"Move", 4, 1000}};
-    WriteProfileReport(1000);
+    WriteProfileReport();
     ProfileRecords.clear();
+    CounterFrequency = 0;
     auto log = GetLogEntries();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].text, "Render Visits:10  Time:3.00 Seconds  PctOfTime:75.00");
