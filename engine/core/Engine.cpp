@@ -163,7 +163,11 @@ void RunFrame() {
 
 int RunMainLoop() {
     try {
+        // The guard's signal half: a crash in the loop writes its dump, shows the
+        // crash box and ends the process with 1 (platform/Crash.h).
+        InstallCrashHandler();
         if (CreateDevice(WindowRect) < 0) {
+            RemoveCrashHandler();
             PostQuitMessage(0);
             return 0;
         }
@@ -186,6 +190,7 @@ int RunMainLoop() {
             delete EngineInstance;
         }
         EngineInstance = nullptr;
+        RemoveCrashHandler();
         return static_cast<int>(msg.wParam);
     } catch (const std::exception& e) {
         WriteCrashDump(e.what());
@@ -225,7 +230,7 @@ void ShutdownEngine() {
     ReleaseAllParticleProperties();
     SetScreenSaverEnabled(true);
     DeleteAllDeviceObjectsAndDevice();
-    WriteProfileReport(CounterFrequency);
+    WriteProfileReport();
     WriteLog();
 }
 

@@ -78,5 +78,3 @@ void UpdateScreenFades() {}
 void OnDroppedFiles(void*) {}
 void OnFileChanged(const char*) {}
 void OnSocketMessage(LPARAM) {}
-
-void WriteCrashDump(const char*) {}

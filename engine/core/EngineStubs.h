@@ -79,6 +79,3 @@ void UpdateScreenFades();
 void OnDroppedFiles(void* drop);
 void OnFileChanged(const char* path);
 void OnSocketMessage(LPARAM event);
-
-// A crash caught by the main loop's guard: the dump and the crash box.
-void WriteCrashDump(const char* reason);
