@@ -2,7 +2,7 @@
 // The board pieces (tiles, spheres, eye, portals) talk to the rest of play and
 // to the drawing layer through this one table: the ship, the HUD and game flow,
 // the score multiplier, score texts, weapons, pickups, traps, achievements, the
-// network client, sprites and sounds. Each slot is filled by the code that owns
+// network client and the sprites. Each slot is filled by the code that owns
 // the thing; an empty slot is skipped (a query answers "none"), so the board
 // runs, and is tested, on its own. Main thread.
 
@@ -65,7 +65,7 @@ struct SBoardHooks {
     // The centre closed: the four trap objects become inactive.
     void (*closeTraps)() = nullptr;
 
-    // --- sprites and sounds, by file name ---
+    // --- sprites, by file name ---
     // Whether a sprite exists (its player was created).
     bool (*spriteExists)(const char* sprite) = nullptr;
     // Texture aspect, frame aspect (width / height) and frame count of a
@@ -79,8 +79,6 @@ struct SBoardHooks {
     // `maskPhase` masks it, or null.
     void (*drawSprite)(const char* sprite, float phase, const FRECT& rect, const SColor& tint, float angle,
                        const char* mask, float maskPhase) = nullptr;
-    // Plays a sound once (volume 1, pan 0).
-    void (*playSound)(const char* sound) = nullptr;
 };
 
 extern SBoardHooks BoardHooks;

@@ -1,6 +1,7 @@
 #include "game/play/GUIEye.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SoundBuffer.h"
 #include "engine/core/Timer.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/EyeRules.h"
@@ -45,6 +46,7 @@ void CGUIEye::Create(CGUIBase* parent) {
 
 CGUIEye::CGUIEye(CGUIBase* parent) : CGUIBase(OBJECT_FRAME_MOVE, parent) {
     Eye = this;
+    CSoundBuffer::Create(SOUND_UNLIMITED, "LevelUp.wav", this, 1);
     LayoutEye(this);
     BuildBoardGrid(this);
     ResetEye();
@@ -57,7 +59,8 @@ CGUIEye::~CGUIEye() {
 void CGUIEye::RestoreDeviceObjects() { LayoutEye(this); }
 
 void CGUIEye::PlayLevelUpSound() {
-    if (BoardHooks.playSound) BoardHooks.playSound("LevelUp.wav");
+    auto* sound = static_cast<CSoundBuffer*>(CGameObject::FindChild(this, 1, SOUND_BUFFER));
+    if (sound) sound->Play(1.0f, 0.0f, false);
 }
 
 void LayoutEye(CGUIEye* eye) {

@@ -22,7 +22,7 @@ public:
     void RestoreDeviceObjects() override;
     void HitTest() override {}
 
-    // Plays "LevelUp.wav".
+    // Plays "LevelUp.wav" (the child sound with id 1).
     void PlayLevelUpSound();
 
     float LastSpawnTime = 0;  // game-play timer seconds

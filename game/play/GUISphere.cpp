@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SoundBuffer.h"
 #include "engine/core/Timer.h"
+#include "engine/core/XRef.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/EyeRules.h"
@@ -40,11 +42,40 @@ void WeaponStartsDying(CGUISphere* sphere) {
     if (weapon && BoardHooks.weaponStartDying) BoardHooks.weaponStartDying(weapon);
 }
 
-void PlaySound(const char* name) {
-    if (BoardHooks.playSound) BoardHooks.playSound(name);
+const char* const kSoundFiles[SPHERE_SOUND_BANKS] = {"FireSphere.wav", "Match.wav", "MatchEugenic.wav",
+                                                     "MatchCatalytic.wav"};
+CXRef* g_sounds[SPHERE_SOUND_BANKS][SPHERE_SOUND_COPIES];
+
+// The first copy of the bank that is not playing (or has no samples) plays;
+// with all three busy nothing does.
+void PlayBank(int bank) {
+    for (CXRef* ref : g_sounds[bank]) {
+        auto* s = static_cast<CSoundBuffer*>(XRefTarget(ref));
+        if (!s) continue;
+        if (!s->m_Buffer || !s->IsPlaying()) {
+            s->Play(1.0f, 0.0f, false);
+            return;
+        }
+    }
 }
 
 }  // namespace
+
+void LoadSphereResources() {
+    for (int b = 0; b < SPHERE_SOUND_BANKS; ++b)
+        for (int i = 0; i < SPHERE_SOUND_COPIES; ++i) {
+            CGameObject* old = XRefTarget(g_sounds[b][i]);
+            if (old && old->m_Parent) continue;
+            delete old;  // its reference goes with it and clears the slot
+            if (CSoundBuffer* s = CSoundBuffer::Create(SOUND_UNLIMITED, kSoundFiles[b], nullptr, uint32_t(i)))
+                SetXRef(&g_sounds[b][i], s);
+        }
+}
+
+CSoundBuffer* GetSphereSound(int bank, int copy) {
+    if (bank < 0 || bank >= SPHERE_SOUND_BANKS || copy < 0 || copy >= SPHERE_SOUND_COPIES) return nullptr;
+    return static_cast<CSoundBuffer*>(XRefTarget(g_sounds[bank][copy]));
+}
 
 CGameObject* FirstWeaponChild(CGameObject* object) {
     for (CGameObject* c = object ? object->m_FirstChild : nullptr; c; c = c->m_NextSibling)
@@ -52,10 +83,10 @@ CGameObject* FirstWeaponChild(CGameObject* object) {
     return nullptr;
 }
 
-void PlayFireSphereSound() { PlaySound("FireSphere.wav"); }
-void PlayMatchSound() { PlaySound("Match.wav"); }
-void PlayMatchEugenicSound() { PlaySound("MatchEugenic.wav"); }
-void PlayMatchCatalyticSound() { PlaySound("MatchCatalytic.wav"); }
+void PlayFireSphereSound() { PlayBank(SPHERE_SOUND_FIRE); }
+void PlayMatchSound() { PlayBank(SPHERE_SOUND_MATCH); }
+void PlayMatchEugenicSound() { PlayBank(SPHERE_SOUND_MATCH_EUGENIC); }
+void PlayMatchCatalyticSound() { PlayBank(SPHERE_SOUND_MATCH_CATALYTIC); }
 
 CGUISphere::CGUISphere(int32_t state, CGameObject* parent, uint16_t colour) : CGUIBase(OBJECT_FRAME_MOVE, parent) {
     m_Motion.state = state;

@@ -11,6 +11,7 @@
 #include "game/play/SphereMotion.h"
 
 class CGUIBoardTile;
+class CSoundBuffer;
 
 class CGUISphere : public CGUIBase, private ISphereFlight {
 public:
@@ -72,7 +73,24 @@ extern int32_t ShotCount;
 // carried by the ship), or null.
 CGameObject* FirstWeaponChild(CGameObject* object);
 
-// The sphere sounds (each from its bank of three copies).
+// The sphere sounds: four banks of three copies of one file each, created
+// without a parent and held through weak references.
+enum : int {
+    SPHERE_SOUND_FIRE = 0,            // "FireSphere.wav"
+    SPHERE_SOUND_MATCH = 1,           // "Match.wav"
+    SPHERE_SOUND_MATCH_EUGENIC = 2,   // "MatchEugenic.wav"
+    SPHERE_SOUND_MATCH_CATALYTIC = 3, // "MatchCatalytic.wav"
+    SPHERE_SOUND_BANKS = 4,
+    SPHERE_SOUND_COPIES = 3,
+};
+// A step of the game loader: makes every bank copy that is missing or has no
+// parent (an existing one without a parent is made again). The sphere sprites
+// are made by the sprite layer's wiring (BoardHooks).
+void LoadSphereResources();
+// A copy of a bank, or null.
+CSoundBuffer* GetSphereSound(int bank, int copy);
+// Each plays the first copy of its bank that is not playing; nothing when all
+// three are busy.
 void PlayFireSphereSound();
 void PlayMatchSound();
 void PlayMatchEugenicSound();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SoundBuffer.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/EyeRules.h"
@@ -41,7 +43,6 @@ public:
 };
 
 struct HookLog {
-    std::vector<std::string> sounds;
     std::vector<int> awards;
     std::vector<int> scores;
     int levelUps = 0;
@@ -56,7 +57,6 @@ HookLog* g_hooks = nullptr;
 
 void InstallHooks() {
     BoardHooks = SBoardHooks{};
-    BoardHooks.playSound = [](const char* s) { g_hooks->sounds.push_back(s); };
     BoardHooks.awardAchievement = [](int a) { g_hooks->awards.push_back(a); };
     BoardHooks.addScore = [](int p) { g_hooks->scores.push_back(p); };
     BoardHooks.levelUp = [] { ++g_hooks->levelUps; };
@@ -75,7 +75,12 @@ void InstallHooks() {
 class GUIBoardTest : public ObjectWorld {
 protected:
     void SetUp() override {
+        // The data folder is the working folder: the sounds load from it.
+        oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(VORTIZEN_DATA_DIR);
         ObjectWorld::SetUp();
+        InitDirectSound();
+        LoadSphereResources();
         ClearLog();
         ClearMatchRecords();
         SeedRand(1);
@@ -90,8 +95,18 @@ protected:
     }
     void TearDown() override {
         ObjectWorld::TearDown();
+        ShutdownDirectSound();
         BoardHooks = SBoardHooks{};
         g_hooks = nullptr;
+        std::filesystem::current_path(oldCwd);
+    }
+    static bool Playing(int bank, int copy) {
+        CSoundBuffer* s = GetSphereSound(bank, copy);
+        return s && s->IsPlaying();
+    }
+    bool LevelUpPlaying() {
+        auto* s = static_cast<CSoundBuffer*>(CGameObject::FindChild(Eye, 1, SOUND_BUFFER));
+        return s && s->IsPlaying();
     }
     // One frame of the main loop's object work, `seconds` long.
     void Frame(double seconds) {
@@ -123,6 +138,7 @@ protected:
 
     HookLog hooks;
     TestFrame* frame = nullptr;
+    std::filesystem::path oldCwd;
 };
 
 }  // namespace
@@ -187,7 +203,8 @@ TEST_F(GUIBoardTest, FiredSphereFliesLandsAndSettles) {
     EXPECT_EQ(s->m_Motion.state, Flying);
     EXPECT_EQ(s->m_Parent, GUIRoot);
     EXPECT_EQ(ShotCount, 1);
-    EXPECT_EQ(hooks.sounds, std::vector<std::string>{"FireSphere.wav"});
+    EXPECT_TRUE(Playing(SPHERE_SOUND_FIRE, 0));
+    EXPECT_FALSE(Playing(SPHERE_SOUND_FIRE, 1));
     RunFor(1.0);
     ASSERT_NE(s->m_Parent, nullptr);
     ASSERT_EQ(s->m_Parent->GetObjectType(), GUI_BOARD_TILE);
@@ -237,9 +254,8 @@ TEST_F(GUIBoardTest, EmptiedGaugeRaisesTheLevel) {
     CGUISphere::Land(s);
     EXPECT_EQ(Eye->Gauge, Tuning.Board.InitialMatches);
     EXPECT_EQ(hooks.levelUps, 1);
-    ASSERT_GE(hooks.sounds.size(), 1u);
-    EXPECT_EQ(hooks.sounds[0], "LevelUp.wav");
-    EXPECT_EQ(hooks.sounds.back(), "Match.wav");
+    EXPECT_TRUE(LevelUpPlaying());
+    EXPECT_TRUE(Playing(SPHERE_SOUND_MATCH, 0));
     // The faded spheres are deleted after the fade.
     RunFor(Tuning.Spheres.MatchFadePeriod + 0.1);
     EXPECT_EQ(CountSpheres(), 0);
@@ -374,4 +390,21 @@ TEST_F(GUIBoardTest, TrapRollOpensTheCentreOnlyWhenATrapStarts) {
     // While open no other trap starts.
     for (int i = 0; i < 50; ++i) RollTrap();
     EXPECT_EQ(started, 1);
+}
+
+TEST_F(GUIBoardTest, SoundBanksPlayTheFirstFreeCopy) {
+    ASSERT_NE(GetSphereSound(SPHERE_SOUND_MATCH, 0), nullptr) << "no mixer or no sound files";
+    for (int i = 0; i < SPHERE_SOUND_COPIES; ++i) {
+        EXPECT_FALSE(Playing(SPHERE_SOUND_MATCH, i));
+        PlayMatchSound();
+        EXPECT_TRUE(Playing(SPHERE_SOUND_MATCH, i));
+    }
+    PlayMatchSound();  // all three busy: nothing more
+    EXPECT_FALSE(Playing(SPHERE_SOUND_MATCH_EUGENIC, 0));
+    PlayMatchEugenicSound();
+    EXPECT_TRUE(Playing(SPHERE_SOUND_MATCH_EUGENIC, 0));
+    // Copies without a parent are made again by the next load (new, silent ones).
+    LoadSphereResources();
+    EXPECT_NE(GetSphereSound(SPHERE_SOUND_FIRE, 2), nullptr);
+    EXPECT_FALSE(Playing(SPHERE_SOUND_MATCH, 0));
 }
