@@ -16,12 +16,18 @@
 namespace {
 // Milliseconds the driver sleeps between buffers of 512 frames (23 ms of output).
 constexpr int kDelayMs = 2;
+const char* const kVars[3] = {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"};
 }  // namespace
 
 CAudioCapture::CAudioCapture() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vortizen-audio-XXXXXX").string();
     if (::mkdtemp(tmpl.data())) folder_ = tmpl;
     file_ = folder_ + "/mix.raw";
+    for (int i = 0; i < 3; ++i) {
+        const char* old = std::getenv(kVars[i]);
+        hadEnv_[i] = old != nullptr;
+        if (old) oldEnv_[i] = old;
+    }
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     ::setenv("SDL_DISKAUDIODELAY", std::to_string(kDelayMs).c_str(), 1);
@@ -31,6 +37,12 @@ CAudioCapture::CAudioCapture() {
 CAudioCapture::~CAudioCapture() {
     if (open_) AudioClose();
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    for (int i = 0; i < 3; ++i) {
+        if (hadEnv_[i])
+            ::setenv(kVars[i], oldEnv_[i].c_str(), 1);
+        else
+            ::unsetenv(kVars[i]);
+    }
 }
 
 bool CAudioCapture::IsOpen() const { return open_; }

@@ -13,7 +13,8 @@ public:
     // Points the driver at a file in a fresh temporary folder and opens the
     // mixer. The driver runs about ten times faster than real time.
     CAudioCapture();
-    // Closes the mixer (if still open) and removes the folder.
+    // Closes the mixer (if still open), removes the folder and puts the driver
+    // variables back as they were.
     ~CAudioCapture();
     bool IsOpen() const;
     // Closes the mixer and returns everything it wrote, interleaved left/right.
@@ -29,6 +30,8 @@ public:
 private:
     std::string folder_, file_;
     bool open_ = false;
+    std::string oldEnv_[3];
+    bool hadEnv_[3] = {};
 };
 
 // A format record with the given rate, channels and depth (PCM).

@@ -63,6 +63,7 @@ protected:
     }
     void OpenDummy() { ASSERT_EQ(InitDirectSound(), SOUND_OK); }
     void OpenCapture() {
+        capture.reset();  // first, so that the driver variables it set are put back
         capture = std::make_unique<CAudioCapture>();
         ASSERT_TRUE(capture->IsOpen());
     }
@@ -101,7 +102,7 @@ TEST_F(SoundBufferTest, NothingBeforeTheDeviceIsOpen) {
 }
 
 TEST_F(SoundBufferTest, LoadsUnderItsOwnerAndDiesWithIt) {
-    OpenDummy();
+    ASSERT_NO_FATAL_FAILURE(OpenDummy());
     CSoundBuffer* b = CSoundBuffer::Create(SOUND_UNLIMITED, "Tone.wav", owner, 42);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetObjectType(), uint32_t(SOUND_BUFFER));
@@ -116,7 +117,7 @@ TEST_F(SoundBufferTest, LoadsUnderItsOwnerAndDiesWithIt) {
 }
 
 TEST_F(SoundBufferTest, MissingOrDamagedFileGivesASilentBuffer) {
-    OpenDummy();
+    ASSERT_NO_FATAL_FAILURE(OpenDummy());
     std::ofstream(folder / "SoundsAndMusic" / "Broken.wav") << "RIFF\x10\0\0\0WAVEfmt ";
     for (const char* name : {"Nope.wav", "Broken.wav"}) {
         CSoundBuffer* b = Make(name);
@@ -146,7 +147,7 @@ TEST_F(SoundBufferTest, MissingOrDamagedFileGivesASilentBuffer) {
 // A second buffer of a file (in any case) shares the first one's samples and
 // stays whole when the first is destroyed.
 TEST_F(SoundBufferTest, DuplicatesShareSamplesAndOutliveTheFirst) {
-    OpenCapture();
+    ASSERT_NO_FATAL_FAILURE(OpenCapture());
     CSoundBuffer* first = Make("Tone.wav");
     CSoundBuffer* second = Make("TONE.WAV");
     ASSERT_TRUE(first && second && second->m_Buffer);
@@ -177,7 +178,7 @@ TEST_F(SoundBufferTest, VolumeUnderMasterIsHeardAtItsDecibels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.volume << " master " << c.master << " pan " << c.pan);
-        OpenCapture();
+        ASSERT_NO_FATAL_FAILURE(OpenCapture());
         SetSoundVolume(c.master);
         CSoundBuffer* b = Make("Tone.wav");
         ASSERT_EQ(b->Play(c.volume, c.pan, true), SOUND_OK);
@@ -193,7 +194,7 @@ TEST_F(SoundBufferTest, VolumeUnderMasterIsHeardAtItsDecibels) {
 }
 
 TEST_F(SoundBufferTest, PlayRestartsStopRewindsAndOneShotsEnd) {
-    OpenCapture();
+    ASSERT_NO_FATAL_FAILURE(OpenCapture());
     CSoundBuffer* b = Make("Tone.wav");
     b->Play(1, 0, false);
     capture->Run(300);
@@ -216,7 +217,7 @@ TEST_F(SoundBufferTest, PlayRestartsStopRewindsAndOneShotsEnd) {
 // At most the limit's number of buffers of one file sound at once; at the
 // limit a louder play stops the quietest one.
 TEST_F(SoundBufferTest, InstanceLimitStopsTheQuietestForALouderPlay) {
-    OpenDummy();
+    ASSERT_NO_FATAL_FAILURE(OpenDummy());
     CSoundBuffer* first = Make("SpikeAttack.wav", 1);
     CSoundBuffer* second = Make("SpikeAttack.wav", 1);
 
@@ -257,7 +258,7 @@ TEST_F(SoundBufferTest, InstanceLimitStopsTheQuietestForALouderPlay) {
 }
 
 TEST_F(SoundBufferTest, MutedUntilActivatedAndWhileInactive) {
-    OpenDummy();
+    ASSERT_NO_FATAL_FAILURE(OpenDummy());
     SoundsMuted = 1;  // as at program start
     CSoundBuffer* a = Make("Tone.wav");
     CSoundBuffer* b = Make("Tone.wav");
@@ -290,7 +291,7 @@ TEST_F(SoundBufferTest, MutedUntilActivatedAndWhileInactive) {
 // A loader thread builds and destroys buffers while the main thread mutes and
 // unmutes them all, as activation does during a level load.
 TEST_F(SoundBufferTest, BufferListIsSafeToChangeWhileActivationWalksIt) {
-    OpenDummy();
+    ASSERT_NO_FATAL_FAILURE(OpenDummy());
     std::atomic<bool> done{false};
     std::thread loader([&] {
         for (int round = 0; round < 50; ++round) {
@@ -312,7 +313,7 @@ TEST_F(SoundBufferTest, BufferListIsSafeToChangeWhileActivationWalksIt) {
 }
 
 TEST_F(SoundBufferTest, ReloadFileLoadsEveryBufferOfThatFileAgain) {
-    OpenDummy();
+    ASSERT_NO_FATAL_FAILURE(OpenDummy());
     CSoundBuffer* a = Make("Tone.wav");
     CSoundBuffer* b = Make("tone.wav");
     CSoundBuffer* other = Make("Short.wav");
@@ -328,7 +329,7 @@ TEST_F(SoundBufferTest, ReloadFileLoadsEveryBufferOfThatFileAgain) {
 // Another format shows the format box once per buffer loaded from the file
 // (not for duplicates), and the sound still plays in its own format.
 TEST_F(SoundBufferTest, FormatsOtherThanTheExpectedOneStillPlay) {
-    OpenDummy();
+    ASSERT_NO_FATAL_FAILURE(OpenDummy());
     WriteTone("Mono44.wav", PcmFormat(44100, 1, 16), 4410);
     WriteTone("Eight.wav", PcmFormat(11025, 2, 8), 1102);
     for (const char* name : {"Mono44.wav", "Eight.wav"}) {
