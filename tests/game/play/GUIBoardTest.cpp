@@ -408,3 +408,65 @@ TEST_F(GUIBoardTest, SoundBanksPlayTheFirstFreeCopy) {
     EXPECT_NE(GetSphereSound(SPHERE_SOUND_FIRE, 2), nullptr);
     EXPECT_FALSE(Playing(SPHERE_SOUND_MATCH, 0));
 }
+
+namespace {
+
+struct SpriteCall {
+    std::string sprite;
+    float phase;
+    FRECT rect;
+    SColor tint;
+    std::string mask;
+};
+std::vector<SpriteCall>* g_calls = nullptr;
+
+void RecordSprite(const char* sprite, float phase, const FRECT& rect, const SColor& tint, float, const char* mask,
+                  float) {
+    g_calls->push_back({sprite, phase, rect, tint, mask ? mask : ""});
+}
+
+}  // namespace
+
+TEST_F(GUIBoardTest, DrawingPicksTheSpritesOfEachState) {
+    HoldSpawning();
+    ClearSpheres();
+    std::vector<SpriteCall> calls;
+    g_calls = &calls;
+    BoardHooks.drawSprite = RecordSprite;
+    auto* ship = new TestShip(frame);
+    new CGUISphere(AttachingToShip, ship, 1);
+    Put(5, 4, 2);
+    CGUISphere* eugenic = Put(0, 9, 3);
+    CGUISphere::StartMatchFade(eugenic, MATCH_REASON_EUGENIC);
+    CGUISphere* orphan = Put(12, 12, 6);
+    CGUISphere::StartDying(orphan);
+    Frame(0.05);
+    CGUISphere::DrawAll();
+    std::vector<std::string> names;
+    for (auto& c : calls) names.push_back(c.sprite + (c.mask.empty() ? "" : "/" + c.mask));
+    EXPECT_EQ(names, (std::vector<std::string>{"VeskPink.spr/ShipSphereSpawn.spr", "VeskOrange.spr", "VeskGreen.spr",
+                                               "veskEugenicDeath.spr", "veskEugenicDeathHilite.spr",
+                                               "VeskPurple.spr", "OrphanVeskDeath.spr"}));
+    // A resting body is tinted with the sphere's tint, its burst with its colour.
+    EXPECT_EQ(calls[3].tint, GetSphereColor(3));
+
+    // Only a sphere in its match fade without a weapon gets the overlay.
+    calls.clear();
+    CGUISphere::DrawAllMatchOverlays();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].sprite, "MatchLUD.spr");
+
+    // Tiles: Open tiles with the hexagon, the rings with the pulse, anchors never.
+    calls.clear();
+    RunFor(1.0);
+    DrawBoardTiles();
+    int hex = 0, pulse = 0;
+    for (auto& c : calls) {
+        hex += c.sprite == EMPTY_TILE_SPRITE;
+        pulse += c.sprite == DANGER_PULSE_SPRITE;
+        EXPECT_GT(c.tint.a, 0.0f);
+    }
+    EXPECT_GT(hex, 0);
+    EXPECT_GT(pulse, 0);
+    g_calls = nullptr;
+}
