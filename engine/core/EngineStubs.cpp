@@ -55,6 +55,7 @@ void GetBackBufferSize(int* width, int* height) {
 }
 void DeleteAllDeviceObjectsAndDevice() {}
 void RenderFrame() {
+    DrawGUI();
     WaitForPresentTick();
     ShowWindow(MainWindow, SW_SHOW);
 }
@@ -62,6 +63,7 @@ void RenderFrame() {
 void LoadLevel(const char*) {
     DeleteAllObjects();
     CreateLevelTimers();
+    CreateGUIRoot();
     CallEngineHook(HOOK_LEVEL_LOADED);
     StartMasterTimer();
 }
