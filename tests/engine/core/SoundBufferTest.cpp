@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/WaveFile.h"
@@ -286,6 +287,35 @@ TEST_F(SoundBufferTest, MutedUntilActivatedAndWhileInactive) {
     EXPECT_EQ(Level(b), -6750);
     SetMusicVolume(0.7f);  // no buffer follows the music master
     EXPECT_EQ(Level(b), -6750);
+}
+
+// The window procedure mutes on deactivation and minimising and unmutes on
+// activation; an activation that carries the minimised flag changes nothing.
+TEST_F(SoundBufferTest, WindowActivationMutesAndUnmutes) {
+    ASSERT_NO_FATAL_FAILURE(OpenDummy());
+    SoundsMuted = 1;
+    CSoundBuffer* b = Make("Tone.wav");
+    b->Play(0.7f, 0, true);
+    auto send = [&](uint32_t message, WPARAM w) { WindowProc(MainWindow, message, w, 0); };
+    struct Step {
+        uint32_t message;
+        WPARAM wParam;
+        int32_t level;
+    };
+    const Step steps[] = {
+        {WM_ACTIVATE, WA_ACTIVE | (1u << 16), -10000},  // still minimised: nothing
+        {WM_ACTIVATE, WA_ACTIVE, -3000},                // first activation: sound begins
+        {WM_ACTIVATE, WA_INACTIVE, -10000},
+        {WM_ACTIVATE, WA_CLICKACTIVE, -3000},
+        {WM_SIZE, SIZE_MINIMIZED, -10000},
+        {WM_ACTIVATE, 3, -10000},  // no such state: nothing
+        {WM_SIZE, SIZE_RESTORED, -10000},  // restoring alone does not unmute
+        {WM_ACTIVATE, WA_ACTIVE, -3000},
+    };
+    for (const Step& s : steps) {
+        send(s.message, s.wParam);
+        EXPECT_EQ(Level(b), s.level) << s.message << " " << s.wParam;
+    }
 }
 
 // A loader thread builds and destroys buffers while the main thread mutes and
