@@ -42,8 +42,9 @@ CGameHome::CGameHome() {
     fs::create_directories(RuntimeFolder());
     fs::permissions(RuntimeFolder(), fs::perms::owner_all);
     std::error_code ec;
+    // What the game writes (the log) goes to folders of its own here.
     for (const auto& entry : fs::directory_iterator(VORTIZEN_DATA_DIR, ec))
-        fs::create_symlink(entry.path(), WorkFolder() / entry.path().filename(), ec);
+        if (entry.path().filename() != "Logs") fs::create_symlink(entry.path(), WorkFolder() / entry.path().filename(), ec);
 }
 
 CGameHome::~CGameHome() {
