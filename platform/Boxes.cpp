@@ -62,6 +62,11 @@ int EnvironmentAnswer(uint32_t type) {
 bool Headless() {
     const char* forced = std::getenv("VORTIZEN_HEADLESS_BOXES");
     if (forced && std::strcmp(forced, "1") == 0) return true;
+    // A test that steers the answers or reads the record wants no box on its display.
+    for (const char* steering : {"VORTIZEN_BOX_ANSWER", "VORTIZEN_BOX_RECORD"}) {
+        const char* v = std::getenv(steering);
+        if (v && *v) return true;
+    }
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && (::strcasecmp(driver, "offscreen") == 0 || ::strcasecmp(driver, "dummy") == 0)) return true;
     const char* x = std::getenv("DISPLAY");

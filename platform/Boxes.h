@@ -3,8 +3,8 @@
 // since callers compare answers against them.
 //
 // With a display the box is an SDL message box. With none (no X or Wayland
-// display, the offscreen or dummy video driver, or VORTIZEN_HEADLESS_BOXES=1), and
-// in tests, no box is shown: it is written to standard error as
+// display, the offscreen or dummy video driver, VORTIZEN_HEADLESS_BOXES=1, or
+// either variable below set), and in tests, no box is shown: it is written to standard error as
 // "<caption>: <text>" and answered by the box policy. Every box asked for is
 // recorded (text, caption, type, answer) where a test can read it.
 //

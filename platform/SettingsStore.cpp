@@ -237,6 +237,39 @@ Section* FindSection(Store& store, const char* name) {
     return nullptr;
 }
 
+// The open batch: its depth, the store it changes and whether the file it came
+// from was damaged (then moved aside when the batch is written).
+int g_batchDepth = 0;
+bool g_batchLoaded = false;
+bool g_batchDamaged = false;
+bool g_batchDirty = false;
+Store g_batch;
+
+// The file's store, or the batch's copy while a batch is open.
+LoadResult Current(Store& store) {
+    if (g_batchDepth == 0) return Load(store);
+    if (!g_batchLoaded) {
+        g_batchDamaged = Load(g_batch) == LoadResult::Damaged;
+        g_batchLoaded = true;
+    }
+    store = g_batch;
+    return LoadResult::Good;
+}
+
+bool Persist(const Store& store, bool damaged) {
+    std::string path = SettingsFilePath();
+    if (damaged) {
+        // Keep what was there for the user to look at; a good file replaces it.
+        std::string aside = path + ".damaged";
+        if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) return false;
+    }
+    std::string folder = SettingsFolder();
+    if (!CreateFolder(folder.c_str())) return false;
+    ::chmod(folder.c_str(), 0700);
+    std::string text = Serialise(store);
+    return WriteWholeFile(path.c_str(), text.data(), text.size(), true);
+}
+
 }  // namespace
 
 std::string SettingsFolder() {
@@ -260,7 +293,7 @@ bool ReadSetting(const char* section, const char* name, SSettingValue& out) {
     if (!section || !name) return false;
     std::lock_guard lock(g_storeMutex);
     Store store;
-    if (Load(store) != LoadResult::Good) return false;
+    if (Current(store) != LoadResult::Good) return false;
     Section* s = FindSection(store, section);
     if (!s) return false;
     for (const Value& v : s->values)
@@ -275,15 +308,7 @@ bool WriteSetting(const char* section, const char* name, const SSettingValue& va
     if (!section || !name || (value.type != SETTING_DWORD && value.type != SETTING_STRING)) return false;
     std::lock_guard lock(g_storeMutex);
     Store store;
-    std::string path = SettingsFilePath();
-    if (Load(store) == LoadResult::Damaged) {
-        // Keep what was there for the user to look at; a good file replaces it.
-        std::string aside = path + ".damaged";
-        if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) return false;
-    }
-    std::string folder = SettingsFolder();
-    if (!CreateFolder(folder.c_str())) return false;
-    ::chmod(folder.c_str(), 0700);
+    bool damaged = Current(store) == LoadResult::Damaged;
 
     Section* s = FindSection(store, section);
     if (!s) {
@@ -297,8 +322,28 @@ bool WriteSetting(const char* section, const char* name, const SSettingValue& va
             found = true;
         }
     if (!found) s->values.push_back({name, value});
-    std::string text = Serialise(store);
-    return WriteWholeFile(path.c_str(), text.data(), text.size(), true);
+    if (g_batchDepth > 0) {
+        g_batch = std::move(store);
+        g_batchDirty = true;
+        return true;
+    }
+    return Persist(store, damaged);
+}
+
+void BeginSettingsBatch() {
+    std::lock_guard lock(g_storeMutex);
+    ++g_batchDepth;
+}
+
+bool EndSettingsBatch() {
+    std::lock_guard lock(g_storeMutex);
+    if (g_batchDepth == 0 || --g_batchDepth > 0) return true;
+    bool ok = true;
+    // Nothing written in the batch: the file stays as it is.
+    if (g_batchDirty) ok = Persist(g_batch, g_batchDamaged);
+    g_batch = Store{};
+    g_batchLoaded = g_batchDamaged = g_batchDirty = false;
+    return ok;
 }
 
 std::string TakeSettingsError() {

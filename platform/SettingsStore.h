@@ -38,5 +38,11 @@ bool ReadSetting(const char* section, const char* name, SSettingValue& out);
 // Stores a value, creating the folder, the file and the section as needed.
 bool WriteSetting(const char* section, const char* name, const SSettingValue& value);
 
+// Groups writes (the shut-down writes some thirty values): between Begin and End
+// writes change a copy in memory, which reads see, and End writes the file once.
+// Nests; the outermost End writes. End returns false when that write failed.
+void BeginSettingsBatch();
+bool EndSettingsBatch();
+
 // The problem met with the file since the last call ("" for none), for the log.
 std::string TakeSettingsError();

@@ -11,6 +11,7 @@
 #include "engine/core/Timer.h"
 #include "platform/Boxes.h"
 #include "platform/Instance.h"
+#include "platform/SettingsStore.h"
 #include "platform/Signals.h"
 #include "platform/Time.h"
 #include "platform/VirtualKeys.h"
@@ -205,12 +206,15 @@ void ShutdownEngine() {
     CloseInstanceLock(g_instanceLock);
     g_instanceLock = nullptr;
 
+    // Every settings write of the shut-down goes to the file at once (one fsync).
+    BeginSettingsBatch();
     SaveEngineSettings();
     SaveTerrainSettings();
     SaveSoundSettings();
     WriteProfileString(StartLevel.c_str(), "StartLevel");
     SaveWindowRect(Windowed ? WindowRect : ClientRect);
     SaveGameSettings();
+    EndSettingsBatch();
     CallEngineHook(HOOK_STOP_NETWORKING);
 
     CloseCloseChannel();

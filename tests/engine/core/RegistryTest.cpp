@@ -185,4 +185,32 @@ TEST_F(RegistryTest, ADamagedFileGivesDefaultsUntilAGoodOneIsWritten) {
     EXPECT_EQ(ReadProfileInt("S", "N", 0), -1);
 }
 
+TEST_F(RegistryTest, ABatchWritesTheFileOnce) {
+    WriteProfileInt(1, GLOBAL_SETTINGS, "Windowed");
+    const std::string before = home.Read(settings);
+    BeginSettingsBatch();
+    BeginSettingsBatch();
+    WriteProfileInt(0, GLOBAL_SETTINGS, "Windowed");
+    WriteProfileString("Vortizen.lvl", "StartLevel");
+    EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "Windowed", 7), 0);  // reads see the batch
+    EXPECT_TRUE(EndSettingsBatch());
+    EXPECT_EQ(home.Read(settings), before);  // still nested
+    EXPECT_TRUE(EndSettingsBatch());
+    EXPECT_EQ(home.Read(settings),
+              "[Global Settings]\n\"Windowed\"=dword:00000000\n\"StartLevel\"=\"Vortizen.lvl\"\n");
+
+    // A batch that only reads leaves even a damaged file alone; one that writes
+    // moves it aside first.
+    home.Write(settings, "damaged");
+    BeginSettingsBatch();
+    EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "Windowed", 7), 7);
+    EXPECT_TRUE(EndSettingsBatch());
+    EXPECT_EQ(home.Read(settings), "damaged");
+    BeginSettingsBatch();
+    WriteProfileInt(3, "Terrain", "Size");
+    EXPECT_TRUE(EndSettingsBatch());
+    EXPECT_EQ(home.Read(settings + ".damaged"), "damaged");
+    EXPECT_EQ(ReadProfileInt("Terrain", "Size", 0), 3);
+}
+
 }  // namespace
