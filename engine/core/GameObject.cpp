@@ -89,8 +89,9 @@ CGameObject::~CGameObject() {
     if (EditorPickObject == this) EditorPickObject = nullptr;
     if (EditorDragObject == this) EditorDragObject = nullptr;
     // PORT: a queued delete of an object destroyed directly (by its parent, its pool
-    // or the bulk delete) would reach freed memory; it goes with the object.
-    if (m_DeletePending) RemovePostedMessages(WM_DELETE_OBJECT, reinterpret_cast<WPARAM>(this));
+    // or the bulk delete) would reach freed memory; it goes with the object. Also
+    // deletes posted by hand (the camera, the dropped-file handler) are dropped.
+    RemovePostedMessages(WM_DELETE_OBJECT, reinterpret_cast<WPARAM>(this));
 }
 
 void CGameObject::AdjustYawAndHeight(float yaw, float dy) {

@@ -123,6 +123,14 @@ TEST_F(GameObjectTest, QueuedChildDeleteAfterParentDestroyedIsNotRepeated) {
     log.clear();
     Pump();  // the queued delete of the child is gone with it
     EXPECT_EQ(log, Log{});
+
+    // The same for a delete posted by hand, as the camera does.
+    auto* posted = new Probe("q");
+    PostMessage(MainWindow, WM_DELETE_OBJECT, reinterpret_cast<WPARAM>(posted), GAME_OBJECT);
+    delete posted;
+    log.clear();
+    Pump();
+    EXPECT_EQ(log, Log{});
 }
 
 TEST_F(GameObjectTest, ChildrenThatStayOutliveTheirParent) {
