@@ -149,6 +149,25 @@ public:
     // Diffuse and ambient take the colour; specular white, emissive black, power 1.
     static void SetMaterialColor(CGameObject* object, const SColor& color);
 
+    // Device objects (Device.cpp): the restore, invalidate and delete passes over
+    // the shared objects and every object, and the rebuild of outdated effects.
+    static void RestoreAllDeviceObjects();
+    static void InvalidateAllDeviceObjects();
+    static void DeleteAllDeviceObjects();
+    static void BuildOutdatedPrecompiledShaders();
+    // Effect state (Effect.cpp): the cached render-state setter, the technique by
+    // name (with its box on failure), and the reports of a failed parameter set.
+    static void SetRenderState(uint32_t value, uint32_t state);
+    static int32_t SetTechnique(class CGfxEffect* effect, const char* name);
+    static void SetInt(const char* name, int32_t result);
+    static void SetIntArray(const char* name, int32_t result);
+    static void SetFloat(const char* name, int32_t result);
+    static void SetFloatArray(const char* name, int32_t result);
+    static void SetVector(const char* name, int32_t result);
+    static void SetVectorArray(const char* name, int32_t result);
+    static void SetMatrix(const char* name, int32_t result);
+    static void SetMatrixArray(const char* name, int32_t result);
+
     // Links of the all-objects list (creation order) and its count of live objects.
     static CGameObject* s_First;
     static CGameObject* s_Last;

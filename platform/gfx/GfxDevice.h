@@ -204,15 +204,15 @@ SGfxTestHooks& GfxTestHooks();
 // object"); fills the adapter identifier. False when it cannot.
 bool GfxInitialise(D3DADAPTER_IDENTIFIER9* identifier);
 
-// Creates the device on a window of the platform window layer (its native handle).
-// On success *device holds one reference.
-HRESULT CreateGfxDevice(void* nativeWindow, const D3DPRESENT_PARAMETERS& params, IGfxDevice** device);
+// Creates the device on a window of the platform window layer (made with OpenGL
+// support, as every window of the layer is). On success *device holds one reference.
+HRESULT CreateGfxDevice(HWND window, const D3DPRESENT_PARAMETERS& params, IGfxDevice** device);
 
 // A device with no window and no OpenGL: every call is recorded in the stats and
 // the states are kept, so the caches above it can be tested anywhere.
 IGfxDevice* CreateRecordingDevice(uint32_t width, uint32_t height);
 
-// A hidden window of the given client size for tests and tools that need a
-// device before the program's window exists. Destroy it after the device.
-void* CreateGfxWindow(const char* title, int width, int height);
-void DestroyGfxWindow(void* nativeWindow);
+// A hidden window of the given client size, outside the window layer's message
+// handling, for tests and tools. Destroy it after the device.
+HWND CreateGfxWindow(const char* title, int width, int height);
+void DestroyGfxWindow(HWND window);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/WindowPrivate.h"
 #include "platform/gfx/GfxGLPrivate.h"
 
 using namespace gfxgl;
@@ -1228,11 +1229,11 @@ bool GfxInitialise(D3DADAPTER_IDENTIFIER9* identifier) {
     return true;
 }
 
-HRESULT CreateGfxDevice(void* nativeWindow, const D3DPRESENT_PARAMETERS& params, IGfxDevice** device) {
-    if (!device || !nativeWindow) return D3DERR_INVALIDCALL;
+HRESULT CreateGfxDevice(HWND hwnd, const D3DPRESENT_PARAMETERS& params, IGfxDevice** device) {
+    if (!device || !hwnd || !hwnd->sdl) return D3DERR_INVALIDCALL;
     *device = nullptr;
     if (GfxTestHooks().failCreate || !StartVideo()) return D3DERR_NOTAVAILABLE;
-    auto* window = static_cast<SDL_Window*>(nativeWindow);
+    SDL_Window* window = hwnd->sdl;
     SetContextAttributes();
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) return D3DERR_NOTAVAILABLE;
@@ -1250,13 +1251,19 @@ HRESULT CreateGfxDevice(void* nativeWindow, const D3DPRESENT_PARAMETERS& params,
     return D3D_OK;
 }
 
-void* CreateGfxWindow(const char* title, int width, int height) {
+HWND CreateGfxWindow(const char* title, int width, int height) {
     if (!StartVideo()) return nullptr;
     SetContextAttributes();
-    return SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!sdl) return nullptr;
+    HWND w = new SWindow();
+    w->sdl = sdl;
+    return w;
 }
 
-void DestroyGfxWindow(void* nativeWindow) {
-    if (nativeWindow) SDL_DestroyWindow(static_cast<SDL_Window*>(nativeWindow));
+void DestroyGfxWindow(HWND window) {
+    if (!window) return;
+    if (window->sdl) SDL_DestroyWindow(window->sdl);
+    delete window;
 }

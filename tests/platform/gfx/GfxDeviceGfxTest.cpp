@@ -99,7 +99,7 @@ protected:
     }
 
     static constexpr int kW = 160, kH = 120;
-    void* m_window = nullptr;
+    HWND m_window = nullptr;
     IGfxDevice* m_device = nullptr;
     CGfxEffect* m_effect = nullptr;
     IGfxVertexDeclaration* m_decl = nullptr;

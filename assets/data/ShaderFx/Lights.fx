@@ -1,0 +1,222 @@
+// Lit drawing in the scene: meshes, sky dome, decals, splines, terrain.
+// matTransform holds world, world x view and world x view x projection; a matrix
+// M applied as M * v is the row-vector product v * M.
+
+uniform mat4 matTransform[3];
+uniform mat4 matViewProj;
+uniform mat4 matCameraBillboard;
+uniform mat4 matLightViewProj;
+uniform mat4 matLightWorldViewProj;
+// Ambient (rgb), diffuse (rgb, alpha), diffuse colour, emissive colour.
+uniform vec4 vecMaterials[4];
+// Light direction; (far, 1 / (1 - f), f, 0) of the fog; fog colour.
+uniform vec4 vecLightAndFog[3];
+uniform vec4 vecLightPosition[20];
+uniform vec4 vecLightColor[20];
+uniform float fLightRange[20];
+uniform int nLightIndices[5];
+uniform int nLights;
+uniform int nShaderMode;
+uniform vec4 vecEyePointAndSpecularPower;
+uniform bool bShadowMapping;
+uniform vec4 vecShadowCenter;
+uniform float fShadowMapFarClip;
+uniform float fShadowMapFrustumRadius;
+uniform float fShadowMapRimRadius;
+uniform float fShadowMapDepthBias;
+uniform float fTextelDistance;
+uniform vec4 fColor;
+uniform vec4 fHighlightPoints[81];
+uniform sampler2D texBase : register(s0);
+uniform sampler2D texSecond : register(s1);
+uniform sampler2D texShadow : register(s7);
+
+code {
+    vec3 Fog(vec3 c, float depth) {
+        if (vecLightAndFog[1].y == 0.0) return c;
+        float k = clamp((depth / vecLightAndFog[1].x - vecLightAndFog[1].z) * vecLightAndFog[1].y, 0.0, 1.0);
+        return mix(c, vecLightAndFog[2].rgb, k);
+    }
+    vec3 PointLights(vec3 p, vec3 n) {
+        vec3 sum = vec3(0.0);
+        for (int i = 0; i < nLights && i < 5; ++i) {
+            int k = nLightIndices[i];
+            vec3 d = vecLightPosition[k].xyz - p;
+            float dist = length(d);
+            float fall = clamp(1.0 - dist / max(fLightRange[k], 0.001), 0.0, 1.0);
+            sum += vecLightColor[k].rgb * 0.1 * fall * max(dot(n, d / max(dist, 0.0001)), 0.0);
+        }
+        return sum;
+    }
+}
+
+vertex MeshVS {
+    in vec4 inPosition;
+    in vec3 inNormal;
+    in vec2 inTexCoord;
+    out vec2 uv;
+    out vec3 normal;
+    out vec3 worldPos;
+    out float depth;
+    void main() {
+        vec4 p = vec4(inPosition.xyz, 1.0);
+        worldPos = (matTransform[0] * p).xyz;
+        normal = normalize(mat3(matTransform[0]) * inNormal);
+        uv = inTexCoord;
+        depth = (matTransform[1] * p).z;
+        gl_Position = matTransform[2] * p;
+    }
+}
+
+vertex SplineVS {
+    in vec4 inPosition;
+    out float depth;
+    void main() {
+        vec4 p = vec4(inPosition.xyz, 1.0);
+        depth = (matTransform[1] * p).z;
+        gl_Position = matTransform[2] * p;
+    }
+}
+
+// A decal over the terrain: each vertex takes its point of fHighlightPoints by
+// the number in its position's fourth component.
+vertex HighlightVS {
+    in vec4 inPosition;
+    in vec2 inTexCoord;
+    out vec2 uv;
+    void main() {
+        int k = clamp(int(inPosition.w + 0.5), 0, 80);
+        uv = inTexCoord;
+        gl_Position = matViewProj * vec4(fHighlightPoints[k].xyz, 1.0);
+    }
+}
+
+vertex SkyVS {
+    in vec4 inPosition;
+    in vec2 inTexCoord;
+    out vec2 uv;
+    void main() {
+        uv = inTexCoord;
+        gl_Position = (matTransform[2] * vec4(inPosition.xyz, 1.0)).xyww;
+    }
+}
+
+vertex ShadowVS {
+    in vec4 inPosition;
+    out float lightDepth;
+    void main() {
+        gl_Position = matLightWorldViewProj * vec4(inPosition.xyz, 1.0);
+        lightDepth = gl_Position.z / max(gl_Position.w, 0.0001);
+    }
+}
+
+fragment LitPS {
+    in vec2 uv;
+    in vec3 normal;
+    in vec3 worldPos;
+    in float depth;
+    void main() {
+        vec3 n = normalize(normal);
+        float diffuse = max(dot(n, -vecLightAndFog[0].xyz), 0.0);
+        vec3 light = vecMaterials[0].rgb + vecMaterials[1].rgb * diffuse;
+        if (nShaderMode == -2) light += PointLights(worldPos, n);
+        vec4 tex = texture(texBase, uv);
+        vec3 c = tex.rgb * light + vecMaterials[3].rgb;
+        FragColor = vec4(Fog(c, depth), tex.a * vecMaterials[1].a);
+    }
+}
+
+fragment EmissivePS {
+    in vec2 uv;
+    in vec3 normal;
+    in vec3 worldPos;
+    in float depth;
+    void main() {
+        vec4 tex = texture(texBase, uv);
+        vec3 c = tex.rgb * (vecMaterials[2].rgb + vecMaterials[3].rgb);
+        FragColor = vec4(Fog(c, depth), tex.a * vecMaterials[1].a);
+    }
+}
+
+fragment GlowPS {
+    in vec2 uv;
+    in vec3 normal;
+    in vec3 worldPos;
+    in float depth;
+    void main() {
+        vec4 tex = texture(texBase, uv);
+        vec3 c = tex.rgb * vecMaterials[2].rgb * 1.6 + vecMaterials[3].rgb;
+        FragColor = vec4(c, tex.a * vecMaterials[1].a);
+    }
+}
+
+fragment TwoTexturePS {
+    in vec2 uv;
+    in vec3 normal;
+    in vec3 worldPos;
+    in float depth;
+    void main() {
+        vec3 n = normalize(normal);
+        float diffuse = max(dot(n, -vecLightAndFog[0].xyz), 0.0);
+        vec3 light = vecMaterials[0].rgb + vecMaterials[1].rgb * diffuse;
+        vec4 a = texture(texBase, uv);
+        vec4 b = texture(texSecond, uv * 8.0);
+        vec3 c = mix(a.rgb, a.rgb * b.rgb * 2.0, 0.5) * light;
+        FragColor = vec4(Fog(c, depth), a.a * vecMaterials[1].a);
+    }
+}
+
+fragment ColorPS {
+    in float depth;
+    void main() { FragColor = vec4(Fog(fColor.rgb, depth), fColor.a); }
+}
+
+fragment HighlightPS {
+    in vec2 uv;
+    void main() { FragColor = texture(texBase, uv) * fColor; }
+}
+
+fragment SkyPS {
+    in vec2 uv;
+    void main() { FragColor = texture(texBase, uv) * vec4(vecMaterials[2].rgb + vecMaterials[3].rgb, 1.0); }
+}
+
+fragment ShadowPS {
+    in float lightDepth;
+    void main() { FragColor = vec4(lightDepth, lightDepth, lightDepth, 1.0); }
+}
+
+fragment ShadowAlphaTestPS {
+    in float lightDepth;
+    void main() { FragColor = vec4(lightDepth, lightDepth, lightDepth, 1.0); }
+}
+
+technique StaticMesh { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique StaticMeshEmissive { pass P0 { VertexShader = MeshVS; PixelShader = EmissivePS; } }
+technique StaticMeshGlow { pass P0 { VertexShader = MeshVS; PixelShader = GlowPS; } }
+technique StaticMeshJustOneTexture { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique StaticMeshMiniMapBase { pass P0 { VertexShader = MeshVS; PixelShader = EmissivePS; } }
+technique StaticMeshMiniMapBuilding { pass P0 { VertexShader = MeshVS; PixelShader = EmissivePS; } }
+technique StaticMeshNormalMap { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique StaticMeshShadowMap { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique StaticMeshWithSprite { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique SkinnedMesh { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique SkinnedMeshGlow { pass P0 { VertexShader = MeshVS; PixelShader = GlowPS; } }
+technique SkinnedMeshJustOneTexture { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique SkinnedMeshNormalMap { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique SkinnedMeshShadowMap { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique SkinnedMeshWithSprite { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique Default { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique DefaultWithShadows { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique DefaultWithSprite { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique GlowMesh { pass P0 { VertexShader = MeshVS; PixelShader = GlowPS; } }
+technique Highlight { pass P0 { VertexShader = HighlightVS; PixelShader = HighlightPS; } }
+technique ShadowMap { pass P0 { VertexShader = ShadowVS; PixelShader = ShadowPS; } }
+technique ShadowMapAlphaTest { pass P0 { VertexShader = ShadowVS; PixelShader = ShadowAlphaTestPS; } }
+technique SkyDome { pass P0 { VertexShader = SkyVS; PixelShader = SkyPS; } }
+technique Spline { pass P0 { VertexShader = SplineVS; PixelShader = ColorPS; } }
+technique Sprite { pass P0 { VertexShader = MeshVS; PixelShader = EmissivePS; } }
+technique Terrain { pass P0 { VertexShader = MeshVS; PixelShader = TwoTexturePS; } }
+technique TerrainLowQuality { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique TerrainJustOneTexture { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique Trail { pass P0 { VertexShader = MeshVS; PixelShader = GlowPS; } }

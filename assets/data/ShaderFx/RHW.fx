@@ -1,0 +1,348 @@
+// Screen-space drawing: quads, text and the post-processing passes.
+// Positions are back-buffer pixels from the top left. A screen quad's six corners
+// come from fVertexData (x, y, u, v) by the corner number in inPosition.z; text
+// vertices carry their own pixel positions, moved by fOffset.
+// Every pass names its blend factors, so an additive pass leaves nothing behind.
+
+uniform vec4 vecScreenSize;
+uniform float fColorFactor;
+uniform float fSepiaFactor;
+uniform vec4 fColor;
+uniform vec4 fVertexData[6];
+uniform vec4 fMaskUV[6];
+uniform vec4 fOffset;
+uniform float fTime;
+uniform float fPulsePeriod;
+uniform float fPulseVelocity;
+uniform float fPulseThreshold;
+uniform float fPulsePower;
+uniform float fMeterLevel;
+uniform bool bShimmer;
+uniform float fShimmerAmplitude;
+uniform float fShimmerFrequency;
+// Bloom taps: x = offset in texels along the blur, y = weight.
+uniform vec4 vecBloomKernel[13];
+uniform float fBloomColorMultiplier;
+uniform float fBloomColorThreshold;
+uniform sampler2D texBase : register(s0);
+uniform sampler2D texStage1 : register(s1);
+uniform sampler2D texStage2 : register(s2);
+
+code {
+    vec4 PixelToClip(vec2 p) {
+        return vec4(p.x / vecScreenSize.x * 2.0 - 1.0, 1.0 - p.y / vecScreenSize.y * 2.0, 0.0, 1.0);
+    }
+    vec3 Sepia(vec3 c) {
+        float l = dot(c, vec3(0.299, 0.587, 0.114));
+        return vec3(l * 1.07, l * 0.74, l * 0.43) + vec3(0.08, 0.04, 0.0);
+    }
+    vec4 Fade(vec4 c) { return vec4(c.rgb * fColorFactor, c.a); }
+    vec4 SepiaFade(vec4 c) { return Fade(vec4(mix(c.rgb, Sepia(c.rgb), fSepiaFactor), c.a)); }
+}
+
+vertex QuadVS {
+    in vec4 inPosition;
+    out vec2 uv;
+    out vec2 maskUV;
+    out vec2 pixel;
+    void main() {
+        int k = int(inPosition.z + 0.5);
+        vec4 corner = fVertexData[k];
+        uv = corner.zw;
+        maskUV = fMaskUV[k].xy;
+        pixel = corner.xy;
+        gl_Position = PixelToClip(corner.xy);
+    }
+}
+
+vertex TextVS {
+    in vec4 inPosition;
+    in vec2 inTexCoord;
+    out vec2 uv;
+    out vec2 maskUV;
+    out vec2 pixel;
+    void main() {
+        vec2 p = inPosition.xy + fOffset.xy;
+        uv = inTexCoord;
+        maskUV = inTexCoord;
+        pixel = p;
+        gl_Position = PixelToClip(p);
+    }
+}
+
+fragment DefaultPS {
+    in vec2 uv;
+    void main() { FragColor = texture(texBase, uv) * fColor; }
+}
+
+fragment FadePS {
+    in vec2 uv;
+    void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
+}
+
+fragment FadeBloomPS {
+    in vec2 uv;
+    void main() {
+        vec4 c = texture(texBase, uv) * fColor;
+        c.rgb += texture(texStage1, uv).rgb;
+        FragColor = Fade(c);
+    }
+}
+
+fragment SepiaPS {
+    in vec2 uv;
+    void main() { FragColor = SepiaFade(texture(texBase, uv) * fColor); }
+}
+
+fragment SepiaBloomPS {
+    in vec2 uv;
+    void main() {
+        vec4 c = texture(texBase, uv) * fColor;
+        c.rgb += texture(texStage1, uv).rgb;
+        FragColor = SepiaFade(c);
+    }
+}
+
+// Depth of field: the sharp scene (stage 0) gives way to its blurred copy
+// (stage 2) away from the middle band of the screen.
+code {
+    vec4 DepthOfField(vec2 uv) {
+        float d = abs(uv.y - 0.5) * 2.0;
+        float k = smoothstep(0.35, 1.0, d);
+        return mix(texture(texBase, uv), texture(texStage2, uv), k);
+    }
+}
+
+fragment DepthOfFieldPS {
+    in vec2 uv;
+    void main() { FragColor = Fade(DepthOfField(uv) * fColor); }
+}
+
+fragment DepthOfFieldBloomPS {
+    in vec2 uv;
+    void main() {
+        vec4 c = DepthOfField(uv) * fColor;
+        c.rgb += texture(texStage1, uv).rgb;
+        FragColor = Fade(c);
+    }
+}
+
+fragment DepthOfFieldSepiaPS {
+    in vec2 uv;
+    void main() { FragColor = SepiaFade(DepthOfField(uv) * fColor); }
+}
+
+fragment DepthOfFieldSepiaBloomPS {
+    in vec2 uv;
+    void main() {
+        vec4 c = DepthOfField(uv) * fColor;
+        c.rgb += texture(texStage1, uv).rgb;
+        FragColor = SepiaFade(c);
+    }
+}
+
+// The bright parts of the scene, averaged over four texels.
+fragment BloomDownsamplePS {
+    in vec2 uv;
+    void main() {
+        vec2 t = 1.0 / vec2(textureSize(texBase, 0));
+        vec3 c = texture(texBase, uv + vec2(-0.5, -0.5) * t).rgb + texture(texBase, uv + vec2(0.5, -0.5) * t).rgb +
+                 texture(texBase, uv + vec2(-0.5, 0.5) * t).rgb + texture(texBase, uv + vec2(0.5, 0.5) * t).rgb;
+        c *= 0.25;
+        c = max(c - vec3(fBloomColorThreshold), vec3(0.0)) * fBloomColorMultiplier;
+        FragColor = vec4(c, 1.0);
+    }
+}
+
+code {
+    vec4 Blur(vec2 uv, vec2 axis) {
+        vec2 t = axis / vec2(textureSize(texBase, 0));
+        vec4 sum = vec4(0.0);
+        for (int i = 0; i < 13; ++i) sum += texture(texBase, uv + t * vecBloomKernel[i].x) * vecBloomKernel[i].y;
+        return sum;
+    }
+}
+
+fragment BloomHorizontalBlurPS {
+    in vec2 uv;
+    void main() { FragColor = Blur(uv, vec2(1.0, 0.0)); }
+}
+
+fragment BloomVerticalBlurPS {
+    in vec2 uv;
+    void main() { FragColor = Blur(uv, vec2(0.0, 1.0)); }
+}
+
+// The sphere riding on the ship: its picture cut out by the mask's alpha.
+fragment MaskedPS {
+    in vec2 uv;
+    in vec2 maskUV;
+    void main() {
+        vec4 c = texture(texBase, uv) * fColor;
+        c.a *= texture(texStage1, maskUV).a;
+        FragColor = Fade(c);
+    }
+}
+
+// A beam: the ray's picture rippling along its length, glowing at its core.
+fragment BeamPS {
+    in vec2 uv;
+    void main() {
+        vec2 p = uv;
+        p.x += sin((uv.y * 40.0 + fTime * 25.0) * fShimmerFrequency) * fShimmerAmplitude;
+        vec4 c = texture(texBase, p) * fColor;
+        float core = 1.0 - abs(uv.x - 0.5) * 2.0;
+        c.rgb += vec3(0.35, 0.55, 1.0) * pow(max(core, 0.0), 6.0) * c.a;
+        FragColor = Fade(c);
+    }
+}
+
+// An explosion: the blast's picture shimmering through the heat texture on stage 1.
+fragment ExplosionPS {
+    in vec2 uv;
+    void main() {
+        vec2 p = uv;
+        if (bShimmer) {
+            vec2 n = texture(texStage1, uv * fShimmerFrequency + vec2(fTime * 0.1, fTime * 0.07)).rg - 0.5;
+            p += n * fShimmerAmplitude * 0.2;
+        }
+        FragColor = Fade(texture(texBase, p) * fColor);
+    }
+}
+
+// A button picture, a touch brighter towards its top edge.
+fragment ImageButtonPS {
+    in vec2 uv;
+    void main() {
+        vec4 c = texture(texBase, uv) * fColor;
+        c.rgb *= 1.0 + 0.15 * (1.0 - uv.y);
+        FragColor = Fade(c);
+    }
+}
+
+fragment LinePS {
+    void main() { FragColor = Fade(fColor); }
+}
+
+// The score multiplier: its picture with a slow glow.
+code {
+    vec4 Multiplier(vec2 uv) {
+        vec4 c = texture(texBase, uv) * fColor;
+        c.rgb *= 1.0 + 0.25 * sin(fTime * 6.2831853);
+        return c;
+    }
+}
+
+fragment MatchMultiplierPS {
+    in vec2 uv;
+    void main() { FragColor = Multiplier(uv); }
+}
+
+fragment MatchMultiplierFadePS {
+    in vec2 uv;
+    void main() { FragColor = Fade(Multiplier(uv)); }
+}
+
+// A bar filled from the left up to fMeterLevel (0..1), with a bright leading edge.
+code {
+    vec4 Meter(vec2 uv) {
+        vec4 c = texture(texBase, uv) * fColor;
+        float fill = step(uv.x, fMeterLevel);
+        float edge = smoothstep(0.04, 0.0, abs(uv.x - fMeterLevel));
+        c.rgb += vec3(0.6) * edge * fill;
+        c.a *= fill;
+        return c;
+    }
+}
+
+fragment MeterPS {
+    in vec2 uv;
+    void main() { FragColor = Meter(uv); }
+}
+
+fragment MeterFadePS {
+    in vec2 uv;
+    void main() { FragColor = Fade(Meter(uv)); }
+}
+
+fragment MinimapPS {
+    in vec2 uv;
+    void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
+}
+
+fragment MinimapNoTexturePS {
+    void main() { FragColor = Fade(fColor); }
+}
+
+// A movie frame: opaque pictures, faded like the rest of the screen.
+fragment MovieSurfacePS {
+    in vec2 uv;
+    void main() { FragColor = Fade(vec4(texture(texBase, uv).rgb, 1.0) * fColor); }
+}
+
+// The board's pulse: a ring running outwards from the centre, lighting the board
+// where the mask on stage 1 allows.
+fragment PulsePS {
+    in vec2 uv;
+    void main() {
+        vec4 c = texture(texBase, uv) * fColor;
+        float d = length(uv - vec2(0.5)) * 2.0;
+        float front = fTime * fPulseVelocity;
+        float life = fPulsePeriod > 0.0 ? clamp(1.0 - fTime / fPulsePeriod, 0.0, 1.0) : 0.0;
+        float ring = max(0.0, 1.0 - abs(d - front) / max(fPulseThreshold, 0.001));
+        float glow = pow(ring, max(fPulsePower, 0.001)) * life * texture(texStage1, uv).a;
+        c.rgb += c.rgb * glow * 1.5 + vec3(glow * 0.25);
+        FragColor = Fade(c);
+    }
+}
+
+fragment ScoreboardPS {
+    in vec2 uv;
+    void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
+}
+
+// Text: the font texture's alpha shapes the glyphs, tinted by fColor.
+fragment TextPS {
+    in vec2 uv;
+    void main() { FragColor = vec4(fColor.rgb, fColor.a * texture(texBase, uv).a); }
+}
+
+fragment TextFadePS {
+    in vec2 uv;
+    void main() { FragColor = Fade(vec4(fColor.rgb, fColor.a * texture(texBase, uv).a)); }
+}
+
+fragment TextSepiaPS {
+    in vec2 uv;
+    void main() { FragColor = SepiaFade(vec4(fColor.rgb, fColor.a * texture(texBase, uv).a)); }
+}
+
+technique AttachingToShip { pass P0 { VertexShader = QuadVS; PixelShader = MaskedPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique Beam { pass P0 { VertexShader = QuadVS; PixelShader = BeamPS; SrcBlend = SrcAlpha; DestBlend = One; } }
+technique BloomDownsample { pass P0 { VertexShader = QuadVS; PixelShader = BloomDownsamplePS; SrcBlend = One; DestBlend = Zero; } }
+technique BloomHorizontalBlur { pass P0 { VertexShader = QuadVS; PixelShader = BloomHorizontalBlurPS; SrcBlend = One; DestBlend = Zero; } }
+technique BloomVerticalBlur { pass P0 { VertexShader = QuadVS; PixelShader = BloomVerticalBlurPS; SrcBlend = One; DestBlend = Zero; } }
+technique Default { pass P0 { VertexShader = QuadVS; PixelShader = DefaultPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DefaultWithFade { pass P0 { VertexShader = QuadVS; PixelShader = FadePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DefaultWithFadeAndBloom { pass P0 { VertexShader = QuadVS; PixelShader = FadeBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DepthOfField { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DepthOfFieldBloom { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DepthOfFieldSepia { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldSepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DepthOfFieldSepiaBloom { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldSepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique Explosion { pass P0 { VertexShader = QuadVS; PixelShader = ExplosionPS; SrcBlend = SrcAlpha; DestBlend = One; } }
+technique ImageButton { pass P0 { VertexShader = QuadVS; PixelShader = ImageButtonPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique Line { pass P0 { VertexShader = QuadVS; PixelShader = LinePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique MatchMultiplier { pass P0 { VertexShader = QuadVS; PixelShader = MatchMultiplierPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique MatchMultiplierWithFade { pass P0 { VertexShader = QuadVS; PixelShader = MatchMultiplierFadePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique Meter { pass P0 { VertexShader = QuadVS; PixelShader = MeterPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique MeterWithFade { pass P0 { VertexShader = QuadVS; PixelShader = MeterFadePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique Minimap { pass P0 { VertexShader = QuadVS; PixelShader = MinimapPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique MinimapNoTexture { pass P0 { VertexShader = QuadVS; PixelShader = MinimapNoTexturePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique MovieSurface { pass P0 { VertexShader = QuadVS; PixelShader = MovieSurfacePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique Pulse { pass P0 { VertexShader = QuadVS; PixelShader = PulsePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique Scoreboard { pass P0 { VertexShader = QuadVS; PixelShader = ScoreboardPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique SepiaWithFade { pass P0 { VertexShader = QuadVS; PixelShader = SepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique SepiaWithFadeAndBloom { pass P0 { VertexShader = QuadVS; PixelShader = SepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique Text { pass P0 { VertexShader = TextVS; PixelShader = TextPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique TextWithFade { pass P0 { VertexShader = TextVS; PixelShader = TextFadePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique TextWithSepia { pass P0 { VertexShader = TextVS; PixelShader = TextSepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }

@@ -1,0 +1,83 @@
+#pragma once
+// The layer every draw uses: the render-state cache, the device-binding caches,
+// the technique table and the one open effect pass, the parameter-error reports,
+// the screen quads of the RHW effect, the gamma ramp and the reload of a changed
+// effect source. The CGameObject statics of this layer are declared in
+// GameObject.h. Main thread.
+
+#include <cstdint>
+
+#include "engine/core/CoreTypes.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxEffect.h"
+
+class CXRef;
+
+enum : int { TECHNIQUE_COUNT = 60 };
+extern const char* const TechniqueNames[TECHNIQUE_COUNT];
+enum : int {
+    TECHNIQUE_ATTACHING_TO_SHIP = 30,
+    TECHNIQUE_DEFAULT_RHW = 35,
+    TECHNIQUE_DEFAULT_WITH_FADE = 36,
+    TECHNIQUE_TEXT = 56,
+    TECHNIQUE_TEXT_WITH_FADE = 57,
+};
+
+// The cache: 256 entries by render-state number; all ones = nothing cached.
+extern uint32_t RenderStateCache[256];
+void InvalidateRenderStateCache();
+
+// The binding caches: each calls the device only on a change.
+void SetStreamSourceCached(IGfxVertexBuffer* buffer, uint32_t stride);
+void SetVertexDeclarationCached(IGfxVertexDeclaration* declaration);
+void SetIndicesCached(IGfxIndexBuffer* buffer);
+void SetTextureCached(uint32_t stage, IGfxTexture* texture);
+IGfxTexture* CachedTexture(uint32_t stage);
+// Forgets every binding and the current effect and technique (ReleaseCoreEffects).
+void ClearBindingCaches();
+
+// The open effect and its technique number (null and -1 when none is open).
+extern CGfxEffect* CurrentEffect;
+extern int CurrentTechnique;
+void SetupPass(CGfxEffect* effect, int technique);
+// Ends the open pass and effect, if any.
+void EndOpenEffect();
+
+// Frame statistics (the overlay reads the last frame's copy).
+struct SRenderStats {
+    uint32_t quadVertices = 0, quadDrawCalls = 0;
+    uint32_t vertices = 0, drawCalls = 0;
+    uint32_t renderStateChanges = 0, techniqueChanges = 0;
+    uint32_t frustumTests = 0, frustumPasses = 0;
+    uint32_t shadowFrustumTests = 0, shadowFrustumPasses = 0;
+};
+extern SRenderStats RenderStats;
+extern SRenderStats LastFrameRenderStats;
+
+// Screen quads with the RHW effect and the "GUI Quad" buffer; rectangles in
+// back-buffer pixels, texture rectangles in 0..1; a null texture draws white.
+void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color, int technique);
+// Corners: top-left, top-right, bottom-right, bottom-left.
+void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], IGfxTexture* image, const SColor& color,
+                    int technique);
+void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image, const SColor& color,
+                     int technique);
+void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, IGfxTexture* mask,
+                    const FRECT& maskRect, const SColor& color);
+// The six corners DrawQuad sends for a rectangle (x, y, u, v each).
+void BuildQuadCorners(const FRECT& screen, const FRECT& texture, Vector4 out[6]);
+void BuildSkewedCorners(const FRECT& texture, const Vector2 corners[4], Vector4 out[6]);
+void RotateQuadCorners(const FRECT& screen, float angle, Vector2 out[4]);
+
+// Stores the factor and sets the ramp (i / 256)^factor on every channel.
+void SetGamma(float factor);
+void BuildGammaRamp(float factor, D3DGAMMARAMP* ramp);
+
+// The reload of a changed effect source (reached from the changed-file handler).
+void ReloadEffectSource(const char* path);
+
+// Weak references to the fade ramps (set by the screen fades; null: none).
+extern CXRef* ScreenFade;
+extern CXRef* SepiaFade;
+// 2 draws bounding spheres, 1 collision rectangles (developer input only).
+extern int32_t DebugDrawMode;

@@ -1,0 +1,230 @@
+// The engine's device on llvmpipe: creation with the core effects compiled by the
+// real fxc, screen quads read back at known pixels, clip rectangles, the reset
+// sequence, stale and broken effects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Timer.h"
+#include "platform/Boxes.h"
+#include "platform/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 200, kH = 150;
+const FRECT kWholeTexture = {0, 0, 1, 1};
+
+class EngineDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_home = fs::current_path();
+        m_dir = fs::temp_directory_path() / ("vz-device-" + std::to_string(std::random_device{}()));
+        fs::create_directories(m_dir);
+        fs::copy(fs::path(VORTIZEN_DATA_DIR) / "ShaderFx", m_dir / "ShaderFx");
+        fs::current_path(m_dir);
+        EffectCompilerPath = std::string(VORTIZEN_BUILD_DIR) + "/fxc";
+        ClearBoxRecord();
+        ClearLog();
+        MainWindow = CreateGfxWindow("engine device test", kW, kH);
+        ASSERT_NE(MainWindow, nullptr);
+        Windowed = 1;
+        PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    }
+    void TearDown() override {
+        CGameObject::DeleteAllDeviceObjects();
+        ReleaseDevice();
+        DestroyGfxWindow(MainWindow);
+        MainWindow = nullptr;
+        for (auto& h : EngineHooks) h = nullptr;
+        fs::current_path(m_home);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    void Create() { ASSERT_EQ(CreateDevice(RECT{0, 0, kW, kH}), D3D_OK); }
+
+    uint32_t Pixel(int x, int y) {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(Device->ReadPixels(nullptr, px, &w, &h), D3D_OK);
+        return px[(size_t)y * w + x];
+    }
+    static int Channel(uint32_t c, int shift) { return (int)((c >> shift) & 255); }
+    void ExpectColor(int x, int y, int r, int g, int b) {
+        uint32_t c = Pixel(x, y);
+        EXPECT_NEAR(Channel(c, 16), r, 3) << "at " << x << "," << y;
+        EXPECT_NEAR(Channel(c, 8), g, 3) << "at " << x << "," << y;
+        EXPECT_NEAR(Channel(c, 0), b, 3) << "at " << x << "," << y;
+    }
+    void ClearBlack() { Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0); }
+
+    IGfxTexture* MakeTexture(int w, int h, const std::vector<uint32_t>& pixels) {
+        IGfxTexture* t = nullptr;
+        EXPECT_EQ(Device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+        D3DLOCKED_RECT lr;
+        t->LockRect(0, &lr, nullptr, 0);
+        std::memcpy(lr.pBits, pixels.data(), pixels.size() * 4);
+        t->UnlockRect(0);
+        return t;
+    }
+
+    fs::path m_home, m_dir;
+};
+
+TEST_F(EngineDevice, CreationCompilesTheCoreEffectsAndClearsTheFrame) {
+    Create();
+    for (int i = 0; i < CORE_EFFECT_COUNT; ++i) EXPECT_NE(*CoreEffectSlot(i), nullptr) << CoreEffectNames[i];
+    for (const char* name : CoreEffectNames) {
+        EXPECT_TRUE(PathExists((std::string("CompiledShaders\\Debug\\") + name + ".fxo").c_str()));
+        EXPECT_TRUE(PathExists((std::string("CompiledShaders\\Release\\") + name + ".fxo").c_str()));
+    }
+    for (int i = 0; i < 8; ++i) EXPECT_NE(GetVertexDeclaration(i), nullptr);
+    EXPECT_EQ(BackBufferDesc.Width, (uint32_t)kW);
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 40, 80, 120), 1.0f, 0);
+    ExpectColor(kW - 1, kH - 1, 40, 80, 120);
+    EXPECT_TRUE(GetBoxRecord().empty());
+}
+
+TEST_F(EngineDevice, EveryTechniqueOfTheTableExistsInItsEffect) {
+    Create();
+    auto has = [](CGfxEffect* e, const char* name) {
+        for (uint32_t i = 0; i < e->GetTechniqueCount(); ++i)
+            if (std::string(e->GetTechniqueName(i)) == name) return true;
+        return false;
+    };
+    for (int t = 1; t <= 29; ++t) EXPECT_TRUE(has(LightsEffect, TechniqueNames[t])) << TechniqueNames[t];
+    for (int t = 30; t <= 58; ++t) EXPECT_TRUE(has(RHWEffect, TechniqueNames[t])) << TechniqueNames[t];
+    EXPECT_TRUE(has(ParticleEffect, TechniqueNames[59]));
+}
+
+TEST_F(EngineDevice, ScreenQuadsLandOnTheirPixels) {
+    Create();
+    ClearBlack();
+    // Untextured: the white texture, so the plain colour.
+    DrawQuad({10, 10, 50, 30}, kWholeTexture, nullptr, {1, 0, 0, 1}, TECHNIQUE_DEFAULT_RHW);
+    ExpectColor(10, 10, 255, 0, 0);
+    ExpectColor(49, 29, 255, 0, 0);
+    ExpectColor(50, 29, 0, 0, 0);
+    // Textured, with the texture rectangle choosing its right half (green, blue).
+    IGfxTexture* tex = MakeTexture(2, 1, {0xFFFF0000u, 0xFF00FF00u});
+    Device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    DrawQuad({60, 10, 100, 30}, {0.5f, 0, 1, 1}, tex, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+    ExpectColor(62, 12, 0, 255, 0);
+    ExpectColor(98, 28, 0, 255, 0);
+    // Rotated a quarter turn about its centre: 40 x 10 becomes 10 x 40.
+    DrawRotatedQuad({110, 30, 150, 40}, (float)M_PI / 2, kWholeTexture, nullptr, {0, 0, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+    ExpectColor(130, 17, 0, 0, 255);
+    ExpectColor(130, 52, 0, 0, 255);
+    ExpectColor(115, 35, 0, 0, 0);
+    // Fading: technique 36 multiplies in fColorFactor.
+    RHWEffect->SetFloat("fColorFactor", 0.5f);
+    DrawQuad({10, 40, 50, 60}, kWholeTexture, nullptr, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_WITH_FADE);
+    ExpectColor(20, 50, 128, 128, 128);
+    // Masked: the mask's transparent left half cuts the quad.
+    IGfxTexture* mask = MakeTexture(2, 1, {0x00FFFFFFu, 0xFFFFFFFFu});
+    RHWEffect->SetFloat("fColorFactor", 1.0f);
+    Device->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    Device->SetSamplerState(1, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    DrawMaskedQuad({10, 70, 50, 90}, kWholeTexture, nullptr, mask, kWholeTexture, {1, 1, 0, 1});
+    ExpectColor(15, 80, 0, 0, 0);
+    ExpectColor(45, 80, 255, 255, 0);
+    // The stage-1 cache was cleared with the stage: the next quad does not see the mask.
+    EXPECT_EQ(CachedTexture(1), nullptr);
+    EXPECT_EQ(Device->GetTexture(1), nullptr);
+    tex->Release();
+    mask->Release();
+}
+
+TEST_F(EngineDevice, ScissorClipsQuadsToTheClipRectangle) {
+    Create();
+    ClearBlack();
+    RECT clip = {20, 20, 40, 40};
+    Device->SetScissorRect(&clip);
+    CGameObject::SetRenderState(1, D3DRS_SCISSORTESTENABLE);
+    DrawQuad({0, 0, 100, 100}, kWholeTexture, nullptr, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+    CGameObject::SetRenderState(0, D3DRS_SCISSORTESTENABLE);
+    ExpectColor(20, 20, 255, 255, 255);
+    ExpectColor(39, 39, 255, 255, 255);
+    ExpectColor(19, 30, 0, 0, 0);
+    ExpectColor(40, 30, 0, 0, 0);
+}
+
+std::vector<std::string> g_order;
+void OnInvalidate() { g_order.push_back(FindTimer(0) && FindTimer(0)->IsStopped() ? "invalidate stopped" : "invalidate running"); }
+void OnRestore() { g_order.push_back(FindTimer(0) && FindTimer(0)->IsStopped() ? "restore stopped" : "restore running"); }
+
+TEST_F(EngineDevice, ResetInvalidatesAndRestoresWithTheMasterTimerStopped) {
+    Create();
+    CreateLevelTimers();
+    StartMasterTimer();
+    g_order.clear();
+    EngineHooks[HOOK_INVALIDATE_DEVICE_OBJECTS] = OnInvalidate;
+    EngineHooks[HOOK_RESTORE_DEVICE_OBJECTS] = OnRestore;
+    ClientRect = {0, 0, 120, 90};
+    ASSERT_EQ(ResetDevice(), D3D_OK);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"invalidate stopped", "restore stopped"}));
+    EXPECT_FALSE(FindTimer(0)->IsStopped());
+    EXPECT_EQ(BackBufferDesc.Width, 120u);
+    EXPECT_NE(RHWEffect, nullptr);  // reloaded by the restore
+    // A failed reset leaves everything invalidated and the timer running again.
+    GfxTestHooks().failReset = true;
+    g_order.clear();
+    EXPECT_LT(ResetDevice(), 0);
+    GfxTestHooks().failReset = false;
+    EXPECT_EQ(g_order, (std::vector<std::string>{"invalidate stopped"}));
+    EXPECT_EQ(RHWEffect, nullptr);
+    EXPECT_FALSE(FindTimer(0)->IsStopped());
+    DeleteAllObjects();
+}
+
+TEST_F(EngineDevice, StaleSourceIsRecompiledAndShaderBaseRebuildsAll) {
+    Create();
+    ClearLog();
+    auto future = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    fs::last_write_time("ShaderFx/RHW.fx", future);
+    CGameObject::BuildOutdatedPrecompiledShaders();
+    int compiled = 0;
+    for (auto& e : GetLogEntries())
+        if (e.category == LOG_COMPILE_SHADER && e.text.find("Compiling the shader") == 0) ++compiled;
+    EXPECT_EQ(compiled, 1);
+    ClearLog();
+    fs::last_write_time("ShaderFx/ShaderBase.fx", future + std::chrono::hours(1));
+    CGameObject::BuildOutdatedPrecompiledShaders();
+    compiled = 0;
+    for (auto& e : GetLogEntries())
+        if (e.category == LOG_COMPILE_SHADER && e.text.find("Compiling the shader") == 0) ++compiled;
+    EXPECT_EQ(compiled, 5);
+}
+
+TEST_F(EngineDevice, BrokenEffectShowsItsBoxAndEndsWithAnError) {
+    {
+        std::ofstream f("ShaderFx/Particle.fx");
+        f << "technique Default { pass P0 { VertexShader = Missing; PixelShader = Missing; } }\n";
+    }
+    EXPECT_EXIT(CreateDevice(RECT{0, 0, kW, kH}), ::testing::ExitedWithCode(1),
+                "ERROR: Particle FX file failed to load from file");
+    EXPECT_TRUE(PathExists("Logs\\Log.log"));
+}
+
+TEST_F(EngineDevice, LowShaderModelGivesTheShaderBoxAndFails) {
+    GfxTestHooks().shaderVersion = D3DVS_VERSION(1, 1);
+    EXPECT_EQ(CreateDevice(RECT{0, 0, kW, kH}), E_FAIL);
+    GfxTestHooks().shaderVersion = 0;
+    auto boxes = GetBoxRecord();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().caption, "Shader Support Error");
+    EXPECT_NE(boxes.back().text.find("Detected vertex shader 1.1 and pixel shader 1.1."), std::string::npos);
+}
+
+}  // namespace
