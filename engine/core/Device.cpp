@@ -14,10 +14,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/GUIRoot.h"
 #include "engine/core/VertexBuffer.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
+#include "platform/Window.h"
 
 IGfxDevice* D3DDevice = nullptr;
 IGfxDevice* Device = nullptr;
@@ -299,9 +301,16 @@ void CGameObject::DeleteAllDeviceObjects() {
 }
 
 void FitWindowToDevice(RECT rect) {
-    // The window layer places the window; the back buffer takes the client size.
-    PresentParams.BackBufferWidth = (uint32_t)std::max(1, rect.right - rect.left);
-    PresentParams.BackBufferHeight = (uint32_t)std::max(1, rect.bottom - rect.top);
+    if (MainWindow) {
+        if (Windowed) SetWindowPos(MainWindow, rect);
+        GetWindowRect(MainWindow, &WindowRect);
+        GetClientRect(MainWindow, &ClientRect);
+    } else {
+        ClientRect = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    }
+    RECT client = Windowed ? ClientRect : RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    PresentParams.BackBufferWidth = (uint32_t)std::max(1, client.right - client.left);
+    PresentParams.BackBufferHeight = (uint32_t)std::max(1, client.bottom - client.top);
 }
 
 static HRESULT MakeDevice(RECT rect) {
@@ -317,7 +326,8 @@ static HRESULT MakeDevice(RECT rect) {
     return CreateGfxDevice(MainWindow, PresentParams, &D3DDevice);
 }
 
-HRESULT CreateDevice(RECT rect) {
+HRESULT CreateDevice(const RECT& windowRect) {
+    RECT rect = windowRect;
     StopMasterTimer();
     if (!g_direct3DCreated) {
         if (!GfxInitialise(&AdapterIdentifier)) {
@@ -383,7 +393,12 @@ HRESULT CreateDevice(RECT rect) {
 HRESULT ResetDevice() {
     StopMasterTimer();
     CGameObject::InvalidateAllDeviceObjects();
-    FitWindowToDevice(ClientRect.right > ClientRect.left ? ClientRect : RECT{0, 0, (int32_t)BackBufferDesc.Width, (int32_t)BackBufferDesc.Height});
+    if (MainWindow) {
+        GetWindowRect(MainWindow, &WindowRect);
+        GetClientRect(MainWindow, &ClientRect);
+    }
+    PresentParams.BackBufferWidth = (uint32_t)std::max(1, ClientRect.right - ClientRect.left);
+    PresentParams.BackBufferHeight = (uint32_t)std::max(1, ClientRect.bottom - ClientRect.top);
     HRESULT hr = Device ? Device->Reset(&PresentParams) : D3DERR_INVALIDCALL;
     if (SUCCEEDED(hr)) {
         Device->GetBackBufferDesc(&BackBufferDesc);
@@ -398,4 +413,35 @@ void ReleaseDevice() {
     if (D3DDevice) D3DDevice->Release();
     D3DDevice = nullptr;
     SetMessageBoxDeviceExists(false);
+}
+
+bool DeviceExists() { return Device != nullptr; }
+
+HRESULT TestDeviceCooperativeLevel() { return Device ? Device->TestCooperativeLevel() : D3DERR_DEVICELOST; }
+
+void PresentLastFrame() {
+    if (Device) Device->Present();
+}
+
+void GetBackBufferSize(int* width, int* height) {
+    *width = (int)BackBufferDesc.Width;
+    *height = (int)BackBufferDesc.Height;
+}
+
+void DeleteAllDeviceObjectsAndDevice() {
+    CGameObject::DeleteAllDeviceObjects();
+    ReleaseDevice();
+}
+
+void RenderFrame() {
+    if (!Device) return;
+    Device->BeginScene();
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    DrawGUI();
+    Device->EndScene();
+    // The present's result is not examined: a lost device shows at the next test.
+    Device->Present();
+    ShowWindow(MainWindow, SW_SHOW);
+    LastFrameRenderStats = RenderStats;
+    RenderStats = SRenderStats{};
 }

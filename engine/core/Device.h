@@ -43,10 +43,20 @@ extern IGfxTexture* WhiteTexture;
 extern const uint32_t VertexDeclarationSize[8];
 
 // 0 on success, E_FAIL after a failure (its box shown).
-HRESULT CreateDevice(RECT windowRect);
+HRESULT CreateDevice(const RECT& windowRect);
 // The reset's result (negative on failure: every device object stays invalidated).
 HRESULT ResetDevice();
 void FitWindowToDevice(RECT rect);
+bool DeviceExists();
+// 0 while the device can render (the test hook can report it lost).
+HRESULT TestDeviceCooperativeLevel();
+// Presents the last frame again (window repaints while sizing or minimised).
+void PresentLastFrame();
+void GetBackBufferSize(int* width, int* height);
+// The delete pass, then the device released (shut-down).
+void DeleteAllDeviceObjectsAndDevice();
+// One frame's drawing: every camera and the GUI, then present and show the window.
+void RenderFrame();
 // Releases the five effects and the eight declarations, and clears the binding caches.
 void ReleaseCoreEffects();
 // The declaration of index 0..7 (null while it does not exist).

@@ -33,33 +33,6 @@ void AcquireJoystick() {}
 void UserControlsOnWindowMessage(uint32_t, WPARAM, LPARAM) {}
 void DestroyUserControls() {}
 
-// Until the device exists: the window takes the requested rectangle, a frame draws
-// nothing, is paced like a present and shows the window.
-int32_t CreateDevice(const RECT& windowRect) {
-    if (Windowed) SetWindowPos(MainWindow, windowRect);
-    GetWindowRect(MainWindow, &WindowRect);
-    GetClientRect(MainWindow, &ClientRect);
-    return 0;
-}
-int32_t ResetDevice() {
-    GetWindowRect(MainWindow, &WindowRect);
-    GetClientRect(MainWindow, &ClientRect);
-    return 0;
-}
-bool DeviceExists() { return MainWindow != nullptr; }
-int32_t TestDeviceCooperativeLevel() { return 0; }
-void PresentLastFrame() {}
-void GetBackBufferSize(int* width, int* height) {
-    *width = ClientRect.right - ClientRect.left;
-    *height = ClientRect.bottom - ClientRect.top;
-}
-void DeleteAllDeviceObjectsAndDevice() {}
-void RenderFrame() {
-    DrawGUI();
-    WaitForPresentTick();
-    ShowWindow(MainWindow, SW_SHOW);
-}
-
 void LoadLevel(const char*) {
     DeleteAllObjects();
     CreateLevelTimers();

@@ -8,6 +8,7 @@
 
 #include "engine/core/CollisionObject.h"
 #include "engine/core/CoreTypes.h"
+#include "engine/core/Device.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Registry.h"
@@ -50,15 +51,6 @@ void AcquireJoystick();
 void UserControlsOnWindowMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 void DestroyUserControls();
 
-// The device. Results are Direct3D's: negative for failure.
-int32_t CreateDevice(const RECT& windowRect);
-int32_t ResetDevice();
-bool DeviceExists();
-int32_t TestDeviceCooperativeLevel();  // 0: the device can render
-void PresentLastFrame();
-void GetBackBufferSize(int* width, int* height);
-void DeleteAllDeviceObjectsAndDevice();  // the delete pass, then the device released
-void RenderFrame();  // frame step 15: draw every camera and the GUI, present, show the window
 
 // Level loading (everything is deleted, the timers made, the level read).
 void LoadLevel(const char* fileName);

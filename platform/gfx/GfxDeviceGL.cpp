@@ -397,6 +397,7 @@ CGLDevice::CGLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT
     : m_window(window), m_context(context), m_params(params), m_shared(std::make_shared<SShared>()) {
     m_shared->mainThread = std::this_thread::get_id();
     m_shared->stats = &m_stats;
+    m_shared->contextCurrent = [] { return SDL_GL_GetCurrentContext() != nullptr; };
     for (int i = 0; i < 256; ++i) {
         uint16_t v = (uint16_t)((i << 8) | i);
         m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = v;
@@ -445,13 +446,20 @@ bool CGLDevice::Init() {
 }
 
 CGLDevice::~CGLDevice() {
-    SDL_GL_MakeCurrent(m_window, m_context);
+    // The window may be gone already (shut-down destroys it first): then the
+    // OpenGL objects go with the context.
+    bool current = SDL_GL_GetCurrentContext() == m_context || SDL_GL_MakeCurrent(m_window, m_context) == 0;
+    if (!current) {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->contextAlive = false;
+    }
     ReleaseBindings();
     if (m_renderTarget) m_renderTarget->Release();
     if (m_depth) m_depth->Release();
     ReleaseBackBuffer();
-    m_shared->Flush();
-    glDeleteFramebuffers(1, &m_fbo);
+    if (current) {
+        m_shared->Flush();
+        glDeleteFramebuffers(1, &m_fbo);
     glDeleteFramebuffers(1, &m_presentFbo);
     glDeleteTextures(1, &m_presentTexture);
     glDeleteTextures(1, &m_rampTexture);
@@ -459,7 +467,8 @@ CGLDevice::~CGLDevice() {
     glDeleteVertexArrays(1, &m_vao);
     glDeleteVertexArrays(1, &m_blitVao);
     glDeleteBuffers(1, &m_upBuffer);
-    glDeleteProgram(m_blitProgram);
+        glDeleteProgram(m_blitProgram);
+    }
     {
         // Resources still alive (held by callers) must not touch the dead context.
         std::lock_guard lock(m_shared->mutex);

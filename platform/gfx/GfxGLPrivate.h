@@ -21,6 +21,8 @@ struct SShared {
     bool contextAlive = true;
     std::vector<GLuint> textures, buffers, renderbuffers, programs;
     SGfxStats* stats = nullptr;
+    // False once the window is gone (it takes the current context with it).
+    bool (*contextCurrent)() = nullptr;
 
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
     void DeleteTexture(GLuint name);

@@ -13,7 +13,7 @@ void SShared::Delete(GLuint name, std::vector<GLuint>& queue, void (*del)(GLuint
     if (!name) return;
     std::lock_guard lock(mutex);
     if (!contextAlive) return;
-    if (OnMainThread()) del(name);
+    if (OnMainThread() && (!contextCurrent || contextCurrent())) del(name);
     else queue.push_back(name);
 }
 void SShared::DeleteTexture(GLuint name) {
@@ -30,7 +30,7 @@ void SShared::DeleteProgram(GLuint name) {
 }
 void SShared::Flush() {
     std::lock_guard lock(mutex);
-    if (!contextAlive) return;
+    if (!contextAlive || (contextCurrent && !contextCurrent())) return;
     if (!textures.empty()) glDeleteTextures((GLsizei)textures.size(), textures.data());
     if (!buffers.empty()) glDeleteBuffers((GLsizei)buffers.size(), buffers.data());
     if (!renderbuffers.empty()) glDeleteRenderbuffers((GLsizei)renderbuffers.size(), renderbuffers.data());

@@ -171,11 +171,10 @@ TEST_F(EngineDevice, ResetInvalidatesAndRestoresWithTheMasterTimerStopped) {
     g_order.clear();
     EngineHooks[HOOK_INVALIDATE_DEVICE_OBJECTS] = OnInvalidate;
     EngineHooks[HOOK_RESTORE_DEVICE_OBJECTS] = OnRestore;
-    ClientRect = {0, 0, 120, 90};
     ASSERT_EQ(ResetDevice(), D3D_OK);
     EXPECT_EQ(g_order, (std::vector<std::string>{"invalidate stopped", "restore stopped"}));
     EXPECT_FALSE(FindTimer(0)->IsStopped());
-    EXPECT_EQ(BackBufferDesc.Width, 120u);
+    EXPECT_EQ(BackBufferDesc.Width, (uint32_t)(ClientRect.right - ClientRect.left));
     EXPECT_NE(RHWEffect, nullptr);  // reloaded by the restore
     // A failed reset leaves everything invalidated and the timer running again.
     GfxTestHooks().failReset = true;
