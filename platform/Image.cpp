@@ -20,11 +20,52 @@ namespace {
 bool SizeAccepted(int w, int h) {
     return w > 0 && h > 0 && w <= IMAGE_MAX_SIDE && h <= IMAGE_MAX_SIDE && int64_t(w) * h <= IMAGE_MAX_PIXELS;
 }
+
+// The JPEG decoder trusts the symbol counts of its Huffman tables and writes up
+// to 4080 symbols into a table of 256. Walks every segment (those between the
+// scans of a progressive file too) and refuses a table with more than 256.
+bool JpegTablesSound(const uint8_t* data, size_t size) {
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;  // not a JPEG
+    size_t pos = 2;
+    while (pos + 1 < size) {
+        if (data[pos] != 0xFF) {  // entropy-coded data: skip to the next marker
+            ++pos;
+            continue;
+        }
+        uint8_t marker = data[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        pos += 2;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+        if (marker == 0xD9) return true;
+        if (pos + 2 > size) return true;
+        size_t length = size_t(data[pos]) << 8 | data[pos + 1];
+        if (length < 2) return false;
+        if (marker == 0xC4) {
+            // As the decoder reads it: tables until the length is used up, bytes
+            // past the end of the data reading as 0.
+            auto at = [&](size_t i) { return i < size ? data[i] : uint8_t(0); };
+            long left = long(length) - 2;
+            for (size_t t = pos + 2; left > 0;) {
+                size_t n = 0;
+                for (size_t i = 1; i <= 16; ++i) n += at(t + i);
+                if (n > 256) return false;
+                t += 17 + n;
+                left -= long(17 + n);
+            }
+        }
+        size_t end = pos + length;
+        pos = end;
+    }
+    return true;
+}
 }  // namespace
 
 bool GetImageInfo(const uint8_t* data, size_t size, int* width, int* height) {
     int w = 0, h = 0, comp = 0;
-    if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
+    if (!data || size == 0 || size > size_t(INT32_MAX) || !JpegTablesSound(data, size)) return false;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp) || !SizeAccepted(w, h)) return false;
     if (width) *width = w;
     if (height) *height = h;

@@ -99,7 +99,7 @@ CTextureContainer* CTextureContainer::Load(const char* path, int flags) {
     std::string p = path ? path : "";
     // PORT: texture paths come from data files too; one that would leave the
     // data folder (absolute, or with "..") counts as missing.
-    if (IsSafeRelativePath(p.c_str()) && PathExists(p.c_str())) {
+    if (IsSafeRelativePath(p.c_str()) && PathExists(p.c_str()) && !IsFolder(p.c_str())) {
         {
             std::lock_guard lock(TextureCacheLock);
             for (CTextureContainer* e = s_First; e; e = e->m_Next)

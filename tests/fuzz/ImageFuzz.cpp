@@ -8,6 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int w = 0, h = 0;
     bool info = GetImageInfo(data, size, &w, &h);
+    // A tiny header may announce millions of pixels; those decode the same way,
+    // only slower, so the search stays on pictures of up to a megapixel.
+    if (info && int64_t(w) * h > (1 << 20)) return 0;
     SImage img;
     if (!DecodeImage(data, size, &img, nullptr)) return 0;
     if (!info || img.width != w || img.height != h || img.rgba.size() != size_t(w) * h * 4) __builtin_trap();

@@ -127,6 +127,20 @@ TEST_F(ImageFiles, BrokenDataIsRefusedWithAReason) {
     EXPECT_EQ(img.width, 0);
     EXPECT_TRUE(img.rgba.empty());
 
+    // A JPEG Huffman table claiming more than 256 symbols is refused before decoding.
+    std::string jpeg = Make("colour.png", "-quality 90", "huff.jpg");
+    std::ifstream jin(jpeg, std::ios::binary);
+    std::vector<uint8_t> j((std::istreambuf_iterator<char>(jin)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0;
+    ASSERT_TRUE(GetImageInfo(j.data(), j.size(), &w, &h));
+    size_t dht = 0;
+    for (size_t i = 0; i + 1 < j.size() && !dht; ++i)
+        if (j[i] == 0xFF && j[i + 1] == 0xC4) dht = i;
+    ASSERT_GT(dht, 0u);
+    for (size_t i = 0; i < 16; ++i) j[dht + 5 + i] = 0x20;
+    EXPECT_FALSE(GetImageInfo(j.data(), j.size(), &w, &h));
+    EXPECT_FALSE(DecodeImage(j.data(), j.size(), &img, &error));
+
     const uint8_t text[] = "not a picture at all";
     EXPECT_FALSE(DecodeImage(text, sizeof text, &img, nullptr));
     EXPECT_FALSE(DecodeImage(nullptr, 0, &img, nullptr));
