@@ -245,6 +245,7 @@ void CGameObject::RestoreAllDeviceObjects() {
     }
     // 3: the shared textures (the cache's own loads join here when it exists).
     EnsureWhiteTexture();
+    LoadCaptionTextures();
     // 4-5
     CallEngineHook(HOOK_RESTORE_DEVICE_OBJECTS);
     BuildOutdatedPrecompiledShaders();
@@ -290,6 +291,7 @@ void CGameObject::InvalidateAllDeviceObjects() {
 void CGameObject::DeleteAllDeviceObjects() {
     if (WhiteTexture) WhiteTexture->Release();
     WhiteTexture = nullptr;
+    ReleaseCaptionTextures();
     CallEngineHook(HOOK_DELETE_DEVICE_OBJECTS);
     for (CGameObject* o = s_First; o; o = o->m_Next) o->DeleteDeviceObjects();
     for (SVertexBuffer** b : {&SimpleQuadBuffer, &GUIQuadBuffer}) {

@@ -1,20 +1,39 @@
 #include "engine/gui/GUIDevice.h"
 
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/gui/GUIRoot.h"
 #include "platform/Window.h"
 
-// PORT: the device calls are wired as the device lands; until then drawing does
-// nothing and the back buffer counts as empty.
-void GUISetSamplerAddress(uint32_t) {}
-void GUIGetBackBufferSize(int* width, int* height) {
-    *width = *height = 0;
+void GUISetSamplerAddress(uint32_t mode) {
+    if (!Device) return;
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        Device->SetSamplerState(stage, D3DSAMP_ADDRESSU, mode);
+        Device->SetSamplerState(stage, D3DSAMP_ADDRESSV, mode);
+    }
 }
-void GUISetScissor(const RECT&, bool) {}
-void GUIDrawQuad(const FRECT&, const FRECT&, CTextureContainer*, const SColor&, uint32_t) {}
+
+void GUIGetBackBufferSize(int* width, int* height) {
+    GetBackBufferSize(width, height);
+}
+
+void GUISetScissor(const RECT& rect, bool enable) {
+    if (!Device) return;
+    Device->SetScissorRect(&rect);
+    CGameObject::SetRenderState(enable ? 1 : 0, D3DRS_SCISSORTESTENABLE);
+}
+
+void GUIDrawQuad(const FRECT& rect, const FRECT& uv, CTextureContainer* texture, const SColor& color,
+                 uint32_t technique) {
+    DrawQuad(rect, uv, texture ? texture->m_Texture : nullptr, color, static_cast<int>(technique));
+}
 
 CTextureContainer* GUILoadTexture(const char* path) {
+    // No device to make textures on yet: nothing to load (a later restore loads it).
+    if (!GetTextureDevice()) return nullptr;
     return CTextureContainer::Load(path, 0);
 }
 
