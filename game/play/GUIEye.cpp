@@ -4,6 +4,7 @@
 #include "engine/core/SoundBuffer.h"
 #include "engine/core/Timer.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/BoardSprites.h"
 #include "game/play/EyeRules.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUISpawn.h"
@@ -46,6 +47,7 @@ void CGUIEye::Create(CGUIBase* parent) {
 
 CGUIEye::CGUIEye(CGUIBase* parent) : CGUIBase(OBJECT_FRAME_MOVE, parent) {
     Eye = this;
+    CreateBoardSprites(BOARD_SPRITES_EYE);
     CSoundBuffer::Create(SOUND_UNLIMITED, "LevelUp.wav", this, 1);
     LayoutEye(this);
     BuildBoardGrid(this);

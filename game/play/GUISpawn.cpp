@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/BoardSprites.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUISphere.h"
 #include "game/play/Tuning.h"
@@ -26,6 +27,7 @@ CGUISpawn::~CGUISpawn() {
 void CGUISpawn::OnParentDeleted(CGameObject*) { SetActive(false); }
 
 void FillSpawnCache() {
+    CreateBoardSprites(BOARD_SPRITES_PORTAL);
     for (CGUISpawn*& p : SpawnPool)
         if (!p) p = new CGUISpawn();
 }

@@ -8,6 +8,7 @@
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/BoardSprites.h"
 #include "game/play/EyeRules.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUIEye.h"
@@ -62,6 +63,7 @@ void PlayBank(int bank) {
 }  // namespace
 
 void LoadSphereResources() {
+    CreateBoardSprites(BOARD_SPRITES_SPHERES);
     for (int b = 0; b < SPHERE_SOUND_BANKS; ++b)
         for (int i = 0; i < SPHERE_SOUND_COPIES; ++i) {
             CGameObject* old = XRefTarget(g_sounds[b][i]);

@@ -83,9 +83,9 @@ enum : int {
     SPHERE_SOUND_BANKS = 4,
     SPHERE_SOUND_COPIES = 3,
 };
-// A step of the game loader: makes every bank copy that is missing or has no
-// parent (an existing one without a parent is made again). The sphere sprites
-// are made by the sprite layer's wiring (BoardHooks).
+// A step of the game loader: makes the sphere sprites and every bank copy
+// that is missing or has no parent (an existing one without a parent is made
+// again).
 void LoadSphereResources();
 // A copy of a bank, or null.
 CSoundBuffer* GetSphereSound(int bank, int copy);

@@ -9,8 +9,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SoundBuffer.h"
+#include "engine/core/SpriteSequencer.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/BoardSprites.h"
 #include "game/play/EyeRules.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUIEye.h"
@@ -80,12 +82,14 @@ protected:
         std::filesystem::current_path(VORTIZEN_DATA_DIR);
         ObjectWorld::SetUp();
         InitDirectSound();
-        LoadSphereResources();
         ClearLog();
         ClearMatchRecords();
         SeedRand(1);
         g_hooks = &hooks;
         InstallHooks();
+        // The game loader's steps, in its order.
+        CreateTileSprites();
+        LoadSphereResources();
         CreateGUIRoot();
         frame = new TestFrame(GUIRoot);
         CGUIEye::Create(frame);
@@ -173,6 +177,23 @@ TEST_F(GUIBoardTest, EyeBuildsTheTilesAndPlacesTheInitialSpheres) {
     bool logged = false;
     for (auto& e : GetLogEntries()) logged |= e.text == "CGUIEye::Create() Error" && e.category == LOG_ERROR;
     EXPECT_TRUE(logged);
+}
+
+TEST_F(GUIBoardTest, SpritesOfTheDataSetShapeTheBoard) {
+    // The sprites loaded from the data folder: the hexagon's aspect sets the
+    // tiles, the gauge's square frame the eye, its eleven frames the picture.
+    ASSERT_TRUE(BoardHooks.spriteExists && BoardHooks.spriteExists(EMPTY_TILE_SPRITE));
+    EXPECT_NEAR(BoardHooks.spriteTextureAspect(EMPTY_TILE_SPRITE), 2.0f / std::sqrt(3.0f), 2e-3f);
+    EXPECT_EQ(BoardHooks.spriteFrameCount("RageGaugeMatch.spr"), 11);
+    for (const char* name : EyeSprites) EXPECT_TRUE(BoardHooks.spriteExists(name)) << name;
+    EXPECT_TRUE(BoardHooks.spriteExists("veskSpawn.spr"));
+    EXPECT_TRUE(BoardHooks.spriteExists("VeskPurple.spr"));
+    Frame(1 / 60.0);
+    EXPECT_NEAR(Eye->rect.bottom - Eye->rect.top, Eye->rect.right - Eye->rect.left, 1e-3f);
+    FRECT r = Tile(8, 3)->rect;
+    EXPECT_NEAR((r.right - r.left) / (r.bottom - r.top), 2.0f / std::sqrt(3.0f), 2e-3f);
+    // Gauge 10 shows frame 0.
+    EXPECT_EQ(CSpriteSequencer::FrameForPhase(Eye->SpritePhase[0], 11), 0);
 }
 
 TEST_F(GUIBoardTest, TilesFadeInNextToASphereAndOutWhenEmpty) {
