@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineStubs.h"
 #include "engine/core/XMLDocument.h"
 #include "platform/Crash.h"
 #include "platform/Files.h"
@@ -20,8 +19,7 @@ std::vector<SLogEntry> g_log;
 std::mutex g_statusMutex;
 std::string g_statusText = "Unknown Error";
 
-// -1: ask the device; 0 or 1: a test decides.
-std::atomic<int> g_deviceOverride{-1};
+std::atomic<bool> g_deviceExists{false};
 
 constexpr const char* kCategoryNames[LOG_CATEGORY_COUNT] = {"Generic",
                                                             "Error",
@@ -94,14 +92,11 @@ void WriteLog() {
     if (anyErrors) ShowMessageBox(MB_ICONWARNING, errors.c_str(), nullptr, "Error(s) Logged.");
 }
 
-void OverrideDeviceExistsForBoxes(int exists) {
-    g_deviceOverride = exists;
-}
+void SetMessageBoxDeviceExists(bool exists) { g_deviceExists = exists; }
 
 int ShowMessageBox(uint32_t type, const char* text, void* /*owner*/, const char* caption) {
     if (Windowed) return PlatformMessageBox(type, text, caption);
-    int override = g_deviceOverride;
-    if (override < 0 ? DeviceExists() : override != 0) {
+    if (g_deviceExists) {
         std::string line = "A GDI dialog was suppressed because of fullscreen mode (MessageBox). ";
         line += text ? text : "";
         line += ' ';

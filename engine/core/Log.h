@@ -54,9 +54,9 @@ void ClearLog();
 // logged as an error. Returns the button identifier chosen. Main thread.
 int ShowMessageBox(uint32_t type, const char* text, void* owner, const char* caption);
 
-// Tests: whether the box wrapper counts a device as existing (1 or 0), or -1 to
-// ask the device (DeviceExists), as the program does.
-void OverrideDeviceExistsForBoxes(int exists);
+// The device code tells the box wrapper whether a Direct3D device exists (set at
+// creation, cleared at release).
+void SetMessageBoxDeviceExists(bool exists);
 
 // The global status text, "Unknown Error" at start. Any thread.
 void SetStatusText(const char* text);

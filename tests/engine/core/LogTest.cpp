@@ -15,13 +15,13 @@ protected:
         ClearLog();
         ClearBoxRecord();
         Windowed = 1;
-        OverrideDeviceExistsForBoxes(0);
+        SetMessageBoxDeviceExists(false);
         SetBoxPolicy([](const SBoxRecord& b) { return DefaultBoxAnswer(b.type); });
     }
     void TearDown() override {
         SetBoxPolicy({});
         Windowed = 1;
-        OverrideDeviceExistsForBoxes(-1);
+        SetMessageBoxDeviceExists(false);
         ClearLog();
     }
 };
@@ -112,7 +112,7 @@ TEST_F(LogTest, FullScreenShowsNoBoxes) {
     EXPECT_EQ(ShowMessageBox(MB_YESNO, "Question?", nullptr, "Caption"), IDIGNORE);
     EXPECT_TRUE(GetLogEntries().empty());
 
-    OverrideDeviceExistsForBoxes(1);
+    SetMessageBoxDeviceExists(true);
     EXPECT_EQ(ShowMessageBox(MB_OK, "Text", nullptr, nullptr), IDIGNORE);
     auto log = GetLogEntries();
     ASSERT_EQ(log.size(), 1u);
