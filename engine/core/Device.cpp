@@ -366,7 +366,6 @@ HRESULT CreateDevice(const RECT& windowRect) {
         }
     }
     Device = D3DDevice;
-    SetMessageBoxDeviceExists(true);
     Device->GetDeviceCaps(&DeviceCaps);
     LastWindowStyle = WindowStyle;
     FitWindowToDevice(rect);
@@ -414,7 +413,6 @@ void ReleaseDevice() {
     Device = nullptr;
     if (D3DDevice) D3DDevice->Release();
     D3DDevice = nullptr;
-    SetMessageBoxDeviceExists(false);
 }
 
 bool DeviceExists() { return Device != nullptr; }
