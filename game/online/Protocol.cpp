@@ -162,6 +162,26 @@ const char* PacketTypeName(uint8_t type) {
     }
 }
 
+bool IsClientPacketType(uint8_t type) {
+    switch (type) {
+        case PACKET_SCORE_FROM_CLIENT:
+        case PACKET_LOGIN_FROM_CLIENT:
+        case PACKET_CREATE_ACCOUNT:
+        case PACKET_NEW_ACHIEVEMENT:
+        case PACKET_KEEP_ALIVE:
+        case PACKET_NEWS_REQUEST:
+        case PACKET_PING_REQUEST:
+        case PACKET_VERSION_CHECK:
+        case PACKET_REQUEST_BESTS:
+        case PACKET_RECONNECT: return true;
+        default: return false;
+    }
+}
+
+bool IsServerPacketType(uint8_t type) {
+    return !IsClientPacketType(type) && std::string(PacketTypeName(type)) != "unknown";
+}
+
 // ---------------------------------------------------------------------------
 // Framing
 

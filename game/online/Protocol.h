@@ -63,6 +63,10 @@ enum PacketType : uint8_t {
 
 // Name of a message type for log lines ("SPacketNews"); "unknown" for other numbers.
 const char* PacketTypeName(uint8_t type);
+// True for the types a client sends (1, 3, 6, 11, 15, 16, 22, 24, 27, 29) and for
+// those the server sends (0, 2, 4, 5, 7, 8, 9, 10, 12, 13, 14, 23, 25, 26, 28, 30, 32).
+bool IsClientPacketType(uint8_t type);
+bool IsServerPacketType(uint8_t type);
 
 // ---------------------------------------------------------------------------
 // Framing

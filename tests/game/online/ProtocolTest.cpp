@@ -271,8 +271,12 @@ TEST(ProtocolDecoding, EveryTypeNumberIsAClientOrServerMessageOrUnknown) {
         std::string error;
         SClientPacket c;
         SServerPacket s;
-        if (DecodeClientPacket(frame, 4, c, error) || error.find("unknown") == std::string::npos) ++client;
-        if (DecodeServerPacket(frame, 4, s, error) || error.find("unknown") == std::string::npos) ++server;
+        bool isClient = DecodeClientPacket(frame, 4, c, error) || error.find("unknown") == std::string::npos;
+        bool isServer = DecodeServerPacket(frame, 4, s, error) || error.find("unknown") == std::string::npos;
+        EXPECT_EQ(isClient, IsClientPacketType(static_cast<uint8_t>(type))) << type;
+        EXPECT_EQ(isServer, IsServerPacketType(static_cast<uint8_t>(type))) << type;
+        client += isClient;
+        server += isServer;
         if (std::string(PacketTypeName(static_cast<uint8_t>(type))) == "unknown") {
             EXPECT_TRUE(type == 17 || type == 18 || type == 19 || type == 20 || type == 21 || type == 31 ||
                         type > 32)
