@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "game/online/Protocol.h"
-#include "server/Database.h"
+#include "server/ServerDatabase.h"
 #include "server/GameServer.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/Database.h"
+#include "server/ServerDatabase.h"
 
 class CDatabaseWorker {
 public:

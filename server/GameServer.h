@@ -15,11 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/Database.h"
 #include "server/DatabaseWorker.h"
-#include "server/News.h"
+#include "server/NewsSource.h"
 #include "server/PushFolder.h"
 #include "server/ServerConfig.h"
+#include "server/ServerDatabase.h"
 
 class CSession;
 

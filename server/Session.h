@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "game/online/Protocol.h"
-#include "server/Database.h"
 #include "server/PushFolder.h"
+#include "server/ServerDatabase.h"
 
 class CGameServer;
 

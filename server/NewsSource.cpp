@@ -1,4 +1,4 @@
-#include "server/News.h"
+#include "server/NewsSource.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "server/Database.h"
+#include "server/ServerDatabase.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
