@@ -8,14 +8,16 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Effect.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Timer.h"
-#include "engine/gui/GUIRoot.h"
 #include "engine/core/VertexBuffer.h"
+#include "engine/gui/GUIRoot.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -243,7 +245,9 @@ void CGameObject::RestoreAllDeviceObjects() {
         }
         Device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
     }
-    // 3: the shared textures (the cache's own loads join here when it exists).
+    // 3: the default texture and the shared textures of the cache.
+    LoadDefaultTexture();
+    LoadDebugVolumeTextures();
     EnsureWhiteTexture();
     LoadCaptionTextures();
     // 4-5
@@ -289,6 +293,8 @@ void CGameObject::InvalidateAllDeviceObjects() {
 }
 
 void CGameObject::DeleteAllDeviceObjects() {
+    ReleaseDefaultTexture();
+    ReleaseDebugVolumeTextures();
     if (WhiteTexture) WhiteTexture->Release();
     WhiteTexture = nullptr;
     ReleaseCaptionTextures();
@@ -366,6 +372,7 @@ HRESULT CreateDevice(const RECT& windowRect) {
         }
     }
     Device = D3DDevice;
+    SetTextureDevice(Device);
     Device->GetDeviceCaps(&DeviceCaps);
     LastWindowStyle = WindowStyle;
     FitWindowToDevice(rect);
@@ -410,6 +417,7 @@ HRESULT ResetDevice() {
 }
 
 void ReleaseDevice() {
+    SetTextureDevice(nullptr);
     Device = nullptr;
     if (D3DDevice) D3DDevice->Release();
     D3DDevice = nullptr;
@@ -431,17 +439,4 @@ void GetBackBufferSize(int* width, int* height) {
 void DeleteAllDeviceObjectsAndDevice() {
     CGameObject::DeleteAllDeviceObjects();
     ReleaseDevice();
-}
-
-void RenderFrame() {
-    if (!Device) return;
-    Device->BeginScene();
-    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
-    DrawGUI();
-    Device->EndScene();
-    // The present's result is not examined: a lost device shows at the next test.
-    Device->Present();
-    ShowWindow(MainWindow, SW_SHOW);
-    LastFrameRenderStats = RenderStats;
-    RenderStats = SRenderStats{};
 }

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/core/VertexBuffer.h"
 
 const char* const TechniqueNames[TECHNIQUE_COUNT] = {
@@ -70,6 +71,11 @@ void ReportSetterFailure(const char* function, const char* name) {
     std::snprintf(text, sizeof text, "CGameObject::%s(). %s is invalid.", function, name ? name : "");
     if (reported.insert(text).second) ShowMessageBox(MB_OK, text, nullptr, "ERROR");
     else LogMessage(text, LOG_ERROR);
+}
+
+IGfxTexture* DeviceTexture(CTextureContainer* entry) {
+    IGfxTexture* t = entry ? entry->m_Texture : nullptr;
+    return t ? t : WhiteTexture;
 }
 
 // Quad states: depth off, blending and alpha test on; and back.
@@ -296,6 +302,25 @@ void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* imag
     SubmitQuad(v, color, TECHNIQUE_ATTACHING_TO_SHIP, m);
     SetTextureCached(1, nullptr);
     EndQuadStates();
+}
+
+void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], CTextureContainer* image, const SColor& color,
+                    int technique) {
+    DrawQuadSkewed(texture, corners, DeviceTexture(image), color, technique);
+}
+
+void DrawQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, const SColor& color, int technique) {
+    DrawQuad(screen, texture, DeviceTexture(image), color, technique);
+}
+
+void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, CTextureContainer* image,
+                     const SColor& color, int technique) {
+    DrawRotatedQuad(screen, angle, texture, DeviceTexture(image), color, technique);
+}
+
+void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, CTextureContainer* mask,
+                    const FRECT& maskRect, const SColor& color) {
+    DrawMaskedQuad(screen, texture, DeviceTexture(image), mask ? mask->m_Texture : nullptr, maskRect, color);
 }
 
 // ---------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // effect source. The CGameObject statics of this layer are declared in
 // GameObject.h. Main thread.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/CoreTypes.h"
@@ -12,6 +13,7 @@
 #include "platform/gfx/GfxEffect.h"
 
 class CXRef;
+class CTextureContainer;
 
 enum : int { TECHNIQUE_COUNT = 60 };
 extern const char* const TechniqueNames[TECHNIQUE_COUNT];
@@ -55,15 +57,44 @@ extern SRenderStats RenderStats;
 extern SRenderStats LastFrameRenderStats;
 
 // Screen quads with the RHW effect and the "GUI Quad" buffer; rectangles in
-// back-buffer pixels, texture rectangles in 0..1; a null texture draws white.
-void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color, int technique);
+// back-buffer pixels, texture rectangles in 0..1; a null texture (or an entry
+// without one) draws white, so the quad shows the plain colour.
+void DrawQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, const SColor& color, int technique);
 // Corners: top-left, top-right, bottom-right, bottom-left.
+void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], CTextureContainer* image, const SColor& color,
+                    int technique);
+void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, CTextureContainer* image,
+                     const SColor& color, int technique);
+void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, CTextureContainer* mask,
+                    const FRECT& maskRect, const SColor& color);
+// The same with device textures (a sprite's frame texture, a render target).
+void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color, int technique);
 void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], IGfxTexture* image, const SColor& color,
                     int technique);
 void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image, const SColor& color,
                      int technique);
 void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, IGfxTexture* mask,
                     const FRECT& maskRect, const SColor& color);
+// A literal null texture: the white texture.
+inline void DrawQuad(const FRECT& screen, const FRECT& texture, std::nullptr_t, const SColor& color, int technique) {
+    DrawQuad(screen, texture, static_cast<IGfxTexture*>(nullptr), color, technique);
+}
+inline void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], std::nullptr_t, const SColor& color,
+                           int technique) {
+    DrawQuadSkewed(texture, corners, static_cast<IGfxTexture*>(nullptr), color, technique);
+}
+inline void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, std::nullptr_t, const SColor& color,
+                            int technique) {
+    DrawRotatedQuad(screen, angle, texture, static_cast<IGfxTexture*>(nullptr), color, technique);
+}
+inline void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, std::nullptr_t, IGfxTexture* mask,
+                           const FRECT& maskRect, const SColor& color) {
+    DrawMaskedQuad(screen, texture, static_cast<IGfxTexture*>(nullptr), mask, maskRect, color);
+}
+inline void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, std::nullptr_t, CTextureContainer* mask,
+                           const FRECT& maskRect, const SColor& color) {
+    DrawMaskedQuad(screen, texture, static_cast<CTextureContainer*>(nullptr), mask, maskRect, color);
+}
 // The six corners DrawQuad sends for a rectangle (x, y, u, v each).
 void BuildQuadCorners(const FRECT& screen, const FRECT& texture, Vector4 out[6]);
 void BuildSkewedCorners(const FRECT& texture, const Vector2 corners[4], Vector4 out[6]);

@@ -8,9 +8,7 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 
-void AddToCameraRenderChains(CGameObject*) {}
-void RemoveFromCameraRenderChains(CGameObject*) {}
-void UpdateCameraViews() {}
+void DrawGameLayer(CCamera*) {}
 
 void LoadTerrainSettings() {}
 void SaveTerrainSettings() {}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Camera.h"
 #include "engine/core/CollisionObject.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Device.h"
@@ -20,11 +21,13 @@
 
 class CGameObject;
 
-// Cameras: add an object to every camera's opaque chain, and remove it again.
+class CCamera;
+// Cameras: add an object to every camera's opaque chain, and remove it again
+// (defined with the cameras, Camera.cpp).
 void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
-// Each camera's view from its controller (frame step 12).
-void UpdateCameraViews();
+// The game's draw pass inside the scene render (board, ship, spheres, ...).
+void DrawGameLayer(CCamera* camera);
 
 void LoadTerrainSettings();
 void SaveTerrainSettings();

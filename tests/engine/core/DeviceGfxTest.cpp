@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "platform/Boxes.h"
 #include "platform/Files.h"
@@ -68,14 +69,17 @@ protected:
     }
     void ClearBlack() { Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0); }
 
-    IGfxTexture* MakeTexture(int w, int h, const std::vector<uint32_t>& pixels) {
+    // A cache entry holding a texture of the given texels.
+    CTextureContainer* MakeTexture(int w, int h, const std::vector<uint32_t>& pixels) {
         IGfxTexture* t = nullptr;
         EXPECT_EQ(Device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
         D3DLOCKED_RECT lr;
         t->LockRect(0, &lr, nullptr, 0);
         std::memcpy(lr.pBits, pixels.data(), pixels.size() * 4);
         t->UnlockRect(0);
-        return t;
+        CTextureContainer* entry = CTextureContainer::Create("", 0);
+        entry->m_Texture = t;
+        return entry;
     }
 
     fs::path m_home, m_dir;
@@ -111,39 +115,39 @@ TEST_F(EngineDevice, ScreenQuadsLandOnTheirPixels) {
     Create();
     ClearBlack();
     // Untextured: the white texture, so the plain colour.
-    DrawQuad({10, 10, 50, 30}, kWholeTexture, nullptr, {1, 0, 0, 1}, TECHNIQUE_DEFAULT_RHW);
+    DrawQuad({10, 10, 50, 30}, kWholeTexture, (CTextureContainer*)nullptr, {1, 0, 0, 1}, TECHNIQUE_DEFAULT_RHW);
     ExpectColor(10, 10, 255, 0, 0);
     ExpectColor(49, 29, 255, 0, 0);
     ExpectColor(50, 29, 0, 0, 0);
     // Textured, with the texture rectangle choosing its right half (green, blue).
-    IGfxTexture* tex = MakeTexture(2, 1, {0xFFFF0000u, 0xFF00FF00u});
+    CTextureContainer* tex = MakeTexture(2, 1, {0xFFFF0000u, 0xFF00FF00u});
     Device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     DrawQuad({60, 10, 100, 30}, {0.5f, 0, 1, 1}, tex, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
     ExpectColor(62, 12, 0, 255, 0);
     ExpectColor(98, 28, 0, 255, 0);
     // Rotated a quarter turn about its centre: 40 x 10 becomes 10 x 40.
-    DrawRotatedQuad({110, 30, 150, 40}, (float)M_PI / 2, kWholeTexture, nullptr, {0, 0, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+    DrawRotatedQuad({110, 30, 150, 40}, (float)M_PI / 2, kWholeTexture, (IGfxTexture*)nullptr, {0, 0, 1, 1}, TECHNIQUE_DEFAULT_RHW);
     ExpectColor(130, 17, 0, 0, 255);
     ExpectColor(130, 52, 0, 0, 255);
     ExpectColor(115, 35, 0, 0, 0);
     // Fading: technique 36 multiplies in fColorFactor.
     RHWEffect->SetFloat("fColorFactor", 0.5f);
-    DrawQuad({10, 40, 50, 60}, kWholeTexture, nullptr, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_WITH_FADE);
+    DrawQuad({10, 40, 50, 60}, kWholeTexture, (IGfxTexture*)nullptr, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_WITH_FADE);
     ExpectColor(20, 50, 128, 128, 128);
     // Masked: the mask's transparent left half cuts the quad.
-    IGfxTexture* mask = MakeTexture(2, 1, {0x00FFFFFFu, 0xFFFFFFFFu});
+    CTextureContainer* mask = MakeTexture(2, 1, {0x00FFFFFFu, 0xFFFFFFFFu});
     RHWEffect->SetFloat("fColorFactor", 1.0f);
     Device->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     Device->SetSamplerState(1, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    DrawMaskedQuad({10, 70, 50, 90}, kWholeTexture, nullptr, mask, kWholeTexture, {1, 1, 0, 1});
+    DrawMaskedQuad({10, 70, 50, 90}, kWholeTexture, (CTextureContainer*)nullptr, mask, kWholeTexture, {1, 1, 0, 1});
     ExpectColor(15, 80, 0, 0, 0);
     ExpectColor(45, 80, 255, 255, 0);
     // The stage-1 cache was cleared with the stage: the next quad does not see the mask.
     EXPECT_EQ(CachedTexture(1), nullptr);
     EXPECT_EQ(Device->GetTexture(1), nullptr);
-    tex->Release();
-    mask->Release();
+    CTextureContainer::Release(tex);
+    CTextureContainer::Release(mask);
 }
 
 TEST_F(EngineDevice, ScissorClipsQuadsToTheClipRectangle) {
@@ -152,7 +156,7 @@ TEST_F(EngineDevice, ScissorClipsQuadsToTheClipRectangle) {
     RECT clip = {20, 20, 40, 40};
     Device->SetScissorRect(&clip);
     CGameObject::SetRenderState(1, D3DRS_SCISSORTESTENABLE);
-    DrawQuad({0, 0, 100, 100}, kWholeTexture, nullptr, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+    DrawQuad({0, 0, 100, 100}, kWholeTexture, (IGfxTexture*)nullptr, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
     CGameObject::SetRenderState(0, D3DRS_SCISSORTESTENABLE);
     ExpectColor(20, 20, 255, 255, 255);
     ExpectColor(39, 39, 255, 255, 255);
