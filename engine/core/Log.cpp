@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/core/Device.h"
 #include "engine/core/Engine.h"
 #include "engine/core/XMLDocument.h"
 #include "platform/Crash.h"
@@ -19,7 +20,8 @@ std::vector<SLogEntry> g_log;
 std::mutex g_statusMutex;
 std::string g_statusText = "Unknown Error";
 
-std::atomic<bool> g_deviceExists{false};
+// -1: ask the device; 0 or 1: a test decides.
+std::atomic<int> g_deviceOverride{-1};
 
 constexpr const char* kCategoryNames[LOG_CATEGORY_COUNT] = {"Generic",
                                                             "Error",
@@ -92,11 +94,12 @@ void WriteLog() {
     if (anyErrors) ShowMessageBox(MB_ICONWARNING, errors.c_str(), nullptr, "Error(s) Logged.");
 }
 
-void SetMessageBoxDeviceExists(bool exists) { g_deviceExists = exists; }
+void OverrideDeviceExistsForBoxes(int exists) { g_deviceOverride = exists; }
 
 int ShowMessageBox(uint32_t type, const char* text, void* /*owner*/, const char* caption) {
     if (Windowed) return PlatformMessageBox(type, text, caption);
-    if (g_deviceExists) {
+    int override = g_deviceOverride;
+    if (override < 0 ? DeviceExists() : override != 0) {
         std::string line = "A GDI dialog was suppressed because of fullscreen mode (MessageBox). ";
         line += text ? text : "";
         line += ' ';

@@ -54,9 +54,9 @@ void ClearLog();
 // logged as an error. Returns the button identifier chosen. Main thread.
 int ShowMessageBox(uint32_t type, const char* text, void* owner, const char* caption);
 
-// The device code tells the box wrapper whether a Direct3D device exists (set at
-// creation, cleared at release).
-void SetMessageBoxDeviceExists(bool exists);
+// Whether a device exists comes from the device (DeviceExists). Tests may decide
+// it instead: 1 or 0, or -1 to ask the device again.
+void OverrideDeviceExistsForBoxes(int exists);
 
 // The global status text, "Unknown Error" at start. Any thread.
 void SetStatusText(const char* text);

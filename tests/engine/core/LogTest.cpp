@@ -15,13 +15,13 @@ protected:
         ClearLog();
         ClearBoxRecord();
         Windowed = 1;
-        SetMessageBoxDeviceExists(false);
+        OverrideDeviceExistsForBoxes(0);
         SetBoxPolicy([](const SBoxRecord& b) { return DefaultBoxAnswer(b.type); });
     }
     void TearDown() override {
         SetBoxPolicy({});
         Windowed = 1;
-        SetMessageBoxDeviceExists(false);
+        OverrideDeviceExistsForBoxes(-1);
         ClearLog();
     }
 };
@@ -112,7 +112,7 @@ TEST_F(LogTest, FullScreenShowsNoBoxes) {
     EXPECT_EQ(ShowMessageBox(MB_YESNO, "Question?", nullptr, "Caption"), IDIGNORE);
     EXPECT_TRUE(GetLogEntries().empty());
 
-    SetMessageBoxDeviceExists(true);
+    OverrideDeviceExistsForBoxes(1);
     EXPECT_EQ(ShowMessageBox(MB_OK, "Text", nullptr, nullptr), IDIGNORE);
     auto log = GetLogEntries();
     ASSERT_EQ(log.size(), 1u);
