@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
 #include "platform/Time.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowPrivate.h"
@@ -229,6 +230,16 @@ void PumpWindowEvents() {
     }
 }
 
+void SetIcon(SDL_Window* sdl, const char* file) {
+    SImage icon;
+    if (!file || !LoadImageFile(file, &icon)) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(sdl, surface);
+    SDL_FreeSurface(surface);
+}
+
 uint32_t SDLFlags(uint32_t style) {
     uint32_t flags = 0;
     if (!(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
@@ -255,6 +266,7 @@ HWND CreateWindow(const char* className, const char* title, uint32_t style, int 
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", px, py, width, height,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDLFlags(style));
     if (!sdl) return nullptr;
+    SetIcon(sdl, it->second.iconFile);
     HWND w = CreateMessageWindow(it->second.proc);
     w->sdl = sdl;
     w->className = className;

@@ -34,6 +34,7 @@ struct WNDCLASS {
     const char* className = nullptr;
     int icon = 0;       // resource numbers, kept for the record
     int smallIcon = 0;
+    const char* iconFile = nullptr;  // picture of the large icon (a data file); none: no icon
 };
 
 // False when the class name is missing or already registered.

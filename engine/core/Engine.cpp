@@ -111,6 +111,7 @@ CEngine* EngineInit(CEngine* engine, HINSTANCE instance) {
     windowClass.className = WINDOW_CLASS_NAME;
     windowClass.icon = 107;
     windowClass.smallIcon = 108;
+    windowClass.iconFile = "Icons\\Vortizen.png";
     RegisterClass(windowClass);
 
     char title[260];
