@@ -28,15 +28,6 @@ enum : uint32_t {
 };
 
 // The three draw layers; a higher layer draws later and wins the hit test.
+// Widgets draw with the RHW techniques of engine/core/Effect.h (TECHNIQUE_DEFAULT_RHW,
+// TECHNIQUE_DEFAULT_WITH_FADE, TECHNIQUE_TEXT, TECHNIQUE_TEXT_WITH_FADE).
 enum : uint16_t { GUI_LAYER_COUNT = 3 };
-
-// Rows of the RHW effect's technique table used by the widgets.
-enum : uint32_t {
-    GUI_TECHNIQUE_DEFAULT = 35,
-    GUI_TECHNIQUE_DEFAULT_WITH_FADE = 36,
-    GUI_TECHNIQUE_TEXT = 56,
-    GUI_TECHNIQUE_TEXT_WITH_FADE = 57,
-};
-
-// The GUI timer every GUI object binds to.
-constexpr int GUI_TIMER_ID = 3;
