@@ -1,7 +1,6 @@
 #include "engine/gui/GUIRoot.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/InputTypes.h"
 #include "engine/core/XRef.h"
