@@ -20,6 +20,14 @@ constexpr uint32_t MAXIMISE_GRACE_MS = 500;   // size changes this soon after (u
 std::map<std::string, WNDCLASS> g_classes;
 std::vector<HWND> g_windows;
 
+// Milliseconds of the high-resolution counter, so a test's stepped clock also
+// decides when a size-move ends.
+uint32_t NowMs() {
+    int64_t count, frequency;
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&count)) return GetTickCount();
+    return static_cast<uint32_t>(count / (frequency / 1000 > 0 ? frequency / 1000 : 1));
+}
+
 HWND FindBySDL(uint32_t windowId) {
     for (HWND w : g_windows)
         if (w->sdl && SDL_GetWindowID(w->sdl) == windowId) return w;
@@ -81,13 +89,13 @@ void OnWindowEvent(HWND w, const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             w->minimised = false;
             w->maximised = true;
-            w->maximiseTick = GetTickCount();
+            w->maximiseTick = NowMs();
             SendClientSize(w, SIZE_MAXIMIZED);
             break;
         case SDL_WINDOWEVENT_RESTORED:
             w->minimised = false;
             w->maximised = true;
-            w->maximiseTick = GetTickCount();
+            w->maximiseTick = NowMs();
             SendClientSize(w, SIZE_RESTORED);
             break;
         case SDL_WINDOWEVENT_MOVED: {
@@ -100,7 +108,7 @@ void OnWindowEvent(HWND w, const SDL_WindowEvent& e) {
             int width, height;
             ClientSize(w, &width, &height);
             if (width == w->lastClientWidth && height == w->lastClientHeight) break;  // our own SetWindowPos
-            if (w->maximised && GetTickCount() - w->maximiseTick < MAXIMISE_GRACE_MS) {
+            if (w->maximised && NowMs() - w->maximiseTick < MAXIMISE_GRACE_MS) {
                 SendClientSize(w, SIZE_RESTORED);
                 break;
             }
@@ -110,7 +118,7 @@ void OnWindowEvent(HWND w, const SDL_WindowEvent& e) {
                 w->sizeMoving = true;
                 SendMessage(w, WM_ENTERSIZEMOVE, 0, 0);
             }
-            w->lastResizeTick = GetTickCount();
+            w->lastResizeTick = NowMs();
             SendClientSize(w, SIZE_RESTORED);
             break;
         }
@@ -223,7 +231,7 @@ void PumpWindowEvents() {
         }
     }
     for (HWND w : g_windows) {
-        if (w->sizeMoving && GetTickCount() - w->lastResizeTick >= SIZE_MOVE_QUIET_MS) {
+        if (w->sizeMoving && NowMs() - w->lastResizeTick >= SIZE_MOVE_QUIET_MS) {
             w->sizeMoving = false;
             SendMessage(w, WM_EXITSIZEMOVE, 0, 0);
         }

@@ -3,9 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -91,7 +89,10 @@ TEST_F(EngineWindowTest, ResizeBurstIsOneSizeMove) {
         EXPECT_EQ(SizeMoving, 1);
         EXPECT_EQ(FindTimer(MASTER_TIMER)->IsStopped(), 1);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    counter += FREQUENCY / 5;  // 200 ms without a size change: still dragging
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(SizeMoving, 1);
+    counter += FREQUENCY / 10;  // 300 ms: the drag has ended
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     EXPECT_EQ(SizeMoving, 0);
     EXPECT_EQ(FindTimer(MASTER_TIMER)->IsStopped(), 0);
