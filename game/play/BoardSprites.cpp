@@ -1,7 +1,6 @@
 #include "game/play/BoardSprites.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "engine/core/Effect.h"
 #include "engine/core/SpriteDefinition.h"
@@ -54,7 +53,7 @@ SBoardSprite g_sprites[] = {
 CSpriteSequencer* Find(const char* name) {
     if (!name) return nullptr;
     for (SBoardSprite& s : g_sprites)
-        if (strcasecmp(s.name, name) == 0) return static_cast<CSpriteSequencer*>(XRefTarget(s.ref));
+        if (std::strcmp(s.name, name) == 0) return static_cast<CSpriteSequencer*>(XRefTarget(s.ref));
     return nullptr;
 }
 
