@@ -37,9 +37,8 @@ protected:
         ASSERT_NE(MainWindow, nullptr);
         Windowed = 1;
         PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        // The device's restore pass loads the caption textures.
         ASSERT_EQ(CreateDevice(RECT{0, 0, kW, kH}), D3D_OK);
-        SetTextureDevice(Device);
-        LoadCaptionTextures();
         CreateLevelTimers();
         CreateGUIRoot();
         Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -47,7 +46,6 @@ protected:
     void TearDown() override {
         DeleteAllObjects();
         CGameObject::DeleteAllDeviceObjects();
-        SetTextureDevice(nullptr);
         ReleaseDevice();
         DestroyGfxWindow(MainWindow);
         MainWindow = nullptr;
