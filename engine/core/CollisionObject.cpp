@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Effect.h"
 #include "engine/core/LinkedList.h"
+#include "engine/core/TextureContainer.h"
+#include "engine/core/TextureObject.h"
 
 CCollisionObject* CCollisionObject::s_First = nullptr;
 CCollisionObject* CCollisionObject::s_Last = nullptr;
@@ -89,4 +92,14 @@ void CollisionPass() {
     running = false;
 }
 
-void DrawCollisionObjects() {}
+void DrawCollisionObjects() {
+    for (CCollisionObject* o = CCollisionObject::s_First; o; o = o->m_NextCollision) {
+        auto* picture = static_cast<CTextureObject*>(CGameObject::FindChild(o, 0, TEXTURE_OBJECT));
+        if (!picture) picture = new CTextureObject("Collisions.png", o, "GUITextures\\", 0);
+        float half = Size(o->m_Rect) * 0.5f;
+        float cx = (o->m_Rect.left + o->m_Rect.right) * 0.5f, cy = (o->m_Rect.top + o->m_Rect.bottom) * 0.5f;
+        IGfxTexture* image = picture->m_Texture ? picture->m_Texture->m_Texture : nullptr;
+        DrawQuad(FRECT{cx - half, cy - half, cx + half, cy + half}, FRECT{0, 0, 1, 1}, image, SColor{0, 1, 1, 0.5f},
+                 TECHNIQUE_DEFAULT_RHW);
+    }
+}

@@ -1,0 +1,66 @@
+#include "DeviceWorld.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextureContainer.h"
+#include "engine/core/Timer.h"
+#include "platform/Boxes.h"
+
+namespace fs = std::filesystem;
+
+DeviceWorld::DeviceWorld(int w, int h, std::initializer_list<const char*> dataFolders)
+    : width(w), height(h), folders_(dataFolders.begin(), dataFolders.end()) {}
+
+void DeviceWorld::SetUp() {
+    home = fs::current_path();
+    dir = fs::temp_directory_path() / ("vz-device-world-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    fs::copy(fs::path(VORTIZEN_DATA_DIR) / "ShaderFx", dir / "ShaderFx");
+    for (const std::string& sub : folders_)
+        fs::copy(fs::path(VORTIZEN_DATA_DIR) / sub, dir / sub, fs::copy_options::recursive);
+    fs::current_path(dir);
+    EffectCompilerPath = std::string(VORTIZEN_BUILD_DIR) + "/fxc";
+    ClearBoxRecord();
+    ClearLog();
+    MainWindow = CreateGfxWindow("device world", width, height);
+    ASSERT_NE(MainWindow, nullptr);
+    Windowed = 1;
+    PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(CreateDevice(RECT{0, 0, width, height}), D3D_OK);
+    SetTextureDevice(Device);
+    CreateLevelTimers();
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+}
+
+void DeviceWorld::TearDown() {
+    DeleteAllObjects();
+    CGameObject::DeleteAllDeviceObjects();
+    SetTextureDevice(nullptr);
+    ReleaseDevice();
+    DestroyGfxWindow(MainWindow);
+    MainWindow = nullptr;
+    fs::current_path(home);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+uint32_t DeviceWorld::Pixel(int x, int y) {
+    std::vector<uint32_t> px;
+    uint32_t w = 0, h = 0;
+    EXPECT_EQ(Device->ReadPixels(nullptr, px, &w, &h), D3D_OK);
+    return px.empty() ? 0 : px[size_t(y) * w + x];
+}
+
+void DeviceWorld::ExpectColor(int x, int y, int r, int g, int b, int tolerance) {
+    uint32_t c = Pixel(x, y);
+    EXPECT_NEAR(int((c >> 16) & 255), r, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(int((c >> 8) & 255), g, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(int(c & 255), b, tolerance) << "at " << x << "," << y;
+}

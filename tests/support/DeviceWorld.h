@@ -1,0 +1,31 @@
+#pragma once
+// A world for drawing tests on the real device (llvmpipe, offscreen): a fresh
+// working folder holding copies of the named data folders, a window and the
+// engine's device of w x h pixels with the core effects, the texture cache on
+// it, the level timers, boxes and log cleared, the back buffer cleared to black.
+// At the end every object and device object is gone again.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class DeviceWorld : public ::testing::Test {
+protected:
+    DeviceWorld(int width, int height, std::initializer_list<const char*> dataFolders);
+    void SetUp() override;
+    void TearDown() override;
+
+    // The back buffer's pixel as 0xAARRGGBB.
+    uint32_t Pixel(int x, int y);
+    void ExpectColor(int x, int y, int r, int g, int b, int tolerance = 3);
+
+    const int width, height;
+    std::filesystem::path home, dir;
+
+private:
+    std::vector<std::string> folders_;
+};
