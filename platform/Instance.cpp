@@ -77,7 +77,8 @@ void PumpCloseChannel() {
         if (fd < 0) return;
         pollfd p{fd, POLLIN, 0};
         char request = 0;
-        if (SameUser(fd) && poll(&p, 1, 100) == 1 && recv(fd, &request, 1, 0) == 1 && request == CLOSE_REQUEST) {
+        if (SameUser(fd) && poll(&p, 1, 100) == 1 && recv(fd, &request, 1, 0) == 1 &&
+            request == CLOSE_REQUEST) {
             SendMessage(g_channel.window, WM_CLOSE, 0, 0);
             send(fd, &CLOSE_TAKEN, 1, MSG_NOSIGNAL);
         }

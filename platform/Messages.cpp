@@ -91,7 +91,8 @@ void AnswerSentMessages(SQueue& q) {
 }
 
 bool Take(std::deque<MSG>& from, MSG* msg, HWND window, uint32_t first, uint32_t last, uint32_t remove) {
-    auto it = std::find_if(from.begin(), from.end(), [&](const MSG& m) { return Matches(m, window, first, last); });
+    auto it =
+        std::find_if(from.begin(), from.end(), [&](const MSG& m) { return Matches(m, window, first, last); });
     if (it == from.end()) return false;
     *msg = *it;
     if (remove & PM_REMOVE) from.erase(it);
@@ -161,7 +162,9 @@ bool GetMessage(MSG* msg, HWND window, uint32_t first, uint32_t last) {
     return msg->message != WM_QUIT;
 }
 
-bool TranslateMessage(const MSG*) { return false; }
+bool TranslateMessage(const MSG*) {
+    return false;
+}
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!IsLive(Queue(), msg->hwnd) || !msg->hwnd->proc) return 0;
@@ -225,4 +228,6 @@ void DestroyMessageWindow(HWND window) {
     delete window;
 }
 
-WNDPROC GetWindowProc(HWND window) { return window ? window->proc : nullptr; }
+WNDPROC GetWindowProc(HWND window) {
+    return window ? window->proc : nullptr;
+}

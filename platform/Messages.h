@@ -55,10 +55,10 @@ enum : uint32_t {
 
 // The program's own messages. They exist only inside the process.
 enum : uint32_t {
-    WM_DELETE_OBJECT = WM_APP + 1,  // first: the object (CGameObject*); second: its object type
-    WM_APP_DEVICE_CREATED = WM_APP + 2,  // sent once after device creation and when a scene save ends
+    WM_DELETE_OBJECT = WM_APP + 1,         // first: the object (CGameObject*); second: its object type
+    WM_APP_DEVICE_CREATED = WM_APP + 2,    // sent once after device creation and when a scene save ends
     WM_APP_SCENE_SAVE_BEGIN = WM_APP + 3,  // sent when a scene save begins
-    WM_FILE_CHANGED = WM_APP + 4,  // first: a path allocated with new[]; the receiver deletes it
+    WM_FILE_CHANGED = WM_APP + 4,          // first: a path allocated with new[]; the receiver deletes it
     WM_SAVE_SCENE = WM_APP + 5,
     WM_RESIZE_WINDOW = WM_APP + 6,  // first: RECT* of the new outer rectangle; second: 0
     WM_SOCKET = 9999,               // second: the socket event
@@ -67,7 +67,14 @@ enum : uint32_t {
 // Parameters of the window messages.
 enum : uint32_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 enum : uint32_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
-enum : uint32_t { SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_KEYMENU = 0xF100, SC_CLOSE = 0xF060, SC_SCREENSAVE = 0xF140, SC_MONITORPOWER = 0xF170 };
+enum : uint32_t {
+    SC_SIZE = 0xF000,
+    SC_MOVE = 0xF010,
+    SC_KEYMENU = 0xF100,
+    SC_CLOSE = 0xF060,
+    SC_SCREENSAVE = 0xF140,
+    SC_MONITORPOWER = 0xF170
+};
 enum : uint32_t { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
 enum : int { WHEEL_DELTA = 120 };
 enum : uint32_t { PM_NOREMOVE = 0, PM_REMOVE = 1 };
@@ -86,7 +93,8 @@ struct MSG {
 
 typedef LRESULT (*WNDPROC)(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
-// Queues a message for a window; false when the window is null. Any thread.
+// Queues a message for a window; false when the window is null or destroyed
+// (messages for a destroyed window are dropped, never delivered). Any thread.
 bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
 // Queues an input message (keys, mouse, window events made by the event pumps).

@@ -11,7 +11,9 @@ namespace {
 volatile sig_atomic_t g_closeRequested = 0;
 HWND g_window = nullptr;
 
-void OnSignal(int) { g_closeRequested = 1; }
+void OnSignal(int) {
+    g_closeRequested = 1;
+}
 
 void PumpSignals() {
     if (!g_closeRequested || !g_window) return;  // kept until the window exists
@@ -20,7 +22,7 @@ void PumpSignals() {
 }
 
 void SetHandler(int signal, void (*handler)(int)) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);

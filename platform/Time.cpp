@@ -12,7 +12,8 @@ std::atomic<int64_t> g_replacedFrequency{0};
 }  // namespace
 
 bool QueryPerformanceFrequency(int64_t* frequency) {
-    int64_t f = g_replacedCount.load() ? g_replacedFrequency.load() : static_cast<int64_t>(SDL_GetPerformanceFrequency());
+    int64_t f = g_replacedCount.load() ? g_replacedFrequency.load()
+                                       : static_cast<int64_t>(SDL_GetPerformanceFrequency());
     *frequency = f;
     return f > 0;
 }

@@ -36,7 +36,8 @@ HWND FindBySDL(uint32_t windowId) {
 
 void Borders(HWND w, int* top, int* left, int* bottom, int* right) {
     *top = *left = *bottom = *right = 0;
-    if (!w->sdl || SDL_GetWindowBordersSize(w->sdl, top, left, bottom, right) != 0) *top = *left = *bottom = *right = 0;
+    if (!w->sdl || SDL_GetWindowBordersSize(w->sdl, top, left, bottom, right) != 0)
+        *top = *left = *bottom = *right = 0;
 }
 
 void ClientSize(HWND w, int* width, int* height) {
@@ -154,15 +155,29 @@ void PostText(HWND w, const char* utf8) {
     while (*s) {
         uint32_t cp;
         int extra;
-        if (*s < 0x80) { cp = *s; extra = 0; }
-        else if ((*s & 0xE0) == 0xC0) { cp = *s & 0x1F; extra = 1; }
-        else if ((*s & 0xF0) == 0xE0) { cp = *s & 0x0F; extra = 2; }
-        else if ((*s & 0xF8) == 0xF0) { cp = *s & 0x07; extra = 3; }
-        else { ++s; continue; }
+        if (*s < 0x80) {
+            cp = *s;
+            extra = 0;
+        } else if ((*s & 0xE0) == 0xC0) {
+            cp = *s & 0x1F;
+            extra = 1;
+        } else if ((*s & 0xF0) == 0xE0) {
+            cp = *s & 0x0F;
+            extra = 2;
+        } else if ((*s & 0xF8) == 0xF0) {
+            cp = *s & 0x07;
+            extra = 3;
+        } else {
+            ++s;
+            continue;
+        }
         ++s;
         bool ok = true;
         for (int i = 0; i < extra; ++i, ++s) {
-            if ((*s & 0xC0) != 0x80) { ok = false; break; }
+            if ((*s & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (*s & 0x3F);
         }
         if (!ok) continue;
@@ -179,14 +194,22 @@ void PostText(HWND w, const char* utf8) {
 void PostButton(HWND w, const SDL_MouseButtonEvent& e, bool down) {
     uint32_t base;
     switch (e.button) {
-        case SDL_BUTTON_LEFT: base = WM_LBUTTONDOWN; break;
-        case SDL_BUTTON_RIGHT: base = WM_RBUTTONDOWN; break;
-        case SDL_BUTTON_MIDDLE: base = WM_MBUTTONDOWN; break;
-        default: return;
+        case SDL_BUTTON_LEFT:
+            base = WM_LBUTTONDOWN;
+            break;
+        case SDL_BUTTON_RIGHT:
+            base = WM_RBUTTONDOWN;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            base = WM_MBUTTONDOWN;
+            break;
+        default:
+            return;
     }
     uint32_t message = base + 1;  // the button-up message
     if (down) message = (e.clicks % 2 == 0 && (w->classStyle & CS_DBLCLKS)) ? base + 2 : base;
-    PostInputMessage(w, message, MouseKeys(), MAKELPARAM(static_cast<uint32_t>(e.x), static_cast<uint32_t>(e.y)));
+    PostInputMessage(w, message, MouseKeys(),
+                     MAKELPARAM(static_cast<uint32_t>(e.x), static_cast<uint32_t>(e.y)));
 }
 
 void PumpWindowEvents() {
@@ -194,38 +217,69 @@ void PumpWindowEvents() {
     while (SDL_PollEvent(&e)) {
         HWND w = nullptr;
         switch (e.type) {
-            case SDL_WINDOWEVENT: w = FindBySDL(e.window.windowID); break;
-            case SDL_KEYDOWN: case SDL_KEYUP: w = FindBySDL(e.key.windowID); break;
-            case SDL_TEXTINPUT: w = FindBySDL(e.text.windowID); break;
-            case SDL_MOUSEMOTION: w = FindBySDL(e.motion.windowID); break;
-            case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: w = FindBySDL(e.button.windowID); break;
-            case SDL_MOUSEWHEEL: w = FindBySDL(e.wheel.windowID); break;
-            case SDL_JOYDEVICEADDED: case SDL_JOYDEVICEREMOVED:
+            case SDL_WINDOWEVENT:
+                w = FindBySDL(e.window.windowID);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                w = FindBySDL(e.key.windowID);
+                break;
+            case SDL_TEXTINPUT:
+                w = FindBySDL(e.text.windowID);
+                break;
+            case SDL_MOUSEMOTION:
+                w = FindBySDL(e.motion.windowID);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                w = FindBySDL(e.button.windowID);
+                break;
+            case SDL_MOUSEWHEEL:
+                w = FindBySDL(e.wheel.windowID);
+                break;
+            case SDL_JOYDEVICEADDED:
+            case SDL_JOYDEVICEREMOVED:
                 for (HWND any : g_windows) PostInputMessage(any, WM_DEVICECHANGE, 0x0007, 0);
                 continue;
-            default: continue;
+            default:
+                continue;
         }
         if (!w && !g_windows.empty()) w = g_windows.front();  // events without a window (offscreen)
         if (!w) continue;
         switch (e.type) {
-            case SDL_WINDOWEVENT: OnWindowEvent(w, e.window); break;
-            case SDL_KEYDOWN: PostKey(w, e.key, true); break;
-            case SDL_KEYUP: PostKey(w, e.key, false); break;
-            case SDL_TEXTINPUT: PostText(w, e.text.text); break;
+            case SDL_WINDOWEVENT:
+                OnWindowEvent(w, e.window);
+                break;
+            case SDL_KEYDOWN:
+                PostKey(w, e.key, true);
+                break;
+            case SDL_KEYUP:
+                PostKey(w, e.key, false);
+                break;
+            case SDL_TEXTINPUT:
+                PostText(w, e.text.text);
+                break;
             case SDL_MOUSEMOTION:
                 SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(1, WM_MOUSEMOVE));
-                PostInputMessage(w, WM_MOUSEMOVE, MouseKeys(),
-                                 MAKELPARAM(static_cast<uint32_t>(e.motion.x), static_cast<uint32_t>(e.motion.y)));
+                PostInputMessage(
+                    w, WM_MOUSEMOVE, MouseKeys(),
+                    MAKELPARAM(static_cast<uint32_t>(e.motion.x), static_cast<uint32_t>(e.motion.y)));
                 break;
-            case SDL_MOUSEBUTTONDOWN: PostButton(w, e.button, true); break;
-            case SDL_MOUSEBUTTONUP: PostButton(w, e.button, false); break;
+            case SDL_MOUSEBUTTONDOWN:
+                PostButton(w, e.button, true);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                PostButton(w, e.button, false);
+                break;
             case SDL_MOUSEWHEEL: {
                 int delta = e.wheel.y * WHEEL_DELTA;
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
                 POINT p;
                 GetCursorPos(&p);
-                WPARAM wParam = (MouseKeys() & 0xFFFF) | (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
-                PostInputMessage(w, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y)));
+                WPARAM wParam =
+                    (MouseKeys() & 0xFFFF) | (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
+                PostInputMessage(w, WM_MOUSEWHEEL, wParam,
+                                 MAKELPARAM(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y)));
                 break;
             }
         }
@@ -262,7 +316,8 @@ bool RegisterClass(const WNDCLASS& windowClass) {
     return g_classes.emplace(windowClass.className, windowClass).second;
 }
 
-HWND CreateWindow(const char* className, const char* title, uint32_t style, int x, int y, int width, int height) {
+HWND CreateWindow(const char* className, const char* title, uint32_t style, int x, int y, int width,
+                  int height) {
     auto it = className ? g_classes.find(className) : g_classes.end();
     if (it == g_classes.end()) return nullptr;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -312,9 +367,16 @@ bool ShowWindow(HWND window, int command) {
     if (!window || !window->sdl) return false;
     bool wasVisible = IsWindowVisible(window);
     switch (command) {
-        case SW_HIDE: SDL_HideWindow(window->sdl); break;
-        case SW_MINIMIZE: case SW_SHOWMINIMIZED: SDL_MinimizeWindow(window->sdl); break;
-        case SW_RESTORE: SDL_RestoreWindow(window->sdl); break;
+        case SW_HIDE:
+            SDL_HideWindow(window->sdl);
+            break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+            SDL_MinimizeWindow(window->sdl);
+            break;
+        case SW_RESTORE:
+            SDL_RestoreWindow(window->sdl);
+            break;
         default:
             if (!wasVisible) {
                 SDL_ShowWindow(window->sdl);
@@ -331,7 +393,9 @@ bool IsWindowVisible(HWND window) {
     return window && window->sdl && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN);
 }
 
-bool IsIconic(HWND window) { return window && window->minimised; }
+bool IsIconic(HWND window) {
+    return window && window->minimised;
+}
 
 HWND GetFocus() {
     for (HWND w : g_windows)
@@ -409,20 +473,25 @@ bool ScreenToClient(HWND window, POINT* point) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-        case SM_CXBORDER: case SM_CYBORDER: return 1;
-        case SM_CXSCREEN: case SM_CYSCREEN: {
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXSCREEN:
+        case SM_CYSCREEN: {
             SDL_DisplayMode mode;
             if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
             return index == SM_CXSCREEN ? mode.w : mode.h;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 LRESULT DefWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SYSKEYDOWN:
-            if (wParam == VK_F4 && (static_cast<uintptr_t>(lParam) & (1u << 29))) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (wParam == VK_F4 && (static_cast<uintptr_t>(lParam) & (1u << 29)))
+                SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
@@ -438,7 +507,9 @@ LRESULT DefWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lPara
     }
 }
 
-void* GetNativeWindow(HWND window) { return window ? window->sdl : nullptr; }
+void* GetNativeWindow(HWND window) {
+    return window ? window->sdl : nullptr;
+}
 
 void SetScreenSaverEnabled(bool enabled) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

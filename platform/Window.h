@@ -24,7 +24,14 @@ enum : uint32_t {
     WS_MAXIMIZEBOX = 0x00010000,
 };
 enum : uint32_t { CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8 };
-enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9 };
+enum : int {
+    SW_HIDE = 0,
+    SW_SHOWNORMAL = 1,
+    SW_SHOWMINIMIZED = 2,
+    SW_SHOW = 5,
+    SW_MINIMIZE = 6,
+    SW_RESTORE = 9
+};
 enum : int { CW_USEDEFAULT = static_cast<int>(0x80000000) };
 enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXBORDER = 5, SM_CYBORDER = 6 };
 
@@ -32,7 +39,7 @@ struct WNDCLASS {
     uint32_t style = 0;
     WNDPROC proc = nullptr;
     const char* className = nullptr;
-    int icon = 0;       // resource numbers, kept for the record
+    int icon = 0;  // resource numbers, kept for the record
     int smallIcon = 0;
     const char* iconFile = nullptr;  // picture of the large icon (a data file); none: no icon
 };
@@ -43,7 +50,8 @@ bool RegisterClass(const WNDCLASS& windowClass);
 // Creates a hidden top-level window of a registered class (null on failure: no
 // class, no display). Sends WM_GETMINMAXINFO once to learn the minimum size.
 // CW_USEDEFAULT or 0 sizes give 1024 x 768 client pixels.
-HWND CreateWindow(const char* className, const char* title, uint32_t style, int x, int y, int width, int height);
+HWND CreateWindow(const char* className, const char* title, uint32_t style, int x, int y, int width,
+                  int height);
 // Hides and destroys the window; its waiting messages are dropped.
 bool DestroyWindow(HWND window);
 bool ShowWindow(HWND window, int command);

@@ -13,11 +13,11 @@ struct SWindow {
     std::string className;
     uint32_t style = 0;
     uint32_t classStyle = 0;
-    bool sizeMoving = false;    // inside an emulated size-move
+    bool sizeMoving = false;  // inside an emulated size-move
     uint32_t lastResizeTick = 0;
-    bool maximised = false;     // maximised or restored at maximiseTick
+    bool maximised = false;  // maximised or restored at maximiseTick
     uint32_t maximiseTick = 0;
-    int lastClientWidth = 0;    // the client size last reported through WM_SIZE
+    int lastClientWidth = 0;  // the client size last reported through WM_SIZE
     int lastClientHeight = 0;
     bool minimised = false;
     bool active = false;

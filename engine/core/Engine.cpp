@@ -45,7 +45,9 @@ void ResetOrQuit() {
     if (ResetDevice() < 0) PostQuitMessage(0);
 }
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool StartsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 }  // namespace
 
@@ -319,7 +321,8 @@ LRESULT WindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) 
             float height = static_cast<float>(WindowRect.bottom - WindowRect.top);
             float ratio = width / height;
             if (ratio > WIDEST_RATIO) {
-                WindowRect.right = static_cast<int32_t>(static_cast<float>(WindowRect.left) + height * WIDEST_RATIO);
+                WindowRect.right =
+                    static_cast<int32_t>(static_cast<float>(WindowRect.left) + height * WIDEST_RATIO);
                 SendMessage(window, WM_RESIZE_WINDOW, reinterpret_cast<WPARAM>(&WindowRect), 0);
             } else if (ratio < 1.0f) {
                 WindowRect.bottom = WindowRect.top + static_cast<int32_t>(width);

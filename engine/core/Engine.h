@@ -47,21 +47,22 @@ enum : int {
 void CallEngineHook(int slot);
 
 // Engine-wide state.
-extern HWND MainWindow;          // the one application window (null before it exists)
+extern HWND MainWindow;  // the one application window (null before it exists)
 extern HINSTANCE AppInstance;
-extern CEngine* EngineInstance;  // set by EngineInit, deleted after shut-down
-extern int32_t Windowed;         // 1 windowed, 0 full screen
-extern RECT WindowRect;          // outer rectangle, screen pixels
-extern RECT ClientRect;          // client coordinates
-extern uint32_t WindowStyle;     // style bits last given to the window
-extern int32_t SizeMoving;       // 1 between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE
+extern CEngine* EngineInstance;    // set by EngineInit, deleted after shut-down
+extern int32_t Windowed;           // 1 windowed, 0 full screen
+extern RECT WindowRect;            // outer rectangle, screen pixels
+extern RECT ClientRect;            // client coordinates
+extern uint32_t WindowStyle;       // style bits last given to the window
+extern int32_t SizeMoving;         // 1 between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE
 extern int32_t DeveloperControls;  // always 0: the developer tools stay off
 extern uint16_t CursorImageDirty;  // all ones at start; the frame clears it
 extern std::string StartLevel;     // from LoadGameSettings
 extern int64_t CounterFrequency;   // counts per second, read once by EngineInit
 
 // The window's style while windowed, and in full screen.
-constexpr uint32_t WINDOWED_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr uint32_t WINDOWED_STYLE =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr uint32_t FULL_SCREEN_STYLE = WS_SYSMENU;
 
 // The window class and the instance lock's name.

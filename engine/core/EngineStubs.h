@@ -54,7 +54,6 @@ void AcquireJoystick();
 void UserControlsOnWindowMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 void DestroyUserControls();
 
-
 // Level loading (everything is deleted, the timers made, the level read).
 void LoadLevel(const char* fileName);
 void SaveScene();

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "engine/core/Engine.h"
-#include "engine/core/LinkedList.h"
 #include "engine/core/EngineStubs.h"
+#include "engine/core/LinkedList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
 #include "platform/Messages.h"
@@ -29,12 +29,14 @@ CGameObject* EditorDragObject = nullptr;
 namespace {
 
 using AllObjects = LinkedList<CGameObject, &CGameObject::m_Prev, &CGameObject::m_Next>;
-using FrameMoveObjects = LinkedList<CGameObject, &CGameObject::m_FrameMovePrev, &CGameObject::m_FrameMoveNext>;
+using FrameMoveObjects =
+    LinkedList<CGameObject, &CGameObject::m_FrameMovePrev, &CGameObject::m_FrameMoveNext>;
 
 void MissingOverrideBox(CGameObject* object, const char* what, const char* operation, const char* caption) {
     char text[512];
     std::snprintf(text, sizeof text,
-                  "%s should pass flags to the CGameObject class constructor to omit %s,\nor implement an empty %s() in that class.",
+                  "%s should pass flags to the CGameObject class constructor to omit %s,\nor implement an "
+                  "empty %s() in that class.",
                   GetObjectTypeName(object->GetObjectType()), what, operation);
     ShowMessageBox(MB_OK, text, nullptr, caption);
 }
@@ -47,11 +49,13 @@ CGameObject::CGameObject(uint32_t constructionFlags) {
     if (m_Timer)
         m_CreationTime = m_Timer->GetRunningTime();
     else
-        ShowMessageBox(MB_OK, "You are creating a CGameObject before the SIMULATION_TIMER is created", nullptr,
-                       "ERROR - CGameObject::CGameObject()");
+        ShowMessageBox(MB_OK, "You are creating a CGameObject before the SIMULATION_TIMER is created",
+                       nullptr, "ERROR - CGameObject::CGameObject()");
 }
 
-CGameObject::CGameObject(uint32_t constructionFlags, LinkOnly) { LinkObject(this, constructionFlags); }
+CGameObject::CGameObject(uint32_t constructionFlags, LinkOnly) {
+    LinkObject(this, constructionFlags);
+}
 
 void CGameObject::LinkObject(CGameObject* o, uint32_t constructionFlags) {
     ++s_Count;
@@ -101,7 +105,9 @@ void CGameObject::AdjustYawAndHeight(float yaw, float dy) {
 
 void CGameObject::OnChildChanged(CGameObject*) {}
 void CGameObject::Reserved3() {}
-float CGameObject::IntersectRay(const Vector3&, const Vector3&) { return NO_HIT_DISTANCE; }
+float CGameObject::IntersectRay(const Vector3&, const Vector3&) {
+    return NO_HIT_DISTANCE;
+}
 void CGameObject::OnCollision(const SCollisionInfo*) {}
 void CGameObject::Reserved6(int, int, int, int, int, int) {}
 void CGameObject::DeleteDeviceObjects() {}
@@ -132,29 +138,61 @@ void CGameObject::SetActive(bool active) {
 
 void CGameObject::OnFileReceived(const char*) {}
 
-void CGameObject::FrameMove() { MissingOverrideBox(this, "animation", "FrameMove", "Empty FrameMove() detected."); }
+void CGameObject::FrameMove() {
+    MissingOverrideBox(this, "animation", "FrameMove", "Empty FrameMove() detected.");
+}
 
-void CGameObject::GetWorldMatrix(Matrix* out) { *out = m_World; }
-void CGameObject::GetLocalCenter(Vector3* out) { *out = Vector3{0, 0, 0}; }
-float CGameObject::GetRadius() { return 0.0f; }
-float CGameObject::GetRadiusSquared() { return GetRadius() * GetRadius(); }
-uint16_t CGameObject::GetIndex() { return m_Index; }
-uint32_t CGameObject::GetClassFlags() { return 0; }
-uint32_t CGameObject::GetObjectType() { return GAME_OBJECT; }
-const char* CGameObject::GetClassName() { return "No Class Name"; }
-void CGameObject::GetBoundingMatrix(Matrix* out) { GetWorldMatrix(out); }
-float CGameObject::GetBoundingRadius() { return GetRadius(); }
-void CGameObject::GetBoundingCenter(Vector3* out) { GetLocalCenter(out); }
-void CGameObject::GetScale(Vector3* out) { *out = Vector3{1, 1, 1}; }
+void CGameObject::GetWorldMatrix(Matrix* out) {
+    *out = m_World;
+}
+void CGameObject::GetLocalCenter(Vector3* out) {
+    *out = Vector3{0, 0, 0};
+}
+float CGameObject::GetRadius() {
+    return 0.0f;
+}
+float CGameObject::GetRadiusSquared() {
+    return GetRadius() * GetRadius();
+}
+uint16_t CGameObject::GetIndex() {
+    return m_Index;
+}
+uint32_t CGameObject::GetClassFlags() {
+    return 0;
+}
+uint32_t CGameObject::GetObjectType() {
+    return GAME_OBJECT;
+}
+const char* CGameObject::GetClassName() {
+    return "No Class Name";
+}
+void CGameObject::GetBoundingMatrix(Matrix* out) {
+    GetWorldMatrix(out);
+}
+float CGameObject::GetBoundingRadius() {
+    return GetRadius();
+}
+void CGameObject::GetBoundingCenter(Vector3* out) {
+    GetLocalCenter(out);
+}
+void CGameObject::GetScale(Vector3* out) {
+    *out = Vector3{1, 1, 1};
+}
 void CGameObject::InvalidateDeviceObjects() {}
-int CGameObject::Reserved25() { return 1; }
-int CGameObject::Reserved26() { return 0; }
+int CGameObject::Reserved25() {
+    return 1;
+}
+int CGameObject::Reserved26() {
+    return 0;
+}
 void CGameObject::Reserved27() {}
 void CGameObject::Reserved28() {}
 void CGameObject::OnParentDeleted(CGameObject*) {}
 void CGameObject::OnChildValueChanged(CGameObject*) {}
 
-void CGameObject::Render(CCamera*) { MissingOverrideBox(this, "rendering", "Render", "Empty Render() detected."); }
+void CGameObject::Render(CCamera*) {
+    MissingOverrideBox(this, "rendering", "Render", "Empty Render() detected.");
+}
 
 void CGameObject::RenderToShadowMap(CCamera*) {}
 
@@ -164,11 +202,14 @@ void CGameObject::RenderTransparent(CCamera*, int) {
 
 void CGameObject::RestoreDeviceObjects() {}
 void CGameObject::SaveToXML(CXMLDocument*, const XMLNode&) {}
-void CGameObject::SetWorldMatrix(const Matrix& matrix) { m_World = matrix; }
+void CGameObject::SetWorldMatrix(const Matrix& matrix) {
+    m_World = matrix;
+}
 
 void CGameObject::Delete() {
     if (m_DeletePending) return;
-    PostMessage(MainWindow, WM_DELETE_OBJECT, reinterpret_cast<WPARAM>(this), static_cast<LPARAM>(GetObjectType()));
+    PostMessage(MainWindow, WM_DELETE_OBJECT, reinterpret_cast<WPARAM>(this),
+                static_cast<LPARAM>(GetObjectType()));
     m_DeletePending = 1;
 }
 
@@ -236,7 +277,8 @@ void CGameObject::RemoveFromChildChain(CGameObject* o) {
 }
 
 void CGameObject::MoveBeforeSibling(CGameObject* anchor, CGameObject* moved) {
-    if (!anchor || !moved || anchor == moved || !moved->m_Parent || moved->m_Parent != anchor->m_Parent) return;
+    if (!anchor || !moved || anchor == moved || !moved->m_Parent || moved->m_Parent != anchor->m_Parent)
+        return;
     CGameObject* parent = moved->m_Parent;
     RemoveFromChildChain(moved);
     moved->m_Parent = parent;
@@ -318,7 +360,9 @@ void AddToSelection(CGameObject* object) {
     if (object && !IsSelected(object)) SelectedObjects.push_back(object);
 }
 
-void RemoveFromSelection(CGameObject* object) { std::erase(SelectedObjects, object); }
+void RemoveFromSelection(CGameObject* object) {
+    std::erase(SelectedObjects, object);
+}
 
 void DeleteSelection() {
     std::vector<CGameObject*> selected = SelectedObjects;
@@ -330,8 +374,10 @@ int PointInRect(const Vector2& p, const FRECT& r) {
 }
 
 SColor ColorFromRGBA(uint32_t v) {
-    return SColor{float((v >> 24) & 0xFF) / 255.0f, float((v >> 16) & 0xFF) / 255.0f, float((v >> 8) & 0xFF) / 255.0f,
-                  float(v & 0xFF) / 255.0f};
+    return SColor{float((v >> 24) & 0xFF) / 255.0f, float((v >> 16) & 0xFF) / 255.0f,
+                  float((v >> 8) & 0xFF) / 255.0f, float(v & 0xFF) / 255.0f};
 }
 
-float AbsFloat(float value) { return std::fabs(value); }
+float AbsFloat(float value) {
+    return std::fabs(value);
+}

@@ -78,17 +78,17 @@ public:
     // a class on the list must implement it.
     virtual void FrameMove();
     virtual void GetWorldMatrix(Matrix* out);
-    virtual void GetLocalCenter(Vector3* out);  // base: (0, 0, 0)
-    virtual float GetRadius();                  // base: 0
-    virtual float GetRadiusSquared();           // GetRadius squared
-    virtual uint16_t GetIndex();                // the index field
-    virtual uint32_t GetClassFlags();           // family bits (ClassFlags); base: 0
-    virtual uint32_t GetObjectType();           // ObjectType; base: GAME_OBJECT
-    virtual const char* GetClassName();         // "No Class Name"; never overridden
-    virtual void GetBoundingMatrix(Matrix* out);  // base: GetWorldMatrix
-    virtual float GetBoundingRadius();            // base: GetRadius
+    virtual void GetLocalCenter(Vector3* out);     // base: (0, 0, 0)
+    virtual float GetRadius();                     // base: 0
+    virtual float GetRadiusSquared();              // GetRadius squared
+    virtual uint16_t GetIndex();                   // the index field
+    virtual uint32_t GetClassFlags();              // family bits (ClassFlags); base: 0
+    virtual uint32_t GetObjectType();              // ObjectType; base: GAME_OBJECT
+    virtual const char* GetClassName();            // "No Class Name"; never overridden
+    virtual void GetBoundingMatrix(Matrix* out);   // base: GetWorldMatrix
+    virtual float GetBoundingRadius();             // base: GetRadius
     virtual void GetBoundingCenter(Vector3* out);  // base: GetLocalCenter
-    virtual void GetScale(Vector3* out);          // base: (1, 1, 1)
+    virtual void GetScale(Vector3* out);           // base: (1, 1, 1)
     // Before a device reset: release what the device holds in its own memory.
     virtual void InvalidateDeviceObjects();
     virtual int Reserved25();  // 1
@@ -188,8 +188,8 @@ public:
     Matrix m_Spare;       // read by nothing
     SMaterial m_Material;
     int32_t m_Active = 1;
-    CTimer* m_Timer = nullptr;  // the bound timer; null when none existed at construction
-    uint32_t m_Id = 0;          // set by the creator; children are found by id and type
+    CTimer* m_Timer = nullptr;   // the bound timer; null when none existed at construction
+    uint32_t m_Id = 0;           // set by the creator; children are found by id and type
     void* m_UserData = nullptr;  // for a derived class's own use
     uint16_t m_Index = 0;
     float m_CreationTime = 0;  // the bound timer's running time at construction

@@ -146,14 +146,16 @@ enum ObjectType : uint32_t {
 extern const char ObjectTypeNames[OBJECT_TYPE_COUNT][29];
 
 // The name of a type, or "" for a number above 249.
-inline const char* GetObjectTypeName(uint32_t type) { return type < OBJECT_TYPE_COUNT ? ObjectTypeNames[type] : ""; }
+inline const char* GetObjectTypeName(uint32_t type) {
+    return type < OBJECT_TYPE_COUNT ? ObjectTypeNames[type] : "";
+}
 
 // Family bits: a family's base class answers them and its derived classes answer the
 // same. Test a family with a bit test, never by equality.
 enum ClassFlags : uint32_t {
     CLASS_CAMERA_CONTROLLER = 0x10000,
-    CLASS_GUI = 0x40000,       // every CGUIBase descendant
-    CLASS_LIST = 0x80000,      // answered together with CLASS_GUI
+    CLASS_GUI = 0x40000,   // every CGUIBase descendant
+    CLASS_LIST = 0x80000,  // answered together with CLASS_GUI
     CLASS_SLIDER = 0x400000,
     CLASS_WEAPON = 0x800000,
     CLASS_BUTTON = 0x1000000,  // buttons and check boxes

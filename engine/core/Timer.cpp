@@ -9,7 +9,9 @@ CTimer* CTimer::s_Last = nullptr;
 
 namespace {
 using Timers = LinkedList<CTimer, &CTimer::m_TimerPrev, &CTimer::m_TimerNext>;
-CTimer* MasterOf(CTimer* t) { return CTimer::s_First && CTimer::s_First != t ? CTimer::s_First : nullptr; }
+CTimer* MasterOf(CTimer* t) {
+    return CTimer::s_First && CTimer::s_First != t ? CTimer::s_First : nullptr;
+}
 }  // namespace
 
 CTimer::CTimer(uint32_t id) : CGameObject(0, LinkOnly{}) {
@@ -37,7 +39,9 @@ CTimer::CTimer(uint32_t id) : CGameObject(0, LinkOnly{}) {
     m_LastUpdate = now;
 }
 
-CTimer::~CTimer() { Timers::Unlink(s_First, s_Last, this); }
+CTimer::~CTimer() {
+    Timers::Unlink(s_First, s_Last, this);
+}
 
 void CTimer::Stop() {
     if (m_FixedStep != 0) return;
@@ -95,7 +99,9 @@ void CTimer::Update() {
     float frequency = static_cast<float>(m_Frequency);
     if (frequency > 0) {
         m_FrameDelta = static_cast<float>(now - previous) * m_Speed / frequency;
-        m_RunningTime = static_cast<float>(static_cast<int64_t>(m_Speed * static_cast<float>(now - m_StartBase))) / frequency;
+        m_RunningTime =
+            static_cast<float>(static_cast<int64_t>(m_Speed * static_cast<float>(now - m_StartBase))) /
+            frequency;
     } else {
         m_FrameDelta = 0;
         m_RunningTime = 0;

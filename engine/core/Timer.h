@@ -53,7 +53,7 @@ public:
     // 1 s or more (a stall) and one not above 0 count as 0.
     void Update();
 
-    float GetFrameDelta() const { return m_FrameDelta; }  // seconds of this frame
+    float GetFrameDelta() const { return m_FrameDelta; }    // seconds of this frame
     float GetRunningTime() const { return m_RunningTime; }  // seconds, stopped time excluded
     float GetSpeed() const { return m_Speed; }
     int32_t GetStopCount() const { return m_StopCount; }
@@ -71,7 +71,7 @@ private:
     int64_t m_Frequency = 0;    // counts per second
     int64_t m_StopCounter = 0;  // counter when stopped; 0 while running
     int64_t m_LastUpdate = 0;
-    int64_t m_StartBase = 0;    // counter at running time 0, moved on by every stop
+    int64_t m_StartBase = 0;  // counter at running time 0, moved on by every stop
     float m_Speed = 1.0f;
     int32_t m_StopCount = 0;
     float m_RunningTime = 0;

@@ -35,7 +35,8 @@ std::string Unescape(const std::string& s) {
 
 CGameHome::CGameHome() {
     std::random_device random;
-    m_Folder = fs::temp_directory_path() / ("vortizen-game-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+    m_Folder = fs::temp_directory_path() /
+               ("vortizen-game-" + std::to_string(getpid()) + "-" + std::to_string(random()));
     fs::create_directories(WorkFolder());
     fs::create_directories(m_Folder / "config");
     fs::create_directories(m_Folder / "data");
@@ -44,7 +45,8 @@ CGameHome::CGameHome() {
     std::error_code ec;
     // What the game writes (the log) goes to folders of its own here.
     for (const auto& entry : fs::directory_iterator(VORTIZEN_DATA_DIR, ec))
-        if (entry.path().filename() != "Logs") fs::create_symlink(entry.path(), WorkFolder() / entry.path().filename(), ec);
+        if (entry.path().filename() != "Logs")
+            fs::create_symlink(entry.path(), WorkFolder() / entry.path().filename(), ec);
 }
 
 CGameHome::~CGameHome() {
@@ -80,7 +82,8 @@ CGameProcess::~CGameProcess() {
 bool CGameProcess::Start(const std::vector<std::string>& args) {
     if (m_Pid > 0) return false;
     static int serial = 0;
-    m_ErrorsPath = m_Home.Path("stderr-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".txt");
+    m_ErrorsPath =
+        m_Home.Path("stderr-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".txt");
     std::vector<std::string> argv = {VORTIZEN_BUILD_DIR "/Vortizen"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = fork();

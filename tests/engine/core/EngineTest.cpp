@@ -66,9 +66,9 @@ TEST(CommandLine, SwitchesArePrefixesThatBeginWithASlash) {
         const char* line;
         int handled;
     } cases[] = {
-        {"/install", 1},   {"/install now", 1}, {"/installer", 1}, {"/upgrade", 1}, {"/uninstall", 1},
-        {"/upgrade -q", 1}, {"/Install", 0},    {"/UPGRADE", 0},   {"install", 0},  {" /install", 0},
-        {"x /install", 0}, {"/inst", 0},        {"/", 0},          {"", 0},
+        {"/install", 1},    {"/install now", 1}, {"/installer", 1}, {"/upgrade", 1}, {"/uninstall", 1},
+        {"/upgrade -q", 1}, {"/Install", 0},     {"/UPGRADE", 0},   {"install", 0},  {" /install", 0},
+        {"x /install", 0},  {"/inst", 0},        {"/", 0},          {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(HandleInstallArguments(c.line), c.handled) << '"' << c.line << '"';
     EXPECT_EQ(HandleInstallArguments(nullptr), 0);

@@ -150,8 +150,9 @@ TEST_F(EngineWindowTest, DisplayEventsBecomeWindowMessages) {
         uint32_t message;
         WPARAM wParam;
     } want[] = {
-        {WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 8}, {WM_SYSKEYDOWN, VK_F10},
-        {WM_CHAR, 0xE9},   {WM_LBUTTONDBLCLK, 0}, {WM_MOUSEWHEEL, 0}, {WM_SYSKEYDOWN, VK_F4},
+        {WM_KEYDOWN, 'A'},     {WM_KEYUP, 'A'},         {WM_KEYDOWN, VK_BACK},
+        {WM_CHAR, 8},          {WM_SYSKEYDOWN, VK_F10}, {WM_CHAR, 0xE9},
+        {WM_LBUTTONDBLCLK, 0}, {WM_MOUSEWHEEL, 0},      {WM_SYSKEYDOWN, VK_F4},
     };
     ASSERT_GE(posted.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
@@ -163,7 +164,7 @@ TEST_F(EngineWindowTest, DisplayEventsBecomeWindowMessages) {
     EXPECT_EQ(GET_X_LPARAM(posted[6].lParam), 30);
     EXPECT_EQ(GET_Y_LPARAM(posted[6].lParam), 40);
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(posted[7].wParam), -WHEEL_DELTA);
-    EXPECT_NE(posted[8].lParam & (1 << 29), 0);  // Alt held
+    EXPECT_NE(posted[8].lParam & (1 << 29), 0);   // Alt held
     EXPECT_NE(posted[1].lParam & (1u << 31), 0);  // released
     // Alt+F4 went through the default handling to WM_CLOSE, which destroys a window
     // whose procedure does not take it.

@@ -50,7 +50,8 @@ TEST(Spine, SecondStartIsRefusedWithTheBox) {
     CGameProcess second(home);
     ASSERT_TRUE(second.Start());
     EXPECT_EQ(second.Wait(20000), 0);
-    EXPECT_TRUE(HasBox(home, "Multiple Instances Error", "The application is already running")) << second.Errors();
+    EXPECT_TRUE(HasBox(home, "Multiple Instances Error", "The application is already running"))
+        << second.Errors();
     EXPECT_TRUE(first.Running());
     // A switch needs no lock: "/install" ends at once beside the running game.
     CGameProcess install(home);
