@@ -2,9 +2,9 @@
 // The board pieces (tiles, spheres, eye, portals) talk to the rest of play and
 // to the drawing layer through this one table: the ship, the HUD and game flow,
 // the score multiplier, score texts, weapons, pickups, traps, achievements, the
-// network client and the sprites. Each slot is filled by the code that owns
-// the thing; an empty slot is skipped (a query answers "none"), so the board
-// runs, and is tested, on its own. Main thread.
+// network client and the sprites (filled by game/play/BoardSprites). Each slot
+// is filled by the code that owns the thing; an empty slot is skipped (a query
+// answers "none"), so the board runs, and is tested, on its own. Main thread.
 
 #include <cstdint>
 
@@ -88,8 +88,8 @@ extern SBoardHooks BoardHooks;
 extern CGUIBase* BoardFrame;
 
 // The tile height comes from the texture aspect of the empty-tile sprite
-// "EmptyHexNode.spr", a regular flat-topped hexagon in the data set. While that
-// sprite is not there the tiles are laid out with this aspect all the same.
+// "EmptyHexNode.spr", a regular flat-topped hexagon in the data set. While the
+// sprite slots are empty the tiles are laid out with this aspect.
 constexpr float EMPTY_TILE_ASPECT = 1.1547005f;  // 2 / sqrt(3)
 constexpr const char* EMPTY_TILE_SPRITE = "EmptyHexNode.spr";
 constexpr const char* DANGER_PULSE_SPRITE = "DangerZonePulse.spr";
