@@ -12,9 +12,12 @@
 #include "engine/core/Effect.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Font.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SpriteDefinition.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
 #include "engine/gui/GUIRoot.h"
@@ -245,10 +248,12 @@ void CGameObject::RestoreAllDeviceObjects() {
         }
         Device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
     }
-    // 3: the default texture and the shared textures of the cache.
+    // 3: the default texture, the fonts, the shared textures of the cache, the sprites.
     LoadDefaultTexture();
+    LoadFontTextures();
     LoadDebugVolumeTextures();
     EnsureWhiteTexture();
+    CSpriteDefinition::AcquireAllTextures();
     LoadCaptionTextures();
     // 4-5
     CallEngineHook(HOOK_RESTORE_DEVICE_OBJECTS);
@@ -293,10 +298,12 @@ void CGameObject::InvalidateAllDeviceObjects() {
 }
 
 void CGameObject::DeleteAllDeviceObjects() {
-    ReleaseDefaultTexture();
+    ReleaseDefaultTexture();  // and waits for a running texture loader
+    ReleaseFontTextures();
     ReleaseDebugVolumeTextures();
     if (WhiteTexture) WhiteTexture->Release();
     WhiteTexture = nullptr;
+    CSpriteDefinition::ReleaseAllTextures();
     ReleaseCaptionTextures();
     CallEngineHook(HOOK_DELETE_DEVICE_OBJECTS);
     for (CGameObject* o = s_First; o; o = o->m_Next) o->DeleteDeviceObjects();

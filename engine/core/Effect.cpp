@@ -78,20 +78,6 @@ IGfxTexture* DeviceTexture(CTextureContainer* entry) {
     return t ? t : WhiteTexture;
 }
 
-// Quad states: depth off, blending and alpha test on; and back.
-void BeginQuadStates() {
-    CGameObject::SetRenderState(D3DZB_FALSE, D3DRS_ZENABLE);
-    CGameObject::SetRenderState(0, D3DRS_ZWRITEENABLE);
-    CGameObject::SetRenderState(1, D3DRS_ALPHABLENDENABLE);
-    CGameObject::SetRenderState(1, D3DRS_ALPHATESTENABLE);
-}
-void EndQuadStates() {
-    CGameObject::SetRenderState(D3DZB_TRUE, D3DRS_ZENABLE);
-    CGameObject::SetRenderState(1, D3DRS_ZWRITEENABLE);
-    CGameObject::SetRenderState(0, D3DRS_ALPHABLENDENABLE);
-    CGameObject::SetRenderState(0, D3DRS_ALPHATESTENABLE);
-}
-
 // Steps 3 to 7 of a screen quad, after its textures are bound.
 void SubmitQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* maskCorners) {
     if (!Device || !RHWEffect || !GUIQuadBuffer) return;
@@ -111,6 +97,19 @@ void SubmitQuad(const Vector4 corners[6], const SColor& color, int technique, co
 }
 
 }  // namespace
+
+void BeginQuadStates() {
+    CGameObject::SetRenderState(D3DZB_FALSE, D3DRS_ZENABLE);
+    CGameObject::SetRenderState(0, D3DRS_ZWRITEENABLE);
+    CGameObject::SetRenderState(1, D3DRS_ALPHABLENDENABLE);
+    CGameObject::SetRenderState(1, D3DRS_ALPHATESTENABLE);
+}
+void EndQuadStates() {
+    CGameObject::SetRenderState(D3DZB_TRUE, D3DRS_ZENABLE);
+    CGameObject::SetRenderState(1, D3DRS_ZWRITEENABLE);
+    CGameObject::SetRenderState(0, D3DRS_ALPHABLENDENABLE);
+    CGameObject::SetRenderState(0, D3DRS_ALPHATESTENABLE);
+}
 
 // ---------------------------------------------------------------------------------
 // Caches

@@ -56,6 +56,11 @@ struct SRenderStats {
 extern SRenderStats RenderStats;
 extern SRenderStats LastFrameRenderStats;
 
+// The states of screen-space drawing (quads, texts): depth test and writes off,
+// alpha blending and testing on; and back to the scene's.
+void BeginQuadStates();
+void EndQuadStates();
+
 // Screen quads with the RHW effect and the "GUI Quad" buffer; rectangles in
 // back-buffer pixels, texture rectangles in 0..1; a null texture (or an entry
 // without one) draws white, so the quad shows the plain colour.

@@ -43,7 +43,6 @@ void SaveScene() {}
 void UpdateCursor() {}
 void ApplyCustomCursorImage() {}
 
-void DestroyAllSpriteDefinitions() {}
 void ReleaseAllParticleProperties() {}
 
 void UpdateScreenFades() {}

@@ -14,6 +14,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SoundBuffer.h"
+#include "engine/core/SpriteDefinition.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/PlayBoard.h"
@@ -62,8 +63,7 @@ void SaveScene();
 void UpdateCursor();
 void ApplyCustomCursorImage();  // the first cursor whose skip field is 0
 
-// Textures and sprites, particles.
-void DestroyAllSpriteDefinitions();
+// Particles.
 void ReleaseAllParticleProperties();
 
 // The screen fades (frame step 13).

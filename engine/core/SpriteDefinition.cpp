@@ -99,6 +99,8 @@ void CSpriteDefinition::DestroyAll() {
     while (s_First) Destroy(s_First);
 }
 
+void DestroyAllSpriteDefinitions() { CSpriteDefinition::DestroyAll(); }
+
 void CSpriteDefinition::Reload(const char* name) {
     CSpriteDefinition* def = Open(name);
     if (!def) return;

@@ -56,5 +56,8 @@ private:
     static void Destroy(CSpriteDefinition* def);
 };
 
+// Every definition destroyed (shut-down, level load): CSpriteDefinition::DestroyAll.
+void DestroyAllSpriteDefinitions();
+
 // Columns and rows above this are taken as this (so the frame count stays an int).
 constexpr int SPRITE_MAX_GRID = 4096;

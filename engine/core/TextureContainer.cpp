@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/Device.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Timer.h"
@@ -79,7 +80,7 @@ void SetTextureDevice(IGfxDevice* device, bool needsPowerOfTwo) {
     g_needsPowerOfTwo = needsPowerOfTwo;
 }
 
-IGfxDevice* GetTextureDevice() { return g_device; }
+IGfxDevice* GetTextureDevice() { return g_device ? g_device : Device; }
 
 int NearestPowerOfTwo(int side) {
     if (side > 24576) return side;
@@ -159,7 +160,7 @@ CTextureContainer* CTextureContainer::Create(const char* path, int flags) {
 
     auto start = std::chrono::steady_clock::now();
     IGfxTexture* tex = nullptr;
-    if (FAILED(CreateTextureFromFile(g_device, chosen.c_str(), createW, createH, LevelsFor(flags), &tex))) {
+    if (FAILED(CreateTextureFromFile(GetTextureDevice(), chosen.c_str(), createW, createH, LevelsFor(flags), &tex))) {
         LogLoadFailure(chosen);
     } else {
         e->m_Texture = tex;
@@ -216,7 +217,7 @@ const float* CTextureContainer::GetFloatPixels() {
 
 bool CTextureContainer::Reload() {
     IGfxTexture* tex = nullptr;
-    if (FAILED(CreateTextureFromFile(g_device, m_Path.c_str(), 0, 0, LevelsFor(m_Flags), &tex))) return false;
+    if (FAILED(CreateTextureFromFile(GetTextureDevice(), m_Path.c_str(), 0, 0, LevelsFor(m_Flags), &tex))) return false;
     D3DSURFACE_DESC desc;
     tex->GetLevelDesc(0, &desc);
     std::lock_guard lock(TextureCacheLock);
@@ -272,7 +273,7 @@ void WaitForTextureThread() {
 
 void TextureLoaderThread(CTextureContainer* entry) {
     IGfxTexture* tex = nullptr;
-    if (FAILED(CreateTextureFromFile(g_device, entry->m_Path.c_str(), uint32_t(entry->m_Width),
+    if (FAILED(CreateTextureFromFile(GetTextureDevice(), entry->m_Path.c_str(), uint32_t(entry->m_Width),
                                      uint32_t(entry->m_Height), LevelsFor(entry->m_Flags), &tex)))
         tex = nullptr;
     std::lock_guard lock(TextureCacheLock);

@@ -76,9 +76,9 @@ extern int32_t TextureMemory;           // sum of width x height x 4 over the en
 extern uint16_t PendingReducedTextures; // entries whose reduced flag is set
 extern std::recursive_mutex TextureCacheLock;
 
-// The device textures are created on: set after the device is created, null
-// before it is released. needsPowerOfTwo: its capabilities ask for power-of-two
-// sides (bit 2 of the flags then applies); OpenGL 3.3 devices need none.
+// The device textures are created on: the one set here, else the program's
+// device (Device). needsPowerOfTwo: its capabilities ask for power-of-two sides
+// (bit 2 of the flags then applies); OpenGL 3.3 devices need none.
 void SetTextureDevice(IGfxDevice* device, bool needsPowerOfTwo = false);
 IGfxDevice* GetTextureDevice();
 

@@ -4,7 +4,7 @@
 // since the engine places glyphs edge to edge with no spacing of its own.
 //
 // <Font Output="Fonts\NAME" Generator="BitmapFont" Face="/path/face.ttf"
-//       PixelSize="40" AtlasSize="512" Outline="2"/>
+//       PixelSize="40" AtlasSize="512" Outline="2" Monospace="0"/>
 // writes Fonts\NAME.png (white glyphs, optional dark outline, in the alpha)
 // and Fonts\NAME.gph (<Glyphs> with one <Glyph UVs="l,t,r,b"/> per code).
 
@@ -85,16 +85,29 @@ void BitmapFont(const CRecipe& r, COutput& out) {
             g.inkX = slot->bitmap_left;
             g.inkY = ascender - slot->bitmap_top;
         }
-        int left = std::min(0, g.bw ? g.inkX : 0);
-        int right = std::max(advance, g.bw ? g.inkX + g.bw : 0);
-        g.width = right - left + 2 * outline;
+        // The cell spans the advance, widened where the ink and its outline
+        // reach past it (the outline mostly fits in the side bearings).
+        int left = std::min(0, g.bw ? g.inkX - outline : 0);
+        int right = std::max(advance, g.bw ? g.inkX + g.bw + outline : 0);
+        g.width = right - left;
         g.height = lineHeight + 2 * outline;
-        g.inkX += outline - left;
+        g.inkX -= left;
         g.inkY += outline;
         glyphs.push_back(std::move(g));
     }
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
+
+    // A monospaced face keeps one width for all: the widest cell, ink centred
+    // where a glyph's own cell was narrower.
+    if (r.Int("Monospace", 0)) {
+        int widest = 0;
+        for (const SGlyph& g : glyphs) widest = std::max(widest, g.width);
+        for (SGlyph& g : glyphs) {
+            g.inkX += (widest - g.width) / 2;
+            g.width = widest;
+        }
+    }
 
     // Shelf packing in code order.
     int x = gap, y = gap;

@@ -301,20 +301,21 @@ fragment ScoreboardPS {
     void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
 }
 
-// Text: the font texture's alpha shapes the glyphs, tinted by fColor.
+// Text: the font texture tinted by fColor. Glyphs are white, so they take the
+// colour; their dark outlines stay dark.
 fragment TextPS {
     in vec2 uv;
-    void main() { FragColor = vec4(fColor.rgb, fColor.a * texture(texBase, uv).a); }
+    void main() { FragColor = texture(texBase, uv) * fColor; }
 }
 
 fragment TextFadePS {
     in vec2 uv;
-    void main() { FragColor = Fade(vec4(fColor.rgb, fColor.a * texture(texBase, uv).a)); }
+    void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
 }
 
 fragment TextSepiaPS {
     in vec2 uv;
-    void main() { FragColor = SepiaFade(vec4(fColor.rgb, fColor.a * texture(texBase, uv).a)); }
+    void main() { FragColor = SepiaFade(texture(texBase, uv) * fColor); }
 }
 
 technique AttachingToShip { pass P0 { VertexShader = QuadVS; PixelShader = MaskedPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }

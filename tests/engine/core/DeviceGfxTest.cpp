@@ -33,6 +33,7 @@ protected:
         m_dir = fs::temp_directory_path() / ("vz-device-" + std::to_string(std::random_device{}()));
         fs::create_directories(m_dir);
         fs::copy(fs::path(VORTIZEN_DATA_DIR) / "ShaderFx", m_dir / "ShaderFx");
+        fs::copy(fs::path(VORTIZEN_DATA_DIR) / "Fonts", m_dir / "Fonts");  // the restore pass loads them
         fs::current_path(m_dir);
         EffectCompilerPath = std::string(VORTIZEN_BUILD_DIR) + "/fxc";
         ClearBoxRecord();

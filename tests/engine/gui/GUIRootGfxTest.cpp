@@ -29,6 +29,7 @@ protected:
         fs::create_directories(dir);
         fs::copy(fs::path(VORTIZEN_DATA_DIR) / "ShaderFx", dir / "ShaderFx");
         fs::copy(fs::path(VORTIZEN_DATA_DIR) / "GUITextures", dir / "GUITextures");
+        fs::copy(fs::path(VORTIZEN_DATA_DIR) / "Fonts", dir / "Fonts");  // the restore pass loads them
         fs::current_path(dir);
         EffectCompilerPath = std::string(VORTIZEN_BUILD_DIR) + "/fxc";
         ClearBoxRecord();

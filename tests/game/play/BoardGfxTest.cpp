@@ -51,7 +51,7 @@ protected:
         home = fs::current_path();
         dir = fs::temp_directory_path() / ("vz-board-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
-        for (const char* sub : {"ShaderFx", "Sprites", "Textures"})
+        for (const char* sub : {"ShaderFx", "Sprites", "Textures", "Fonts"})
             fs::copy(fs::path(VORTIZEN_DATA_DIR) / sub, dir / sub, fs::copy_options::recursive);
         fs::current_path(dir);
         EffectCompilerPath = std::string(VORTIZEN_BUILD_DIR) + "/fxc";
