@@ -17,7 +17,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SpriteDefinition.h"
-#include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
 #include "engine/gui/GUIRoot.h"

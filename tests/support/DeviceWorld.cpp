@@ -22,7 +22,8 @@ void DeviceWorld::SetUp() {
     home = fs::current_path();
     dir = fs::temp_directory_path() / ("vz-device-world-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
-    fs::copy(fs::path(VORTIZEN_DATA_DIR) / "ShaderFx", dir / "ShaderFx");
+    // The effects and the fonts: the device's restore pass loads both.
+    for (const char* sub : {"ShaderFx", "Fonts"}) fs::copy(fs::path(VORTIZEN_DATA_DIR) / sub, dir / sub);
     for (const std::string& sub : folders_)
         fs::copy(fs::path(VORTIZEN_DATA_DIR) / sub, dir / sub, fs::copy_options::recursive);
     fs::current_path(dir);
@@ -51,12 +52,19 @@ void DeviceWorld::TearDown() {
     fs::remove_all(dir, ec);
 }
 
-uint32_t DeviceWorld::Pixel(int x, int y) {
+std::vector<uint32_t> DeviceWorld::Pixels() {
     std::vector<uint32_t> px;
     uint32_t w = 0, h = 0;
     EXPECT_EQ(Device->ReadPixels(nullptr, px, &w, &h), D3D_OK);
-    return px.empty() ? 0 : px[size_t(y) * w + x];
+    return px;
 }
+
+uint32_t DeviceWorld::Pixel(int x, int y) {
+    std::vector<uint32_t> px = Pixels();
+    return px.empty() ? 0 : px[size_t(y) * width + x];
+}
+
+void DeviceWorld::Clear(uint32_t argb) { Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, argb, 1.0f, 0); }
 
 void DeviceWorld::ExpectColor(int x, int y, int r, int g, int b, int tolerance) {
     uint32_t c = Pixel(x, y);

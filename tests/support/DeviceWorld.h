@@ -1,6 +1,6 @@
 #pragma once
 // A world for drawing tests on the real device (llvmpipe, offscreen): a fresh
-// working folder holding copies of the named data folders, a window and the
+// working folder holding copies of ShaderFx, Fonts and the named data folders, a window and the
 // engine's device of w x h pixels with the core effects, the texture cache on
 // it, the level timers, boxes and log cleared, the back buffer cleared to black.
 // At the end every object and device object is gone again.
@@ -19,8 +19,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The back buffer's pixel as 0xAARRGGBB.
+    // The back buffer's pixel as 0xAARRGGBB; the whole back buffer, row 0 at the top.
     uint32_t Pixel(int x, int y);
+    std::vector<uint32_t> Pixels();
+    // Clears the back buffer (and depth) to a colour.
+    void Clear(uint32_t argb = 0xFF000000);
+    static int Red(uint32_t c) { return int((c >> 16) & 255); }
+    static int Green(uint32_t c) { return int((c >> 8) & 255); }
+    static int Blue(uint32_t c) { return int(c & 255); }
     void ExpectColor(int x, int y, int r, int g, int b, int tolerance = 3);
 
     const int width, height;

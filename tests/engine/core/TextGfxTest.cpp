@@ -7,13 +7,15 @@
 #include "engine/core/Effect.h"
 #include "engine/core/Font.h"
 #include "engine/core/TextureContainer.h"
-#include "support/GfxWorld.h"
+#include "engine/core/Device.h"
+#include "platform/Boxes.h"
+#include "support/DeviceWorld.h"
 
 namespace {
 
-class TextDraw : public GfxWorld {
+class TextDraw : public DeviceWorld {
 protected:
-    TextDraw() : GfxWorld({"Fonts", "Textures"}, 240, 120) {}
+    TextDraw() : DeviceWorld(240, 120, {"Textures"}) {}
 
     // Lit pixels (red or green channel above 160) per column and row.
     struct SInk {
@@ -23,10 +25,10 @@ protected:
     SInk Ink(bool redOnly) {
         std::vector<uint32_t> px = Pixels();
         SInk ink;
-        ink.columns.assign(size_t(m_width), 0);
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x) {
-                uint32_t c = px[size_t(y) * m_width + x];
+        ink.columns.assign(size_t(width), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t c = px[size_t(y) * width + x];
                 bool lit = redOnly ? (Red(c) > 160 && Green(c) < 60 && Blue(c) < 60) : (Red(c) > 160 && Green(c) > 160);
                 if (!lit) continue;
                 ++ink.count;
@@ -44,16 +46,16 @@ TEST_F(TextDraw, AWordLandsInsideItsBoxInItsColour) {
     SColor white{1, 1, 1, 1};
     CText text(nullptr, 20, 30, &white, "HI", 60, 2, 0);
     text.Draw(TECHNIQUE_TEXT);
-    float width = GetTextWidth(2, "HI", 60);
+    float wordWidth = GetTextWidth(2, "HI", 60);
     SInk ink = Ink(false);
     EXPECT_GT(ink.count, 300);
     EXPECT_GE(ink.left, 20);
-    EXPECT_LE(ink.right, int(20 + width));
+    EXPECT_LE(ink.right, int(20 + wordWidth));
     EXPECT_GE(ink.top, 30);
     EXPECT_LE(ink.bottom, 90);
     // "I" is one upright stroke: its column of ink runs most of a capital's height.
     int tallest = 0;
-    for (int x = int(20 + GetTextWidth(2, "H", 60)); x < int(20 + width); ++x)
+    for (int x = int(20 + GetTextWidth(2, "H", 60)); x < int(20 + wordWidth); ++x)
         tallest = std::max(tallest, ink.columns[size_t(x)]);
     EXPECT_GT(tallest, 30);
     // Between the H's two uprights the middle bar is the only ink.

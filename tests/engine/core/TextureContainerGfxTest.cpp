@@ -6,14 +6,16 @@
 #include <thread>
 
 #include "engine/core/Effect.h"
-#include "support/GfxWorld.h"
+#include "engine/core/Device.h"
+#include "platform/Boxes.h"
+#include "support/DeviceWorld.h"
 #include "support/TestImages.h"
 
 namespace {
 
-class TextureLoader : public GfxWorld {
+class TextureLoader : public DeviceWorld {
 protected:
-    TextureLoader() : GfxWorld({}, 64, 64) {}
+    TextureLoader() : DeviceWorld(64, 64, {}) {}
     uint32_t DrawnCentre(CTextureContainer* e) {
         Clear();
         DrawQuad({0, 0, 64, 64}, {0, 0, 1, 1}, e->m_Texture, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
