@@ -21,12 +21,20 @@ bool SizeAccepted(int w, int h) {
     return w > 0 && h > 0 && w <= IMAGE_MAX_SIDE && h <= IMAGE_MAX_SIDE && int64_t(w) * h <= IMAGE_MAX_PIXELS;
 }
 
-// The JPEG decoder trusts the symbol counts of its Huffman tables and writes up
-// to 4080 symbols into a table of 256. Walks every segment (those between the
-// scans of a progressive file too) and refuses a table with more than 256.
+// The JPEG decoder trusts its Huffman tables: it writes up to 4080 symbols into a
+// table of 256, and a scan may use a table no segment defined (its memory is
+// never set). Walks every segment, those between the scans of a progressive
+// file too, as the decoder reads them (fill bytes skipped, bytes past the end
+// reading as 0), and refuses a table of more than 256 symbols or a scan that
+// names a table not defined before it.
 bool JpegTablesSound(const uint8_t* data, size_t size) {
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;  // not a JPEG
-    size_t pos = 2;
+    auto at = [&](size_t i) { return i < size ? data[i] : uint8_t(0); };
+    size_t pos = 0;
+    while (pos < size && data[pos] == 0xFF) ++pos;
+    if (pos == 0 || pos >= size || data[pos] != 0xD8) return true;  // not a JPEG
+    ++pos;
+    bool defined[2][4] = {};
+    bool progressive = false;
     while (pos + 1 < size) {
         if (data[pos] != 0xFF) {  // entropy-coded data: skip to the next marker
             ++pos;
@@ -43,12 +51,12 @@ bool JpegTablesSound(const uint8_t* data, size_t size) {
         if (pos + 2 > size) return true;
         size_t length = size_t(data[pos]) << 8 | data[pos + 1];
         if (length < 2) return false;
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) progressive = marker == 0xC2;
         if (marker == 0xC4) {
-            // As the decoder reads it: tables until the length is used up, bytes
-            // past the end of the data reading as 0.
-            auto at = [&](size_t i) { return i < size ? data[i] : uint8_t(0); };
             long left = long(length) - 2;
             for (size_t t = pos + 2; left > 0;) {
+                uint8_t q = at(t);
+                if ((q >> 4) <= 1 && (q & 15) <= 3) defined[q >> 4][q & 15] = true;
                 size_t n = 0;
                 for (size_t i = 1; i <= 16; ++i) n += at(t + i);
                 if (n > 256) return false;
@@ -56,8 +64,17 @@ bool JpegTablesSound(const uint8_t* data, size_t size) {
                 left -= long(17 + n);
             }
         }
-        size_t end = pos + length;
-        pos = end;
+        if (marker == 0xDA) {
+            size_t count = at(pos + 2), t = pos + 3;
+            uint8_t start = at(t + 2 * count), end = at(t + 2 * count + 1), high = at(t + 2 * count + 2) >> 4;
+            for (size_t i = 0; i < count && i < 4; ++i) {
+                uint8_t q = at(t + 2 * i + 1);
+                bool dc = !progressive || (start == 0 && high == 0), ac = !progressive || end > 0;
+                if (dc && (q >> 4) <= 3 && !defined[0][q >> 4]) return false;
+                if (ac && (q & 15) <= 3 && !defined[1][q & 15]) return false;
+            }
+        }
+        pos += length;
     }
     return true;
 }

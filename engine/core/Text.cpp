@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Font.h"
@@ -16,6 +17,15 @@ CText::CText(CGameObject* parent, float x, float y, const SColor* color, const c
     Init(x, y, color, string, height, font, id);
     if (parent) AddToChildChain(this, parent);
     RestoreDeviceObjects();
+}
+
+CText* CText::CTextAnchored(CCamera* camera, const Matrix& matrix, const SColor* color, const char* string,
+                           float height, CGameObject* parent) {
+    Vector3 screen{};
+    if (camera)
+        CCamera::ProjectToScreen(camera, &screen, {matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]}, Matrix::Identity());
+    float width = GetTextWidth(0, string, height);
+    return new CText(parent, screen.x - width * 0.5f, screen.y, color, string, height, 1, 0);
 }
 
 void CText::Init(float x, float y, const SColor* color, const char* string, float height, int font, uint32_t id) {

@@ -88,6 +88,7 @@ TEST_F(ImageFiles, EveryFormatAndDepthDecodesToRgba) {
         {"alpha.png", "-depth 16", "png64:a64.png", &alpha, 1},
         {"colour.png", "-quality 95", "c.jpg", &colour, 16},
         {"grey.png", "-type Grayscale -quality 95", "g.jpg", &grey, 8},
+        {"colour.png", "-interlace JPEG -quality 95", "progressive.jpg", &colour, 16},
         {"colour.png", "", "bmp3:c24.bmp", &colour, 0},
         {"colour.png", "-type Palette", "bmp3:cpal.bmp", &colour, 0},
         {"alpha.png", "-type TrueColorAlpha", "bmp:a32.bmp", &alpha, 0},
@@ -137,9 +138,19 @@ TEST_F(ImageFiles, BrokenDataIsRefusedWithAReason) {
     for (size_t i = 0; i + 1 < j.size() && !dht; ++i)
         if (j[i] == 0xFF && j[i + 1] == 0xC4) dht = i;
     ASSERT_GT(dht, 0u);
+    std::vector<uint8_t> original = j;
     for (size_t i = 0; i < 16; ++i) j[dht + 5 + i] = 0x20;
     EXPECT_FALSE(GetImageInfo(j.data(), j.size(), &w, &h));
     EXPECT_FALSE(DecodeImage(j.data(), j.size(), &img, &error));
+    // So is a scan that names a Huffman table no segment defined.
+    j = original;
+    size_t sos = 0;
+    for (size_t i = 0; i + 1 < j.size() && !sos; ++i)
+        if (j[i] == 0xFF && j[i + 1] == 0xDA) sos = i;
+    ASSERT_GT(sos, 0u);
+    j[sos + 6] = 0x33;  // the first component's tables: DC 3, AC 3
+    EXPECT_FALSE(DecodeImage(j.data(), j.size(), &img, &error));
+    EXPECT_TRUE(DecodeImage(original.data(), original.size(), &img, &error));
 
     const uint8_t text[] = "not a picture at all";
     EXPECT_FALSE(DecodeImage(text, sizeof text, &img, nullptr));

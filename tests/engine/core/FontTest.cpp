@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Device.h"
 #include "engine/core/Text.h"
 #include "engine/core/VertexBuffer.h"
@@ -148,6 +149,29 @@ TEST_F(Fonts, TextsRebuildOnlyWhenTheStringOrHeightChanges) {
     EXPECT_NE(t->m_VB, nullptr);
     delete owner;  // the text goes with its owner
     EXPECT_EQ(SVertexBuffer::s_First, nullptr);
+}
+
+TEST_F(Fonts, AnAnchoredTitleIsCentredOnItsPointOnScreen) {
+    for (int i = 0; i < 96; ++i) GlyphTable[0][i] = {0, 0, 0.1f, 0.1f};  // font 0 measures: 10 px per glyph at 10
+    BackBufferDesc.Width = 200;
+    BackBufferDesc.Height = 100;
+    Matrix look;
+    look.m[2][2] = -1;
+    auto* camera = new CCamera(look, 1, 1, {0, 0, 1, 1});
+    Matrix where;
+    where.m[3][2] = 10;  // straight ahead: the middle of the screen
+    Vector3 centre;
+    CCamera::ProjectToScreen(camera, &centre, {0, 0, 10}, Matrix::Identity());
+    EXPECT_NEAR(centre.x, 100, 0.01);
+    EXPECT_NEAR(centre.y, 50, 0.01);
+    CText* t = CText::CTextAnchored(camera, where, nullptr, "abcd", 10, nullptr);
+    EXPECT_NEAR(t->m_X, centre.x - 20, 1e-3);
+    EXPECT_NEAR(t->m_Y, centre.y, 1e-3);
+    EXPECT_EQ(t->m_Font, 1);
+    EXPECT_EQ(t->m_Id, 0u);
+    EXPECT_EQ(t->m_Color, (SColor{1, 1, 1, 1}));
+    for (auto& g : GlyphTable[0]) g = FRECT{};
+    BackBufferDesc = D3DSURFACE_DESC{};
 }
 
 // The data set's fonts: every glyph inside its atlas with a height.
