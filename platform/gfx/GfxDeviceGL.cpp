@@ -339,6 +339,7 @@ private:
     void ReleaseBackBuffer();
     void ApplyAllStates();
     void ApplyRenderState(uint32_t state);
+    void FlushRenderStates();
     void ApplySamplerState(uint32_t stage, uint32_t type);
     void BindTarget();
     bool PrepareDraw();
@@ -356,7 +357,14 @@ private:
     bool m_hasRetrace = false;
     std::chrono::steady_clock::time_point m_nextTick;
 
+    // Render states as set (m_rs) and as last given to OpenGL (m_applied); a set
+    // only records the state, and the draws and clears send what differs. Screen
+    // quads switch depth and blending off and on around every draw, so most sets
+    // cancel out before anything is drawn.
     uint32_t m_rs[D3DRS_COUNT];
+    uint32_t m_applied[D3DRS_COUNT];
+    bool m_stateDirty[D3DRS_COUNT] = {};
+    std::vector<uint32_t> m_dirtyStates;
     uint32_t m_samp[8][D3DSAMP_COUNT];
     uint32_t m_tss[8][D3DTSS_COUNT];
     std::map<uint32_t, std::array<float, 16>> m_transforms;
@@ -553,6 +561,7 @@ HRESULT CGLDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 }
 
 void CGLDevice::Blit(GLuint targetFbo, int width, int height) {
+    FlushRenderStates();
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -664,6 +673,9 @@ void CGLDevice::ApplyAllStates() {
         m_tss[s][D3DTSS_COLORARG2] = m_tss[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
     }
     for (uint32_t s = 0; s < D3DRS_COUNT; ++s) ApplyRenderState(s);
+    std::memcpy(m_applied, m_rs, sizeof m_rs);
+    for (uint32_t s : m_dirtyStates) m_stateDirty[s] = false;
+    m_dirtyStates.clear();
     glFrontFace(GL_CCW);
     glEnable(GL_PROGRAM_POINT_SIZE);
 }
@@ -672,9 +684,22 @@ HRESULT CGLDevice::SetRenderState(uint32_t state, uint32_t value) {
     if (state >= D3DRS_COUNT || !ValidRenderState(state, value)) return D3DERR_INVALIDCALL;
     if (m_rs[state] == value) return D3D_OK;
     m_rs[state] = value;
-    ApplyRenderState(state);
-    ++m_stats.renderStateCalls;
+    if (!m_stateDirty[state]) {
+        m_stateDirty[state] = true;
+        m_dirtyStates.push_back(state);
+    }
     return D3D_OK;
+}
+
+void CGLDevice::FlushRenderStates() {
+    for (uint32_t s : m_dirtyStates) {
+        m_stateDirty[s] = false;
+        if (m_applied[s] == m_rs[s]) continue;
+        m_applied[s] = m_rs[s];
+        ApplyRenderState(s);
+        ++m_stats.renderStateCalls;
+    }
+    m_dirtyStates.clear();
 }
 
 void CGLDevice::ApplyRenderState(uint32_t state) {
@@ -895,6 +920,7 @@ void CGLDevice::BindTarget() {
 }
 
 HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DCOLOR color, float z, uint32_t stencil) {
+    FlushRenderStates();
     BindTarget();
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
@@ -933,6 +959,7 @@ HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DC
 
 bool CGLDevice::PrepareDraw() {
     if (!m_program || !m_decl) return false;
+    FlushRenderStates();
     BindTarget();
     // Alpha test, which core OpenGL leaves to the fragment shader.
     int func = m_rs[D3DRS_ALPHATESTENABLE] ? (int)m_rs[D3DRS_ALPHAFUNC] : (int)D3DCMP_ALWAYS;

@@ -45,7 +45,9 @@ vertex QuadVS {
     out vec2 uv;
     out vec2 maskUV;
     out vec2 pixel;
+    out vec4 vColor;
     void main() {
+        vColor = fColor;
         int k = int(inPosition.z + 0.5);
         vec4 corner = fVertexData[k];
         uv = corner.zw;
@@ -61,7 +63,9 @@ vertex TextVS {
     out vec2 uv;
     out vec2 maskUV;
     out vec2 pixel;
+    out vec4 vColor;
     void main() {
+        vColor = fColor;
         vec2 p = inPosition.xy + fOffset.xy;
         uv = inTexCoord;
         maskUV = inTexCoord;
@@ -71,33 +75,38 @@ vertex TextVS {
 }
 
 fragment DefaultPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = texture(texBase, uv) * fColor; }
+    void main() { FragColor = texture(texBase, uv) * vColor; }
 }
 
 fragment FadePS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
+    void main() { FragColor = Fade(texture(texBase, uv) * vColor); }
 }
 
 fragment FadeBloomPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
-        vec4 c = texture(texBase, uv) * fColor;
+        vec4 c = texture(texBase, uv) * vColor;
         c.rgb += texture(texStage1, uv).rgb;
         FragColor = Fade(c);
     }
 }
 
 fragment SepiaPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = SepiaFade(texture(texBase, uv) * fColor); }
+    void main() { FragColor = SepiaFade(texture(texBase, uv) * vColor); }
 }
 
 fragment SepiaBloomPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
-        vec4 c = texture(texBase, uv) * fColor;
+        vec4 c = texture(texBase, uv) * vColor;
         c.rgb += texture(texStage1, uv).rgb;
         FragColor = SepiaFade(c);
     }
@@ -114,28 +123,32 @@ code {
 }
 
 fragment DepthOfFieldPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(DepthOfField(uv) * fColor); }
+    void main() { FragColor = Fade(DepthOfField(uv) * vColor); }
 }
 
 fragment DepthOfFieldBloomPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
-        vec4 c = DepthOfField(uv) * fColor;
+        vec4 c = DepthOfField(uv) * vColor;
         c.rgb += texture(texStage1, uv).rgb;
         FragColor = Fade(c);
     }
 }
 
 fragment DepthOfFieldSepiaPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = SepiaFade(DepthOfField(uv) * fColor); }
+    void main() { FragColor = SepiaFade(DepthOfField(uv) * vColor); }
 }
 
 fragment DepthOfFieldSepiaBloomPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
-        vec4 c = DepthOfField(uv) * fColor;
+        vec4 c = DepthOfField(uv) * vColor;
         c.rgb += texture(texStage1, uv).rgb;
         FragColor = SepiaFade(c);
     }
@@ -143,6 +156,7 @@ fragment DepthOfFieldSepiaBloomPS {
 
 // The bright parts of the scene, averaged over four texels.
 fragment BloomDownsamplePS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
         vec2 t = 1.0 / vec2(textureSize(texBase, 0));
@@ -164,21 +178,24 @@ code {
 }
 
 fragment BloomHorizontalBlurPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() { FragColor = Blur(uv, vec2(1.0, 0.0)); }
 }
 
 fragment BloomVerticalBlurPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() { FragColor = Blur(uv, vec2(0.0, 1.0)); }
 }
 
 // The sphere riding on the ship: its picture cut out by the mask's alpha.
 fragment MaskedPS {
+    in vec4 vColor;
     in vec2 uv;
     in vec2 maskUV;
     void main() {
-        vec4 c = texture(texBase, uv) * fColor;
+        vec4 c = texture(texBase, uv) * vColor;
         c.a *= texture(texStage1, maskUV).a;
         FragColor = Fade(c);
     }
@@ -186,11 +203,12 @@ fragment MaskedPS {
 
 // A beam: the ray's picture rippling along its length, glowing at its core.
 fragment BeamPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
         vec2 p = uv;
         p.x += sin((uv.y * 40.0 + fTime * 25.0) * fShimmerFrequency) * fShimmerAmplitude;
-        vec4 c = texture(texBase, p) * fColor;
+        vec4 c = texture(texBase, p) * vColor;
         float core = 1.0 - abs(uv.x - 0.5) * 2.0;
         c.rgb += vec3(0.35, 0.55, 1.0) * pow(max(core, 0.0), 6.0) * c.a;
         FragColor = Fade(c);
@@ -199,6 +217,7 @@ fragment BeamPS {
 
 // An explosion: the blast's picture shimmering through the heat texture on stage 1.
 fragment ExplosionPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
         vec2 p = uv;
@@ -206,47 +225,51 @@ fragment ExplosionPS {
             vec2 n = texture(texStage1, uv * fShimmerFrequency + vec2(fTime * 0.1, fTime * 0.07)).rg - 0.5;
             p += n * fShimmerAmplitude * 0.2;
         }
-        FragColor = Fade(texture(texBase, p) * fColor);
+        FragColor = Fade(texture(texBase, p) * vColor);
     }
 }
 
 // A button picture, a touch brighter towards its top edge.
 fragment ImageButtonPS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
-        vec4 c = texture(texBase, uv) * fColor;
+        vec4 c = texture(texBase, uv) * vColor;
         c.rgb *= 1.0 + 0.15 * (1.0 - uv.y);
         FragColor = Fade(c);
     }
 }
 
 fragment LinePS {
-    void main() { FragColor = Fade(fColor); }
+    in vec4 vColor;
+    void main() { FragColor = Fade(vColor); }
 }
 
 // The score multiplier: its picture with a slow glow.
 code {
-    vec4 Multiplier(vec2 uv) {
-        vec4 c = texture(texBase, uv) * fColor;
+    vec4 Multiplier(vec2 uv, vec4 color) {
+        vec4 c = texture(texBase, uv) * color;
         c.rgb *= 1.0 + 0.25 * sin(fTime * 6.2831853);
         return c;
     }
 }
 
 fragment MatchMultiplierPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Multiplier(uv); }
+    void main() { FragColor = Multiplier(uv, vColor); }
 }
 
 fragment MatchMultiplierFadePS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(Multiplier(uv)); }
+    void main() { FragColor = Fade(Multiplier(uv, vColor)); }
 }
 
 // A bar filled from the left up to fMeterLevel (0..1), with a bright leading edge.
 code {
-    vec4 Meter(vec2 uv) {
-        vec4 c = texture(texBase, uv) * fColor;
+    vec4 Meter(vec2 uv, vec4 color) {
+        vec4 c = texture(texBase, uv) * color;
         float fill = step(uv.x, fMeterLevel);
         float edge = smoothstep(0.04, 0.0, abs(uv.x - fMeterLevel));
         c.rgb += vec3(0.6) * edge * fill;
@@ -256,36 +279,42 @@ code {
 }
 
 fragment MeterPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Meter(uv); }
+    void main() { FragColor = Meter(uv, vColor); }
 }
 
 fragment MeterFadePS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(Meter(uv)); }
+    void main() { FragColor = Fade(Meter(uv, vColor)); }
 }
 
 fragment MinimapPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
+    void main() { FragColor = Fade(texture(texBase, uv) * vColor); }
 }
 
 fragment MinimapNoTexturePS {
-    void main() { FragColor = Fade(fColor); }
+    in vec4 vColor;
+    void main() { FragColor = Fade(vColor); }
 }
 
 // A movie frame: opaque pictures, faded like the rest of the screen.
 fragment MovieSurfacePS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(vec4(texture(texBase, uv).rgb, 1.0) * fColor); }
+    void main() { FragColor = Fade(vec4(texture(texBase, uv).rgb, 1.0) * vColor); }
 }
 
 // The board's pulse: a ring running outwards from the centre, lighting the board
 // where the mask on stage 1 allows.
 fragment PulsePS {
+    in vec4 vColor;
     in vec2 uv;
     void main() {
-        vec4 c = texture(texBase, uv) * fColor;
+        vec4 c = texture(texBase, uv) * vColor;
         float d = length(uv - vec2(0.5)) * 2.0;
         float front = fTime * fPulseVelocity;
         float life = fPulsePeriod > 0.0 ? clamp(1.0 - fTime / fPulsePeriod, 0.0, 1.0) : 0.0;
@@ -297,25 +326,29 @@ fragment PulsePS {
 }
 
 fragment ScoreboardPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
+    void main() { FragColor = Fade(texture(texBase, uv) * vColor); }
 }
 
 // Text: the font texture tinted by fColor. Glyphs are white, so they take the
 // colour; their dark outlines stay dark.
 fragment TextPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = texture(texBase, uv) * fColor; }
+    void main() { FragColor = texture(texBase, uv) * vColor; }
 }
 
 fragment TextFadePS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(texture(texBase, uv) * fColor); }
+    void main() { FragColor = Fade(texture(texBase, uv) * vColor); }
 }
 
 fragment TextSepiaPS {
+    in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = SepiaFade(texture(texBase, uv) * fColor); }
+    void main() { FragColor = SepiaFade(texture(texBase, uv) * vColor); }
 }
 
 technique AttachingToShip { pass P0 { VertexShader = QuadVS; PixelShader = MaskedPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }

@@ -176,6 +176,10 @@ TEST_F(GfxDevice, PassStatesBlendAndRepeatedStatesReachOpenGLOnce) {
     uint64_t before = m_device->GetStats().renderStateCalls;
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
     m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    // A state set and set back before the next draw never reaches OpenGL.
+    m_device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    m_device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     EXPECT_EQ(m_device->GetStats().renderStateCalls, before + 1);
     EXPECT_EQ(m_device->SetRenderState(D3DRS_CULLMODE, 9), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_device->GetRenderState(D3DRS_CULLMODE), (uint32_t)D3DCULL_CCW);
