@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Files.h"
 
@@ -78,11 +79,33 @@ bool JpegTablesSound(const uint8_t* data, size_t size) {
     }
     return true;
 }
+// The PNG decoder grows its buffer to each data chunk's declared length before
+// reading it, so a few bytes can ask for gigabytes. Every chunk up to the end
+// chunk must lie inside the data, and the first data chunk must not be empty.
+bool PngChunksSound(const uint8_t* data, size_t size) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || std::memcmp(data, signature, 8) != 0) return true;  // not a PNG
+    bool seenData = false;
+    for (size_t pos = 8; pos + 8 <= size;) {
+        size_t length = size_t(data[pos]) << 24 | size_t(data[pos + 1]) << 16 | size_t(data[pos + 2]) << 8 | data[pos + 3];
+        const uint8_t* type = data + pos + 4;
+        if (length > size - pos - 8) return false;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (!seenData && length == 0) return false;
+            seenData = true;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        pos += 8 + length + 4;
+    }
+    return true;
+}
 }  // namespace
 
 bool GetImageInfo(const uint8_t* data, size_t size, int* width, int* height) {
     int w = 0, h = 0, comp = 0;
-    if (!data || size == 0 || size > size_t(INT32_MAX) || !JpegTablesSound(data, size)) return false;
+    if (!data || size == 0 || size > size_t(INT32_MAX) || !JpegTablesSound(data, size) ||
+        !PngChunksSound(data, size))
+        return false;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp) || !SizeAccepted(w, h)) return false;
     if (width) *width = w;
     if (height) *height = h;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +152,17 @@ TEST_F(ImageFiles, BrokenDataIsRefusedWithAReason) {
     j[sos + 6] = 0x33;  // the first component's tables: DC 3, AC 3
     EXPECT_FALSE(DecodeImage(j.data(), j.size(), &img, &error));
     EXPECT_TRUE(DecodeImage(original.data(), original.size(), &img, &error));
+
+    // A PNG data chunk announcing more bytes than the file holds is refused
+    // before the decoder sizes a buffer for it.
+    std::vector<uint8_t> huge = bytes;
+    for (size_t i = 4; i + 4 <= huge.size(); ++i)
+        if (std::memcmp(&huge[i], "IDAT", 4) == 0) {
+            huge[i - 4] = 0x7F, huge[i - 3] = huge[i - 2] = huge[i - 1] = 0xFF;
+            break;
+        }
+    EXPECT_FALSE(GetImageInfo(huge.data(), huge.size(), &w, &h));
+    EXPECT_FALSE(DecodeImage(huge.data(), huge.size(), &img, &error));
 
     const uint8_t text[] = "not a picture at all";
     EXPECT_FALSE(DecodeImage(text, sizeof text, &img, nullptr));

@@ -42,4 +42,22 @@ TEST_F(TextureObjects, MissingFileHoldsTheDefaultTexture) {
     EXPECT_EQ(DefaultTextureEntry->m_RefCount, 1);
 }
 
+// Texture loads after the level has started are reported; big ones in their own category.
+TEST_F(TextureObjects, LoadsDuringPlayAreLogged) {
+    WriteSolidPng("Wide.png", 600, 8, 0xFFFFFFFF);
+    WriteSolidPng("Small.png", 8, 8, 0xFFFFFFFF);
+    auto* before = new CTextureObject("Small.png", nullptr, "", 0);
+    EXPECT_FALSE(Logged("The texture Small.png just loaded during runtime.", LOG_GENERIC));
+    Advance(1.0);
+    auto* wide = new CTextureObject("Wide.png", nullptr, "", 0);
+    EXPECT_TRUE(Logged("The texture Wide.png just loaded during runtime.", LOG_GENERIC));
+    bool big = false;
+    for (const auto& e : GetLogEntries())
+        big |= e.category == LOG_BIG_TEXTURE && e.text.find("The texture Wide.png took ") == 0 &&
+               e.text.find("600X8") != std::string::npos;
+    EXPECT_TRUE(big);
+    delete before;
+    delete wide;
+}
+
 }  // namespace
