@@ -9,6 +9,13 @@
 #include "platform/Window.h"
 
 void DrawGameLayer(CCamera*) {}
+void PostProcessSetRenderTargets(CCamera*) {}
+void PostProcessRender(CCamera*) {}
+void DrawSkyDome(CCamera*) {}
+void DrawHighlightDecals(CCamera*) {}
+void DrawOverheadBars(CCamera*) {}
+void DrawShadowMapDebug() {}
+void DrawDebugTexts() {}
 
 void LoadTerrainSettings() {}
 void SaveTerrainSettings() {}

@@ -29,6 +29,15 @@ void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
 // The game's draw pass inside the scene render (board, ship, spheres, ...).
 void DrawGameLayer(CCamera* camera);
+// The render pass's steps of the scene effects: post-processing targets and pass,
+// sky dome, terrain decals, overhead bars, the shadow-map view, debug texts.
+void PostProcessSetRenderTargets(CCamera* camera);
+void PostProcessRender(CCamera* camera);
+void DrawSkyDome(CCamera* camera);
+void DrawHighlightDecals(CCamera* camera);
+void DrawOverheadBars(CCamera* camera);
+void DrawShadowMapDebug();
+void DrawDebugTexts();
 
 void LoadTerrainSettings();
 void SaveTerrainSettings();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
@@ -209,6 +210,41 @@ TEST_F(EngineDevice, StaleSourceIsRecompiledAndShaderBaseRebuildsAll) {
     for (auto& e : GetLogEntries())
         if (e.category == LOG_COMPILE_SHADER && e.text.find("Compiling the shader") == 0) ++compiled;
     EXPECT_EQ(compiled, 5);
+}
+
+// Draws a quad of its colour from the opaque chain, and asks for a transparent
+// pass that draws a second one over it.
+class CQuadObject : public CGameObject {
+public:
+    CQuadObject(FRECT rect, SColor color, bool transparent)
+        : CGameObject(OBJECT_RENDER), m_Rect(rect), m_Color(color), m_Transparent(transparent) {}
+    void Render(CCamera* camera) override {
+        if (m_Transparent) CCamera::AddToTransparentChain(this, camera);
+        else DrawQuad(m_Rect, kWholeTexture, nullptr, m_Color, TECHNIQUE_DEFAULT_RHW);
+    }
+    void RenderTransparent(CCamera*, int) override {
+        DrawQuad(m_Rect, kWholeTexture, nullptr, m_Color, TECHNIQUE_DEFAULT_RHW);
+    }
+    FRECT m_Rect;
+    SColor m_Color;
+    bool m_Transparent;
+};
+
+TEST_F(EngineDevice, RenderFrameDrawsTheChainsClearsAndKeepsTheFrameStatistics) {
+    Create();
+    CreateLevelTimers();
+    new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+    new CQuadObject({10, 10, 60, 60}, {1, 0, 0, 1}, false);
+    new CQuadObject({30, 30, 90, 90}, {0, 0, 1, 1}, true);
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    RenderFrame();
+    ExpectColor(15, 15, 255, 0, 0);
+    ExpectColor(50, 50, 0, 0, 255);  // the transparent pass comes after the opaque chain
+    ExpectColor(150, 120, 0, 0, 0);  // cleared to black
+    EXPECT_EQ(LastFrameRenderStats.quadDrawCalls, 2u);
+    EXPECT_EQ(RenderStats.quadDrawCalls, 0u);
+    EXPECT_EQ(CCamera::s_FirstCamera->m_TransparentCount, 0);
+    DeleteAllObjects();
 }
 
 TEST_F(EngineDevice, BrokenEffectShowsItsBoxAndEndsWithAnError) {
