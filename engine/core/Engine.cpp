@@ -172,8 +172,10 @@ int RunMainLoop() {
         InstallCrashHandler();
         if (CreateDevice(WindowRect) < 0) {
             RemoveCrashHandler();
-            PostQuitMessage(0);
-            return 0;
+            // Mended: a device that cannot be made (or fails the shader check) ends
+            // the program with 1 and writes the log; the Windows build ended with 0.
+            WriteLog();
+            return 1;
         }
         SendMessage(MainWindow, WM_APP_DEVICE_CREATED, 0, 0);
         LoadLevel(StartLevel.c_str());

@@ -80,14 +80,14 @@ void CloseRunningInstances();
 bool CheckSingleInstance();
 // Start-up up to the hidden window; returns the engine instance.
 CEngine* EngineInit(CEngine* engine, HINSTANCE instance);
-// The message loop; returns the exit code: the quit message's code, 0 after a
-// failed device creation, 1 after a crash caught here.
+// The message loop; returns the exit code: the quit message's code, 1 after a
+// failed device creation (the log written) or a crash caught here.
 int RunMainLoop();
 // One pass of the frame, in its fixed order.
 void RunFrame();
 void ShutdownEngine();
 LRESULT WindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
-// The whole program: exit code 0 after a normal quit, a switch, the second-instance
-// box or a failed device creation; 1 after a crash in the main loop; -1 when an
-// exception escapes start-up.
+// The whole program: exit code 0 after a normal quit, a switch or the
+// second-instance box; 1 after a failed device creation or a crash in the main
+// loop; -1 when an exception escapes start-up.
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
