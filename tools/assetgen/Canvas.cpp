@@ -1,5 +1,7 @@
 #include "tools/assetgen/Canvas.h"
 
+#include "tools/assetgen/AssetGen.h"
+
 #include <algorithm>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -145,6 +147,36 @@ void AppendBytes(void* context, void* data, int size) {
 }
 uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
 }  // namespace
+
+CCanvas CCanvas::Shrunk(int factor) const {
+    factor = std::max(factor, 1);
+    CCanvas out(std::max(m_w / factor, 1), std::max(m_h / factor, 1));
+    for (int y = 0; y < out.m_h; ++y)
+        for (int x = 0; x < out.m_w; ++x) {
+            SRGBA sum{};
+            int n = 0;
+            for (int sy = y * factor; sy < std::min((y + 1) * factor, m_h); ++sy)
+                for (int sx = x * factor; sx < std::min((x + 1) * factor, m_w); ++sx, ++n) {
+                    const SRGBA& p = At(sx, sy);
+                    sum.r += p.r * p.a, sum.g += p.g * p.a, sum.b += p.b * p.a, sum.a += p.a;
+                }
+            SRGBA& d = out.At(x, y);
+            d.a = n ? sum.a / float(n) : 0.0f;
+            if (sum.a > 0) d.r = sum.r / sum.a, d.g = sum.g / sum.a, d.b = sum.b / sum.a;
+        }
+    return out;
+}
+
+void WritePicture(const CRecipe& r, COutput& out, const CCanvas& picture, bool opaque) {
+    out.Write(r.output, picture.EncodePNG(opaque));
+    if (!r.Has("Reduced")) return;
+    int factor = r.Int("Reduced", 4);
+    if (factor < 2) r.Error("Reduced must be 2 or more");
+    std::string reduced = r.output;
+    if (reduced.size() < 4) r.Error("a reduced companion needs a name ending in .ext");
+    reduced.insert(reduced.size() - 4, "Reduced");
+    out.Write(reduced, picture.Shrunk(factor).EncodePNG(opaque));
+}
 
 std::vector<uint8_t> EncodePNGBytes(const uint8_t* pixels, int w, int h, int channels) {
     std::vector<uint8_t> out;

@@ -97,11 +97,21 @@ class CCanvas {
 
     // 8-bit RGBA PNG (4 channels, or 3 when `opaque`).
     std::vector<uint8_t> EncodePNG(bool opaque = false) const;
+    // The picture shrunk factor times on each side (at least 1 x 1), each texel
+    // the average of the block it covers (colour weighted by alpha).
+    CCanvas Shrunk(int factor) const;
 
   private:
     int m_w, m_h;
     std::vector<SRGBA> m_px;
 };
+
+class CRecipe;
+class COutput;
+// Writes the picture as the recipe's Output. With the attribute Reduced="N" it
+// also writes the companion NAMEReduced.ext, N times smaller, which the texture
+// cache shows at once while the full picture loads in the background.
+void WritePicture(const CRecipe& recipe, COutput& out, const CCanvas& picture, bool opaque = false);
 
 // 8-bit RGBA (or grey when channels is 1) PNG from raw bytes.
 std::vector<uint8_t> EncodePNGBytes(const uint8_t* pixels, int w, int h, int channels);

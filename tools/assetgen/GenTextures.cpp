@@ -20,7 +20,7 @@ void Solid(const CRecipe& r, COutput& out) {
     float c[4];
     r.Color("Color", c, 0xFFFFFFFF);
     CCanvas img(w, h, FromArray(c));
-    out.Write(r.output, img.EncodePNG(c[3] >= 1.0f));
+    WritePicture(r, out, img, c[3] >= 1.0f);
 }
 
 // The texture shown for a missing file: a bevelled violet checker in a glowing
@@ -46,7 +46,7 @@ void DefaultTexture(const CRecipe& r, COutput& out) {
         float glow = std::exp(-border / 3.0f);
         return Mix(c, frame, Clamp01(glow * 1.2f));
     });
-    out.Write(r.output, img.EncodePNG(true));
+    WritePicture(r, out, img, true);
 }
 
 // A tiling floor grid: Size, Major (cells per side between bright lines), Seed.
@@ -72,7 +72,7 @@ void GroundGrid(const CRecipe& r, COutput& out) {
         c = Mix(c, majorLine, Clamp01(std::exp(-dMajor / 2.5f)));
         return c;
     });
-    out.Write(r.output, img.EncodePNG(true));
+    WritePicture(r, out, img, true);
 }
 
 // Tiling fractal noise, an independent pattern in each colour channel:
@@ -90,7 +90,7 @@ void Noise(const CRecipe& r, COutput& out) {
                      PeriodicFbm(u, v, period, octaves, 0.5f, seed + 1000),
                      PeriodicFbm(u, v, period, octaves, 0.5f, seed + 2000), 1.0f};
     });
-    out.Write(r.output, img.EncodePNG(true));
+    WritePicture(r, out, img, true);
 }
 
 // One rounded corner of a caption box: a white quarter disc centred on the
@@ -111,7 +111,7 @@ void CaptionCorner(const CRecipe& r, COutput& out) {
     img.Paint([&](float x, float y) {
         return SRGBA{1, 1, 1, Coverage(SdCircle(x, y, cx, cy, radius), 1.5f)};
     });
-    out.Write(r.output, img.EncodePNG());
+    WritePicture(r, out, img);
 }
 
 // A glossy pill button, near-white so the caller's colour tints it:
@@ -138,7 +138,7 @@ void Button(const CRecipe& r, COutput& out) {
         c.a = Coverage(d, 1.2f);
         return c;
     });
-    out.Write(r.output, img.EncodePNG());
+    WritePicture(r, out, img);
 }
 
 // The mouse arrow, tip at pixel (0, 0) (the cursor's hot spot): a white-to-ice
@@ -165,7 +165,7 @@ void Cursor(const CRecipe& r, COutput& out) {
         },
         3);
     img.DropShadow(1.5f * s, 2.0f * s, 2.0f * s, Hex(0x00000090));
-    out.Write(r.output, img.EncodePNG());
+    WritePicture(r, out, img);
 }
 
 // The program icon: a round badge with a ring of hexagonal tiles, the seven
@@ -229,7 +229,7 @@ void Icon(const CRecipe& r, COutput& out) {
             return c;
         },
         samples);
-    out.Write(r.output, img.EncodePNG());
+    WritePicture(r, out, img);
 }
 
 ASSETGEN_GENERATOR("Texture", "Solid", Solid);

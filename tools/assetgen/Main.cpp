@@ -29,7 +29,8 @@
 //   ASSETGEN_GENERATOR("Kind", "Name", Fn). Write every file through
 //   COutput::Write, never directly: it keeps the manifest, skips unchanged
 //   bytes and removes files that no recipe makes any more. Shared helpers:
-//   Canvas.h (pictures: shapes, gradients, noise, PNG), WithExtension.
+//   Canvas.h (pictures: shapes, gradients, noise, PNG; WritePicture, which also
+//   makes the "Reduced" companion a texture recipe asks for), WithExtension.
 // - Determinism: the same recipes must give the same bytes on every machine.
 //   Use no clock, no random generator and no unordered iteration; noise comes
 //   from the lattice Hash in Canvas.h. Inputs outside the recipes (a font face,
