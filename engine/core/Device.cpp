@@ -380,7 +380,14 @@ HRESULT CreateDevice(const RECT& windowRect) {
     Device = D3DDevice;
     SetTextureDevice(Device);
     Device->GetDeviceCaps(&DeviceCaps);
-    LastWindowStyle = WindowStyle;
+    // PORT: full screen is a borderless window over the display at the device's
+    // size; the display mode itself is not changed.
+    uint32_t style = Windowed ? WINDOWED_STYLE : FULL_SCREEN_STYLE;
+    if (style != LastWindowStyle) {
+        if (MainWindow) SetWindowStyle(MainWindow, style);
+        WindowStyle = style;
+        LastWindowStyle = style;
+    }
     FitWindowToDevice(rect);
     uint32_t vs = DeviceCaps.VertexShaderVersion, ps = DeviceCaps.PixelShaderVersion;
     if (vs < D3DVS_VERSION(2, 0) || ps < D3DVS_VERSION(2, 0)) {
