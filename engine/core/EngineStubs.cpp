@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Timer.h"
+#include "game/online/OnlineScreens.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
 
@@ -22,10 +23,9 @@ void SaveTerrainSettings() {}
 
 const char* LoadGameSettings() { return "Vortizen.lvl"; }
 void SaveGameSettings() {}
-void StartNetworking() {}
-void StopNetworking() {}
-void OnLevelLoaded() {}
-void KeepAliveHook() {}
+void OnLevelLoaded() {
+    StartIntroStandIn();  // until the intro screen exists
+}
 void MuteMusic() {}
 void RestoreMusicVolume() {}
 void ShowNextAchievement() {}
@@ -56,4 +56,3 @@ void UpdateScreenFades() {}
 
 void OnDroppedFiles(void*) {}
 void OnFileChanged(const char*) {}
-void OnSocketMessage(LPARAM) {}

@@ -17,6 +17,8 @@
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/online/Connection.h"
+#include "game/online/Network.h"
 #include "game/play/PlayBoard.h"
 #include "platform/WinTypes.h"
 
@@ -46,10 +48,7 @@ void SaveTerrainSettings();
 const char* LoadGameSettings();
 void SaveGameSettings();
 // The game's hook functions.
-void StartNetworking();
-void StopNetworking();
 void OnLevelLoaded();
-void KeepAliveHook();
 void MuteMusic();
 void RestoreMusicVolume();
 // The game's per-frame calls (frame step 8; the orphan sweep is in PlayBoard.h).
@@ -78,7 +77,6 @@ void ReleaseAllParticleProperties();
 // The screen fades (frame step 13).
 void UpdateScreenFades();
 
-// The dormant file handlers and the socket notification.
+// The dormant file handlers.
 void OnDroppedFiles(void* drop);
 void OnFileChanged(const char* path);
-void OnSocketMessage(LPARAM event);

@@ -1,11 +1,6 @@
 #include "platform/Socket.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -13,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackPeer.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -29,65 +25,6 @@ LRESULT RecordProc(HWND, uint32_t message, WPARAM wParam, LPARAM lParam) {
         g_events.push_back({static_cast<SOCKET>(wParam), SocketEventOf(lParam), SocketErrorOf(lParam)});
     return 0;
 }
-
-// A listening peer on a free loopback port, driven by the test with plain calls.
-class CPeer {
-public:
-    CPeer() {
-        m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_Listen, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        listen(m_Listen, 4);
-        socklen_t n = sizeof(a);
-        getsockname(m_Listen, reinterpret_cast<sockaddr*>(&a), &n);
-        m_Port = ntohs(a.sin_port);
-    }
-    ~CPeer() {
-        if (m_Conn >= 0) close(m_Conn);
-        if (m_Listen >= 0) close(m_Listen);
-    }
-    uint16_t Port() const { return m_Port; }
-    bool Accept() {
-        pollfd p{m_Listen, POLLIN, 0};
-        if (poll(&p, 1, 5000) != 1) return false;
-        m_Conn = accept(m_Listen, nullptr, nullptr);
-        return m_Conn >= 0;
-    }
-    void Send(const std::string& bytes) { ASSERT_EQ(send(m_Conn, bytes.data(), bytes.size(), 0), (ssize_t)bytes.size()); }
-    std::string Receive(size_t count) {
-        std::string out;
-        while (out.size() < count) {
-            pollfd p{m_Conn, POLLIN, 0};
-            if (poll(&p, 1, 5000) != 1) break;
-            char buffer[65536];
-            ssize_t n = recv(m_Conn, buffer, std::min(sizeof(buffer), count - out.size()), 0);
-            if (n <= 0) break;
-            out.append(buffer, static_cast<size_t>(n));
-        }
-        return out;
-    }
-    void Close() {
-        close(m_Conn);
-        m_Conn = -1;
-    }
-    // Closes with a reset instead of the orderly end.
-    void Reset() {
-        linger l{1, 0};
-        setsockopt(m_Conn, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
-        Close();
-    }
-    void StopListening() {
-        close(m_Listen);
-        m_Listen = -1;
-    }
-
-private:
-    int m_Listen = -1;
-    int m_Conn = -1;
-    uint16_t m_Port = 0;
-};
 
 class SocketTest : public ::testing::Test {
 protected:
@@ -125,7 +62,7 @@ protected:
         for (const SEvent& e : g_events) n += e.event == event;
         return n;
     }
-    SOCKET Connected(CPeer& peer) {
+    SOCKET Connected(CLoopbackPeer& peer) {
         SOCKET s = SocketCreate();
         EXPECT_NE(s, NO_SOCKET);
         EXPECT_EQ(SocketConnect(s, "127.0.0.1", peer.Port()), 0);
@@ -145,15 +82,15 @@ protected:
 };
 
 TEST_F(SocketTest, ReadNotificationsComeOnceUntilReadAndCloseComesLastOnce) {
-    CPeer peer;
+    CLoopbackPeer peer;
     SOCKET s = Connected(peer);
     ASSERT_TRUE(PumpUntil([&] { return Count(FD_WRITE) == 1; }));
-    peer.Send("abc");
-    peer.Send("defgh");
+    peer.Send(std::string("abc"));
+    peer.Send(std::string("defgh"));
     ASSERT_TRUE(PumpUntil([&] { return Count(FD_READ) == 1; }));
     PumpFor(50);
     EXPECT_EQ(Count(FD_READ), 1) << "no second notification before the bytes are read";
-    peer.Send("ijklmnopq");
+    peer.Send(std::string("ijklmnopq"));
     peer.Close();
     PumpFor(50);
     EXPECT_EQ(Count(FD_CLOSE), 0) << "the close waits for the bytes still unread";
@@ -176,7 +113,7 @@ TEST_F(SocketTest, ReadNotificationsComeOnceUntilReadAndCloseComesLastOnce) {
 }
 
 TEST_F(SocketTest, ResetGivesCloseWithItsErrorAndSendsNeverRaiseSigpipe) {
-    CPeer peer;
+    CLoopbackPeer peer;
     SOCKET s = Connected(peer);
     peer.Reset();
     ASSERT_TRUE(PumpUntil([&] { return Count(FD_CLOSE) == 1; }));
@@ -189,7 +126,7 @@ TEST_F(SocketTest, ResetGivesCloseWithItsErrorAndSendsNeverRaiseSigpipe) {
 }
 
 TEST_F(SocketTest, SendsOfAPeerThatDoesNotReadAreAllOrNothingAndArriveInOrder) {
-    CPeer peer;
+    CLoopbackPeer peer;
     SOCKET s = Connected(peer);
     std::vector<uint8_t> frame(255);
     size_t accepted = 0;
@@ -222,7 +159,7 @@ TEST_F(SocketTest, SendsOfAPeerThatDoesNotReadAreAllOrNothingAndArriveInOrder) {
 }
 
 TEST_F(SocketTest, ConnectInNotificationModeReportsItsEnd) {
-    CPeer peer;
+    CLoopbackPeer peer;
     SOCKET s = SocketCreate();
     ASSERT_EQ(SocketSelect(s, window, WM_SOCKET, FD_CONNECT | FD_READ | FD_CLOSE), 0);
     int r = SocketConnect(s, "127.0.0.1", peer.Port());
@@ -248,7 +185,7 @@ TEST_F(SocketTest, ConnectInNotificationModeReportsItsEnd) {
 }
 
 TEST_F(SocketTest, BlockingConnectFailuresAndBadHandles) {
-    CPeer peer;
+    CLoopbackPeer peer;
     uint16_t port = peer.Port();
     peer.StopListening();
     SOCKET s = SocketCreate();
@@ -273,9 +210,9 @@ TEST_F(SocketTest, BlockingConnectFailuresAndBadHandles) {
 }
 
 TEST_F(SocketTest, CloseDropsQueuedNotifications) {
-    CPeer peer;
+    CLoopbackPeer peer;
     SOCKET s = Connected(peer);
-    peer.Send("x");
+    peer.Send(std::string("x"));
     // Let the pump post without delivering: peek with a filter that matches nothing.
     MSG msg;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
