@@ -322,6 +322,8 @@ HWND CreateWindow(const char* className, const char* title, uint32_t style, int 
     if (it == g_classes.end()) return nullptr;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Dropped files stay off: the window never accepts them.
+    for (uint32_t type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_IGNORE);
     if (width <= 0 || width == CW_USEDEFAULT) width = 1024;
     if (height <= 0 || height == CW_USEDEFAULT) height = 768;
     int px = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
@@ -397,7 +399,16 @@ bool IsIconic(HWND window) {
     return window && window->minimised;
 }
 
+namespace {
+HWND g_focusOverride = nullptr;
+}  // namespace
+
+void OverrideFocusWindow(HWND window) {
+    g_focusOverride = window;
+}
+
 HWND GetFocus() {
+    if (g_focusOverride) return g_focusOverride;
     for (HWND w : g_windows)
         if (w->active) return w;
     return nullptr;

@@ -61,6 +61,8 @@ bool IsIconic(HWND window);  // minimised
 HWND GetFocus();
 // The window holding the mouse (this one while a button is down over it), or null.
 HWND GetCapture();
+// Tests: GetFocus answers this window while it is set (null: the real focus).
+void OverrideFocusWindow(HWND window);
 
 // Outer rectangle in screen pixels (frame included) and client rectangle (0, 0, w, h).
 bool GetWindowRect(HWND window, RECT* rect);

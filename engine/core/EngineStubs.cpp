@@ -30,13 +30,16 @@ void MuteMusic() {}
 void RestoreMusicVolume() {}
 void ShowNextAchievement() {}
 
-void LoadControls() {}
-void CreateUserControls() {}
-bool UserControlsExist() { return false; }
-void UpdateUserControls() {}
-void AcquireJoystick() {}
-void UserControlsOnWindowMessage(uint32_t, WPARAM, LPARAM) {}
-void DestroyUserControls() {}
+int CreateGameTool(const SToolRequest&) { return 0; }
+void CreateToolDeveloperInput() {}
+void CreateToolSelect() {}
+void CreateToolGUI() {}
+void CreateToolMessageBox(const SToolRequest&) {}
+void CreateToolCCFirstPerson(const SToolRequest&) {}
+void CreateToolEditControl(const SToolRequest&) {}
+void CreateToolCCThirdPerson(const SToolRequest&) {}
+void CreateToolLoadingScreen(const SToolRequest&) {}
+void MoveJoystickSelection(CGUIBase*, int) {}
 
 void LoadLevel(const char*) {
     DeleteAllObjects();

@@ -16,6 +16,8 @@
 #include "engine/core/SoundBuffer.h"
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/TextureContainer.h"
+#include "engine/core/Tool.h"
+#include "engine/core/UserControls.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
@@ -23,6 +25,7 @@
 #include "platform/WinTypes.h"
 
 class CGameObject;
+class CGUIBase;
 
 class CCamera;
 // Cameras: add an object to every camera's opaque chain, and remove it again
@@ -54,14 +57,20 @@ void RestoreMusicVolume();
 // The game's per-frame calls (frame step 8; the orphan sweep is in PlayBoard.h).
 void ShowNextAchievement();
 
-// Input: the key map, the input object and what the window hands it.
-void LoadControls();
-void CreateUserControls();
-bool UserControlsExist();
-void UpdateUserControls();  // frame step 2: keyboard and joystick poll
-void AcquireJoystick();
-void UserControlsOnWindowMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
-void DestroyUserControls();
+// The game's tool factory: 1 when it built a tool of the request's type, else 0.
+int CreateGameTool(const SToolRequest& request);
+// The engine's own tools, made by CreateTool (each defined with its class).
+void CreateToolDeveloperInput();
+void CreateToolSelect();
+void CreateToolGUI();
+void CreateToolMessageBox(const SToolRequest& request);
+void CreateToolCCFirstPerson(const SToolRequest& request);
+void CreateToolEditControl(const SToolRequest& request);
+void CreateToolCCThirdPerson(const SToolRequest& request);
+void CreateToolLoadingScreen(const SToolRequest& request);
+// GUI navigation: moves the selection from the object in a direction (0 up,
+// 1 down, 2 left, 3 right).
+void MoveJoystickSelection(CGUIBase* object, int direction);
 
 // Level loading (everything is deleted, the timers made, the level read).
 void LoadLevel(const char* fileName);
