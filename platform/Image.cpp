@@ -214,8 +214,8 @@ SImage ResizeImage(const SImage& in, int width, int height) {
             float acc[4] = {};
             for (const STap& t : ty[size_t(y)])
                 for (int c = 0; c < 4; ++c) acc[c] += t.weight * rows[(size_t(t.index) * width + x) * 4 + c];
-            for (int c = 0; c < 4; ++c)
-                out.rgba[(size_t(y) * width + x) * 4 + c] = uint8_t(std::clamp(std::lround(acc[c]), 0L, 255L));
+            for (int c = 0; c < 4; ++c)  // the weights are positive: no value below 0
+                out.rgba[(size_t(y) * width + x) * 4 + c] = uint8_t(std::min(int(acc[c] + 0.5f), 255));
         }
     return out;
 }

@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     });
     fs::create_directories(dir / "Sprites");
     fs::create_directories(dir / "Fonts");
-    fs::current_path(dir);
     SetBoxPolicy([](const SBoxRecord&) { return IDOK; });
     return 0;
 }
@@ -41,8 +40,17 @@ static void WriteFile(const char* path, const uint8_t* data, size_t size) {
     std::fclose(f);
 }
 
+// The readers take their files from the working folder; the fuzzer's own files
+// (crash inputs) go to the folder it was started in.
+struct SInDataFolder {
+    fs::path old = fs::current_path();
+    SInDataFolder() { fs::current_path(g_dir); }
+    ~SInDataFolder() { fs::current_path(old); }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
+    SInDataFolder inData;
     if ((data[0] & 1) == 0) {
         WriteFile("Sprites/Fuzz.spr", data + 1, size - 1);
         CSpriteDefinition* d = CSpriteDefinition::Open("Fuzz.spr");
