@@ -8,6 +8,7 @@
 #include "engine/gui/GUIBase.h"
 #include "game/online/Network.h"
 #include "game/online/OnlineScreens.h"
+#include "platform/Protect.h"
 
 bool LoggedIn = false;
 std::string LoginUserName;
@@ -61,6 +62,9 @@ void StartNetworking() {
 void StopNetworking() {
     CloseServerSocket();
     SocketCleanup();
+    // The settings were saved before this hook runs; the password is no longer needed.
+    WipeString(LoginPassword);
+    LoginPassword.clear();
 }
 
 void ConnectAndCheckVersion() {

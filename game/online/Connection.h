@@ -25,7 +25,8 @@ extern std::vector<float> PingSamples;
 // Engine hook (network start): reads the server settings and starts the socket
 // layer; no connection yet.
 void StartNetworking();
-// Engine hook (network stop): closes the server socket and cleans the layer up.
+// Engine hook (network stop, after the settings are saved): closes the server
+// socket, cleans the layer up and wipes the stored password from memory.
 void StopNetworking();
 
 // Connects and sends the version check (1, 0); the news and login screens follow

@@ -381,7 +381,9 @@ TEST_F(NetworkTest, ReconnectSendsTheStoredLoginAndNoVersionCheck) {
     EXPECT_EQ(peer.Receive(27), AsBytes(expected));
     EXPECT_TRUE(peer.Quiet());
     EXPECT_EQ(g_calls, (std::vector<std::string>{"notification:Reconnected!"}));
-    LoginPassword.clear();
+    StopNetworking();
+    EXPECT_TRUE(LoginPassword.empty()) << "wiped at the network stop";
+    EXPECT_EQ(LoginUserName, "abc");
 }
 
 TEST_F(NetworkTest, NewsAvailableAsksForTheNewsAtOnce) {
