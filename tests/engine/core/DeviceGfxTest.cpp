@@ -247,6 +247,31 @@ TEST_F(EngineDevice, RenderFrameDrawsTheChainsClearsAndKeepsTheFrameStatistics) 
     DeleteAllObjects();
 }
 
+TEST_F(EngineDevice, ReloadedSourceReplacesTheEffectAndABrokenOneIsKeptOut) {
+    Create();
+    SetupPass(RHWEffect, TECHNIQUE_DEFAULT_RHW);
+    CGfxEffect* before = RHWEffect;
+    ReloadEffectSource("ShaderFx\\RHW.fx");
+    EXPECT_NE(RHWEffect, nullptr);
+    EXPECT_NE(RHWEffect, before);
+    EXPECT_EQ(CurrentEffect, nullptr);  // the open pass was ended
+    EXPECT_TRUE(GetBoxRecord().empty());
+    {
+        std::ofstream f("ShaderFx/RHW.fx");
+        f << "technique Default { pass P { VertexShader = Gone; PixelShader = Gone; } }\n";
+    }
+    CGfxEffect* kept = RHWEffect;
+    ReloadEffectSource("ShaderFx\\RHW.fx");
+    EXPECT_EQ(RHWEffect, kept);
+    ReloadEffectSource("Textures\\Board.png");
+    auto boxes = GetBoxRecord();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "ERROR: Shader can't compile. Reverting.");
+    EXPECT_NE(boxes[0].text.find("shader 'Gone' is not declared"), std::string::npos);
+    EXPECT_EQ(boxes[1].caption, "ERROR: Unrecognized .fx file");
+    EXPECT_EQ(boxes[1].text, "Textures\\Board.png is not a recognized shader file.");
+}
+
 TEST_F(EngineDevice, BrokenEffectShowsItsBoxAndEndsWithAnError) {
     {
         std::ofstream f("ShaderFx/Particle.fx");
