@@ -29,7 +29,8 @@ std::vector<uint8_t> Pattern(int side) {
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             uint8_t* p = &px[(size_t(y) * side + x) * 4];
-            p[0] = uint8_t(x * 255 / side), p[1] = uint8_t(y * 255 / side), p[2] = uint8_t((x ^ y) & 255), p[3] = 255;
+            p[0] = uint8_t(x * 255 / side), p[1] = uint8_t(y * 255 / side), p[2] = uint8_t((x ^ y) & 255),
+            p[3] = 255;
         }
     return px;
 }

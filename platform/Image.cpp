@@ -87,7 +87,8 @@ bool PngChunksSound(const uint8_t* data, size_t size) {
     if (size < 8 || std::memcmp(data, signature, 8) != 0) return true;  // not a PNG
     bool seenData = false;
     for (size_t pos = 8; pos + 8 <= size;) {
-        size_t length = size_t(data[pos]) << 24 | size_t(data[pos + 1]) << 16 | size_t(data[pos + 2]) << 8 | data[pos + 3];
+        size_t length = size_t(data[pos]) << 24 | size_t(data[pos + 1]) << 16 | size_t(data[pos + 2]) << 8 |
+                        data[pos + 3];
         const uint8_t* type = data + pos + 4;
         if (length > size - pos - 8) return false;
         if (std::memcmp(type, "IDAT", 4) == 0) {
@@ -130,7 +131,9 @@ bool DecodeImage(const uint8_t* data, size_t size, SImage* out, std::string* err
         // Some decoder paths fail without a reason; a reason may also be left
         // over from an earlier failure on this thread, so say what we know.
         const char* why = stbi_failure_reason();
-        if (error) *error = std::string("corrupt or truncated picture data") + (why && *why ? std::string(" (") + why + ")" : "");
+        if (error)
+            *error = std::string("corrupt or truncated picture data") +
+                     (why && *why ? std::string(" (") + why + ")" : "");
         return false;
     }
     out->width = w;

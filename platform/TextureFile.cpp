@@ -22,7 +22,8 @@ HRESULT CreateTextureFromImage(IGfxDevice* device, const SImage& image, uint32_t
         if (i > 0) level = ResizeImage(level, int(desc.Width), int(desc.Height));
         D3DLOCKED_RECT locked;
         if (FAILED(tex->LockRect(i, &locked, nullptr, 0))) break;
-        uint32_t w = std::min(desc.Width, uint32_t(level.width)), h = std::min(desc.Height, uint32_t(level.height));
+        uint32_t w = std::min(desc.Width, uint32_t(level.width)),
+                 h = std::min(desc.Height, uint32_t(level.height));
         for (uint32_t y = 0; y < h; ++y) {
             const uint8_t* src = &level.rgba[size_t(y) * level.width * 4];
             uint8_t* dst = static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch;

@@ -9,7 +9,8 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/XMLDocument.h"
 
-const char* const FontNames[FONT_COUNT] = {"Courier", "HYKHeadLineStd-Bold", "Agency", "HelveticaNeueLTStd-Bd"};
+const char* const FontNames[FONT_COUNT] = {"Courier", "HYKHeadLineStd-Bold", "Agency",
+                                           "HelveticaNeueLTStd-Bd"};
 FRECT GlyphTable[FONT_COUNT][GLYPH_COUNT] = {};
 CTextureContainer* FontTextures[FONT_COUNT] = {};
 
@@ -25,7 +26,9 @@ int GlyphIndex(char c) {
     return 0;
 }
 
-int ValidFont(int font) { return font >= 0 && font < FONT_COUNT ? font : 0; }
+int ValidFont(int font) {
+    return font >= 0 && font < FONT_COUNT ? font : 0;
+}
 
 bool ReadGlyphFile(int font, const char* path) {
     font = ValidFont(font);

@@ -29,7 +29,8 @@ int GridCount(const CSpriteDefinition* def, const char* attribute, int value) {
     if (value >= 1 && value <= SPRITE_MAX_GRID) return value;
     int fixed = value < 1 ? 1 : SPRITE_MAX_GRID;
     char text[400];
-    std::snprintf(text, sizeof text, "Sprite %s has %s=\"%d\"; using %d", def->m_Name.c_str(), attribute, value, fixed);
+    std::snprintf(text, sizeof text, "Sprite %s has %s=\"%d\"; using %d", def->m_Name.c_str(), attribute,
+                  value, fixed);
     LogMessage(text, LOG_ERROR);
     return fixed;
 }
@@ -85,7 +86,8 @@ void CSpriteDefinition::Release(CSpriteDefinition* def) {
 
 void CSpriteDefinition::AcquireAllTextures() {
     for (CSpriteDefinition* d = s_First; d; d = d->m_Next)
-        if (!d->m_Texture) d->m_Texture = CTextureContainer::Load(d->m_TexturePath.c_str(), d->m_TextureFlags);
+        if (!d->m_Texture)
+            d->m_Texture = CTextureContainer::Load(d->m_TexturePath.c_str(), d->m_TextureFlags);
 }
 
 void CSpriteDefinition::ReleaseAllTextures() {
@@ -99,7 +101,9 @@ void CSpriteDefinition::DestroyAll() {
     while (s_First) Destroy(s_First);
 }
 
-void DestroyAllSpriteDefinitions() { CSpriteDefinition::DestroyAll(); }
+void DestroyAllSpriteDefinitions() {
+    CSpriteDefinition::DestroyAll();
+}
 
 void CSpriteDefinition::Reload(const char* name) {
     CSpriteDefinition* def = Open(name);

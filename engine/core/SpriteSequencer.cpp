@@ -6,22 +6,27 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 
-CSpriteSequencer* CSpriteSequencer::Create(uint32_t id, CGameObject* parent, const char* name, float speed, int loop) {
+CSpriteSequencer* CSpriteSequencer::Create(uint32_t id, CGameObject* parent, const char* name, float speed,
+                                           int loop) {
     CSpriteDefinition* def = CSpriteDefinition::Open(name);
     if (!def) return nullptr;
     return new CSpriteSequencer(def, parent, id, speed, loop);
 }
 
-CSpriteSequencer::CSpriteSequencer(CSpriteDefinition* definition, CGameObject* parent, uint32_t id, float speed,
-                                   int loop)
+CSpriteSequencer::CSpriteSequencer(CSpriteDefinition* definition, CGameObject* parent, uint32_t id,
+                                   float speed, int loop)
     : CGameObject(OBJECT_FRAME_MOVE), m_Definition(definition), m_SpeedMultiplier(speed), m_Loop(loop) {
     m_Id = id;
     if (parent) AddToChildChain(this, parent);
 }
 
-CSpriteSequencer::~CSpriteSequencer() { CSpriteDefinition::Release(m_Definition); }
+CSpriteSequencer::~CSpriteSequencer() {
+    CSpriteDefinition::Release(m_Definition);
+}
 
-void CSpriteSequencer::OnParentDeleted(CGameObject*) { delete this; }
+void CSpriteSequencer::OnParentDeleted(CGameObject*) {
+    delete this;
+}
 
 int CSpriteSequencer::FrameForPhase(float phase, int frameCount) {
     float v = phase * float(frameCount);
@@ -29,7 +34,8 @@ int CSpriteSequencer::FrameForPhase(float phase, int frameCount) {
 }
 
 void CSpriteSequencer::FrameMove() {
-    if (m_Playing && m_Timer) m_Phase += m_Timer->GetFrameDelta() * m_Definition->m_PlaySpeed * m_SpeedMultiplier;
+    if (m_Playing && m_Timer)
+        m_Phase += m_Timer->GetFrameDelta() * m_Definition->m_PlaySpeed * m_SpeedMultiplier;
     if (m_Loop)
         m_Phase = std::fmod(m_Phase, 1.0f);
     else if (m_Phase >= 1.0f)
@@ -48,8 +54,8 @@ FRECT CSpriteSequencer::GetFrameUV() {
     float t = m_Timer ? m_Timer->GetRunningTime() - m_CreationTime : 0.0f;
     float su = d->m_TUScrollSpeed * t, sv = d->m_TVScrollSpeed * t;
     float columns = float(d->m_Columns), rows = float(d->m_Rows);
-    return {float(column) / columns + su, float(row) / rows + sv, su + (float(column) / columns + 1.0f / columns),
-            sv + (float(row) / rows + 1.0f / rows)};
+    return {float(column) / columns + su, float(row) / rows + sv,
+            su + (float(column) / columns + 1.0f / columns), sv + (float(row) / rows + 1.0f / rows)};
 }
 
 float CSpriteSequencer::GetFrameAspect() {

@@ -13,7 +13,8 @@ class CSpriteSequencer : public CGameObject {
 public:
     // Opens the definition (null when it does not open) and makes the sequencer
     // under parent with the id.
-    static CSpriteSequencer* Create(uint32_t id, CGameObject* parent, const char* name, float speed, int loop);
+    static CSpriteSequencer* Create(uint32_t id, CGameObject* parent, const char* name, float speed,
+                                    int loop);
     CSpriteSequencer(CSpriteDefinition* definition, CGameObject* parent, uint32_t id, float speed, int loop);
 
     ~CSpriteSequencer() override;  // drops its reference of the definition

@@ -10,8 +10,8 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/VertexBuffer.h"
 
-CText::CText(CGameObject* parent, float x, float y, const SColor* color, const char* string, float height, int font,
-             uint32_t id)
+CText::CText(CGameObject* parent, float x, float y, const SColor* color, const char* string, float height,
+             int font, uint32_t id)
     : CGameObject(0) {
     m_Color = SColor{1, 1, 1, 1};
     Init(x, y, color, string, height, font, id);
@@ -20,15 +20,17 @@ CText::CText(CGameObject* parent, float x, float y, const SColor* color, const c
 }
 
 CText* CText::CTextAnchored(CCamera* camera, const Matrix& matrix, const SColor* color, const char* string,
-                           float height, CGameObject* parent) {
+                            float height, CGameObject* parent) {
     Vector3 screen{};
     if (camera)
-        CCamera::ProjectToScreen(camera, &screen, {matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]}, Matrix::Identity());
+        CCamera::ProjectToScreen(camera, &screen, {matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]},
+                                 Matrix::Identity());
     float width = GetTextWidth(0, string, height);
     return new CText(parent, screen.x - width * 0.5f, screen.y, color, string, height, 1, 0);
 }
 
-void CText::Init(float x, float y, const SColor* color, const char* string, float height, int font, uint32_t id) {
+void CText::Init(float x, float y, const SColor* color, const char* string, float height, int font,
+                 uint32_t id) {
     m_X = x, m_Y = y;
     if (color) m_Color = *color;
     m_Height = height;
@@ -37,9 +39,13 @@ void CText::Init(float x, float y, const SColor* color, const char* string, floa
     m_Id = id;
 }
 
-CText::~CText() { CText::DeleteDeviceObjects(); }
+CText::~CText() {
+    CText::DeleteDeviceObjects();
+}
 
-void CText::OnParentDeleted(CGameObject*) { delete this; }
+void CText::OnParentDeleted(CGameObject*) {
+    delete this;
+}
 
 void CText::DeleteDeviceObjects() {
     if (!m_VB) return;
@@ -105,7 +111,8 @@ void CText::Draw(int technique) {
     EndQuadStates();
 }
 
-void FitTextToRect(int font, const char* string, int centred, const FRECT& rect, float* height, float* x, float* y) {
+void FitTextToRect(int font, const char* string, int centred, const FRECT& rect, float* height, float* x,
+                   float* y) {
     float h = rect.bottom - rect.top;
     float width = GetTextWidth(font, string, h);
     float rectWidth = rect.right - rect.left;
@@ -118,8 +125,8 @@ void FitTextToRect(int font, const char* string, int centred, const FRECT& rect,
     *y = (rect.top + rect.bottom) * 0.5f - h * 0.5f;
 }
 
-void CText::FitToRect(int font, const char* string, CText* text, int centred, const SColor* color, const FRECT& rect,
-                      int technique) {
+void CText::FitToRect(int font, const char* string, CText* text, int centred, const SColor* color,
+                      const FRECT& rect, int technique) {
     if (!text) return;
     float h, x, y;
     FitTextToRect(font, string, centred, rect, &h, &x, &y);

@@ -16,12 +16,12 @@ class CCamera;
 class CText : public CGameObject {
 public:
     // Colour null: white. String null: "". Attached under parent when given.
-    CText(CGameObject* parent, float x, float y, const SColor* color, const char* string, float height, int font,
-          uint32_t id);
+    CText(CGameObject* parent, float x, float y, const SColor* color, const char* string, float height,
+          int font, uint32_t id);
     // A title at the screen position of the matrix's translation seen through the
     // camera, moved left by half its width (measured in font 0), in font 1, id 0.
-    static CText* CTextAnchored(CCamera* camera, const Matrix& matrix, const SColor* color, const char* string,
-                                float height, CGameObject* parent);
+    static CText* CTextAnchored(CCamera* camera, const Matrix& matrix, const SColor* color,
+                                const char* string, float height, CGameObject* parent);
 
     ~CText() override;
     void DeleteDeviceObjects() override;  // releases the vertex buffer
@@ -51,7 +51,8 @@ public:
 };
 
 // The placement FitToRect uses: the height and top-left corner for a string.
-void FitTextToRect(int font, const char* string, int centred, const FRECT& rect, float* height, float* x, float* y);
+void FitTextToRect(int font, const char* string, int centred, const FRECT& rect, float* height, float* x,
+                   float* y);
 
 // Changed-file handler: the glyph files again, then every CText rebuilt.
 void ReloadFonts();

@@ -66,7 +66,9 @@ void DestroyTextureContainer(CTextureContainer* e) {
 
 namespace {
 
-uint32_t LevelsFor(int flags) { return (flags & TEXTURE_MIPMAPS) ? 0u : 1u; }
+uint32_t LevelsFor(int flags) {
+    return (flags & TEXTURE_MIPMAPS) ? 0u : 1u;
+}
 
 }  // namespace
 
@@ -80,7 +82,9 @@ void SetTextureDevice(IGfxDevice* device, bool needsPowerOfTwo) {
     g_needsPowerOfTwo = needsPowerOfTwo;
 }
 
-IGfxDevice* GetTextureDevice() { return g_device ? g_device : Device; }
+IGfxDevice* GetTextureDevice() {
+    return g_device ? g_device : Device;
+}
 
 int NearestPowerOfTwo(int side) {
     if (side > 24576) return side;
@@ -160,12 +164,15 @@ CTextureContainer* CTextureContainer::Create(const char* path, int flags) {
 
     auto start = std::chrono::steady_clock::now();
     IGfxTexture* tex = nullptr;
-    if (FAILED(CreateTextureFromFile(GetTextureDevice(), chosen.c_str(), createW, createH, LevelsFor(flags), &tex))) {
+    if (FAILED(CreateTextureFromFile(GetTextureDevice(), chosen.c_str(), createW, createH, LevelsFor(flags),
+                                     &tex))) {
         LogLoadFailure(chosen);
     } else {
         e->m_Texture = tex;
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        LogMessage(Format("The texture %s took %.2f seconds to load. %dX%d", chosen.c_str(), ms.count() / 1000.0, w, h)
+        auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        LogMessage(Format("The texture %s took %.2f seconds to load. %dX%d", chosen.c_str(),
+                          ms.count() / 1000.0, w, h)
                        .c_str(),
                    (w > 512 || h > 512) ? LOG_BIG_TEXTURE : LOG_TEXTURE);
     }
@@ -217,7 +224,8 @@ const float* CTextureContainer::GetFloatPixels() {
 
 bool CTextureContainer::Reload() {
     IGfxTexture* tex = nullptr;
-    if (FAILED(CreateTextureFromFile(GetTextureDevice(), m_Path.c_str(), 0, 0, LevelsFor(m_Flags), &tex))) return false;
+    if (FAILED(CreateTextureFromFile(GetTextureDevice(), m_Path.c_str(), 0, 0, LevelsFor(m_Flags), &tex)))
+        return false;
     D3DSURFACE_DESC desc;
     tex->GetLevelDesc(0, &desc);
     std::lock_guard lock(TextureCacheLock);
@@ -246,11 +254,13 @@ CTextureContainer* FindTextureContainer(const char* path) {
 void ProcessChangedFile(const char* path) {
     CTextureContainer* e = FindTextureContainer(path);
     if (e && !e->Reload())
-        LogMessage(Format("ProcessChangedFile() failed for %s (file still locked?)", path).c_str(), LOG_GENERIC);
+        LogMessage(Format("ProcessChangedFile() failed for %s (file still locked?)", path).c_str(),
+                   LOG_GENERIC);
 }
 
 void LoadDefaultTexture() {
-    if (!DefaultTextureEntry) DefaultTextureEntry = CTextureContainer::Create("Textures\\DefaultTexture.png", 0);
+    if (!DefaultTextureEntry)
+        DefaultTextureEntry = CTextureContainer::Create("Textures\\DefaultTexture.png", 0);
 }
 
 void ReleaseDefaultTexture() {

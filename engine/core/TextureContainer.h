@@ -20,9 +20,9 @@ class IGfxDevice;
 
 // Load flags.
 enum : int {
-    TEXTURE_REDUCE = 0x1,       // shrink by TextureQuality
-    TEXTURE_MIPMAPS = 0x2,      // full mip chain (else one level)
-    TEXTURE_POWER_OF_TWO = 0x4, // power-of-two sides where the device needs them
+    TEXTURE_REDUCE = 0x1,        // shrink by TextureQuality
+    TEXTURE_MIPMAPS = 0x2,       // full mip chain (else one level)
+    TEXTURE_POWER_OF_TWO = 0x4,  // power-of-two sides where the device needs them
 };
 
 class CTextureContainer {
@@ -51,11 +51,11 @@ public:
     CTextureContainer* m_Next = nullptr;
     int m_RefCount = 1;
     std::string m_Path;
-    int m_Width = 0;   // size of the full texture after reduction and power-of-two
+    int m_Width = 0;  // size of the full texture after reduction and power-of-two
     int m_Height = 0;
     int m_MipLevels = 0;  // 0: all levels
     int m_Flags = 0;
-    std::vector<float> m_FloatPixels;  // empty until GetFloatPixels
+    std::vector<float> m_FloatPixels;      // empty until GetFloatPixels
     IGfxTexture* m_Texture = nullptr;      // in use
     IGfxTexture* m_PrevTexture = nullptr;  // the companion just replaced; released by the next loader step
     int m_Reduced = 0;  // 1 while the companion is in use and the full texture still to come
@@ -67,13 +67,11 @@ private:
     CTextureContainer() = default;
     ~CTextureContainer();
     friend void DestroyTextureContainer(CTextureContainer* entry);
-    friend void UpdateTextureThread();
-    friend void TextureLoaderThread(CTextureContainer* entry);
 };
 
 extern CTextureContainer* DefaultTextureEntry;
-extern int32_t TextureMemory;           // sum of width x height x 4 over the entries
-extern uint16_t PendingReducedTextures; // entries whose reduced flag is set
+extern int32_t TextureMemory;            // sum of width x height x 4 over the entries
+extern uint16_t PendingReducedTextures;  // entries whose reduced flag is set
 extern std::recursive_mutex TextureCacheLock;
 
 // The device textures are created on: the one set here, else the program's

@@ -11,14 +11,18 @@ CTextureObject::CTextureObject(const char* name, CGameObject* parent, const char
     if (!m_Texture) m_Texture = CTextureContainer::Load(m_Path.c_str(), m_Flags);
 }
 
-CTextureObject::~CTextureObject() { CTextureObject::DeleteDeviceObjects(); }
+CTextureObject::~CTextureObject() {
+    CTextureObject::DeleteDeviceObjects();
+}
 
 void CTextureObject::DeleteDeviceObjects() {
     if (m_Texture) CTextureContainer::Release(m_Texture);
     m_Texture = nullptr;
 }
 
-void CTextureObject::OnParentDeleted(CGameObject*) { delete this; }
+void CTextureObject::OnParentDeleted(CGameObject*) {
+    delete this;
+}
 
 void CTextureObject::RestoreDeviceObjects() {
     if (!m_Texture) m_Texture = CTextureContainer::Load(m_Path.c_str(), m_Flags);

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (int64_t(w) * h > 256 * 256) return 0;
     SImage level = ResizeImage(img, w / 2 + 1, h / 3 + 1);
     int levels = MipLevelCount(level.width, level.height);
-    for (int i = 1; i < levels; ++i)
-        level = ResizeImage(level, level.width / 2, level.height / 2);
+    for (int i = 1; i < levels; ++i) level = ResizeImage(level, level.width / 2, level.height / 2);
     if (level.width != 1 || level.height != 1) __builtin_trap();
     return 0;
 }

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteFile("Sprites/Fuzz.spr", data + 1, size - 1);
         CSpriteDefinition* d = CSpriteDefinition::Open("Fuzz.spr");
         if (d) {
-            if (d->m_Columns < 1 || d->m_Rows < 1 || d->m_FrameCount != d->m_Columns * d->m_Rows) __builtin_trap();
+            if (d->m_Columns < 1 || d->m_Rows < 1 || d->m_FrameCount != d->m_Columns * d->m_Rows)
+                __builtin_trap();
             for (float phase : {0.0f, 0.3f, 0.999f, 1.0f}) {
                 int frame = CSpriteSequencer::FrameForPhase(phase, d->m_FrameCount);
                 if (frame < 0 || frame >= d->m_FrameCount) __builtin_trap();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -19,17 +19,25 @@ struct Rgba {
 // Pictures written by ImageMagick in the formats and depths other programs
 // produce: a 16 x 16 square of four 8 x 8 quadrants.
 class ImageFiles : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         root = fs::temp_directory_path() / ("vortizen-image-" + std::to_string(::getpid()));
         fs::create_directories(root);
-        ASSERT_EQ(Run("-size 8x8 xc:#FF0000 xc:#00FF00 +append \\( -size 8x8 xc:#0000FF xc:#FFFFFF +append \\) "
-                      "-append " + Q("colour.png")), 0)
+        ASSERT_EQ(
+            Run("-size 8x8 xc:#FF0000 xc:#00FF00 +append \\( -size 8x8 xc:#0000FF xc:#FFFFFF +append \\) "
+                "-append " +
+                Q("colour.png")),
+            0)
             << "ImageMagick (convert) is needed";
-        ASSERT_EQ(Run("-size 8x8 xc:#000000 xc:#555555 +append \\( -size 8x8 xc:#AAAAAA xc:#FFFFFF +append \\) "
-                      "-append -colorspace Gray " + Q("grey.png")), 0);
+        ASSERT_EQ(
+            Run("-size 8x8 xc:#000000 xc:#555555 +append \\( -size 8x8 xc:#AAAAAA xc:#FFFFFF +append \\) "
+                "-append -colorspace Gray " +
+                Q("grey.png")),
+            0);
         ASSERT_EQ(Run("-size 8x8 xc:#FF000080 xc:#00FF00FF +append \\( -size 8x8 xc:#0000FF00 xc:#FFFFFF40 "
-                      "+append \\) -append " + Q("alpha.png")), 0);
+                      "+append \\) -append " +
+                      Q("alpha.png")),
+                  0);
     }
     static void TearDownTestSuite() { fs::remove_all(root); }
 
@@ -51,7 +59,8 @@ class ImageFiles : public ::testing::Test {
         const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
-    static void ExpectQuadrants(const SImage& img, const Rgba (&want)[4], int tolerance, const std::string& what) {
+    static void ExpectQuadrants(const SImage& img, const Rgba (&want)[4], int tolerance,
+                                const std::string& what) {
         ASSERT_EQ(img.width, 16) << what;
         ASSERT_EQ(img.height, 16) << what;
         ASSERT_EQ(img.rgba.size(), 16u * 16u * 4u) << what;
@@ -173,8 +182,9 @@ TEST_F(ImageFiles, BrokenDataIsRefusedWithAReason) {
 
 // A PNG header announcing 10000 x 10000 pixels is refused before decoding.
 TEST(Image, HugeHeaderIsRefused) {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> png = {0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,    0, 0,
+                                13,   'I',  'H', 'D', 'R',  0,    0,    0x27, 0x10, 0, 0,
+                                0x27, 0x10, 8,   6,   0,    0,    0,    0,    0,    0, 0};
     int w = 0, h = 0;
     EXPECT_FALSE(GetImageInfo(png.data(), png.size(), &w, &h));
     SImage img;

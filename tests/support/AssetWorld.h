@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "support/ObjectWorld.h"
-#include "support/TempHome.h"
-#include "support/TestImages.h"
 #include "engine/core/Log.h"
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/TextureContainer.h"
 #include "platform/Boxes.h"
 #include "platform/gfx/GfxDevice.h"
+#include "support/ObjectWorld.h"
+#include "support/TempHome.h"
+#include "support/TestImages.h"
 
 class AssetWorld : public ObjectWorld {
 protected:
@@ -35,7 +35,9 @@ protected:
         device->Release();
         SetBoxPolicy({});
     }
-    void WriteFile(const std::string& relative, const std::string& text) { home.Write("work/" + relative, text); }
+    void WriteFile(const std::string& relative, const std::string& text) {
+        home.Write("work/" + relative, text);
+    }
     static bool Logged(const std::string& text, LogCategory category) {
         for (const auto& e : GetLogEntries())
             if (e.text == text && e.category == category) return true;

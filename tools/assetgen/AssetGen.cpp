@@ -43,8 +43,10 @@ std::vector<double> CRecipe::Nums(const char* name) const {
         out.push_back(v);
         s = end;
         while (*s == ' ') ++s;
-        if (*s == ',') ++s;
-        else if (*s) Error(std::string("attribute ") + name + " is not a list of numbers");
+        if (*s == ',')
+            ++s;
+        else if (*s)
+            Error(std::string("attribute ") + name + " is not a list of numbers");
     }
     return out;
 }
@@ -86,7 +88,8 @@ void CRecipe::Error(const std::string& what) const {
 std::string WithExtension(const std::string& path, const char* ext) {
     size_t slash = path.find_last_of("\\/");
     size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path.substr(0, dot) + ext;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        return path.substr(0, dot) + ext;
     return path + ext;
 }
 

@@ -13,13 +13,13 @@ namespace assetgen {
 // Every attribute is kept as text; the typed getters take a default for a
 // missing attribute and fail the recipe (Error()) for a malformed one.
 class CRecipe {
-  public:
+public:
     std::string kind;       // element name: Texture, Font, Sprite, Sound, Music, Movie, Mesh...
     std::string generator;  // the "Generator" attribute
     std::string output;     // the "Output" attribute, backslashes as in the game's data
     std::string file;       // recipe file it came from, for messages
     std::map<std::string, std::string> attrs;
-    std::string text;       // the element's text, if any (e.g. a sprite file's body)
+    std::string text;  // the element's text, if any (e.g. a sprite file's body)
 
     bool Has(const char* name) const { return attrs.count(name) != 0; }
     std::string Str(const char* name, const std::string& def = "") const;
@@ -38,14 +38,14 @@ class CRecipe {
 // Where a generator writes. Every file goes through Write so that the manifest
 // lists it and unchanged bytes leave the file (and its time stamp) alone.
 class COutput {
-  public:
+public:
     explicit COutput(std::string root) : m_root(std::move(root)) {}
     // Path as the game names it ("Fonts\Courier.png"); folders are made on demand.
     void Write(const std::string& gamePath, const std::vector<uint8_t>& bytes);
     const std::vector<std::string>& Written() const { return m_written; }
     const std::string& Root() const { return m_root; }
 
-  private:
+private:
     std::string m_root;
     std::vector<std::string> m_written;
 };

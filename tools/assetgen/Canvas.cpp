@@ -112,8 +112,7 @@ void CCanvas::DropShadow(float dx, float dy, float radius, SRGBA colour) {
     for (int y = 0; y < m_h; ++y)
         for (int x = 0; x < m_w; ++x) {
             int sx = int(std::lround(x - dx)), sy = int(std::lround(y - dy));
-            alpha[size_t(y) * m_w + x] =
-                (sx >= 0 && sy >= 0 && sx < m_w && sy < m_h) ? At(sx, sy).a : 0.0f;
+            alpha[size_t(y) * m_w + x] = (sx >= 0 && sy >= 0 && sx < m_w && sy < m_h) ? At(sx, sy).a : 0.0f;
         }
     int r = std::max(1, int(std::lround(radius / 1.7f)));
     // One pass of a box blur along lines of `len` values `step` apart.
@@ -145,7 +144,9 @@ void AppendBytes(void* context, void* data, int size) {
     auto* p = static_cast<uint8_t*>(data);
     out->insert(out->end(), p, p + size);
 }
-uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(Clamp01(v) * 255.0f));
+}
 }  // namespace
 
 CCanvas CCanvas::Shrunk(int factor) const {

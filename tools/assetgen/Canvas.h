@@ -18,21 +18,33 @@ inline SRGBA Hex(uint32_t rrggbbaa) {
     return {((rrggbbaa >> 24) & 255) / 255.0f, ((rrggbbaa >> 16) & 255) / 255.0f,
             ((rrggbbaa >> 8) & 255) / 255.0f, (rrggbbaa & 255) / 255.0f};
 }
-inline SRGBA FromArray(const float c[4]) { return {c[0], c[1], c[2], c[3]}; }
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline float Mix(float a, float b, float t) { return a + (b - a) * t; }
+inline SRGBA FromArray(const float c[4]) {
+    return {c[0], c[1], c[2], c[3]};
+}
+inline float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline float Mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline SRGBA Mix(SRGBA a, SRGBA b, float t) {
     return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
 }
-inline SRGBA Scale(SRGBA c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
-inline SRGBA WithAlpha(SRGBA c, float a) { return {c.r, c.g, c.b, a}; }
+inline SRGBA Scale(SRGBA c, float s) {
+    return {c.r * s, c.g * s, c.b * s, c.a};
+}
+inline SRGBA WithAlpha(SRGBA c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 inline float SmoothStep(float e0, float e1, float x) {
     float t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
 // Coverage of a pixel by a shape whose signed distance (negative inside) is d,
 // with an edge softness of aa pixels.
-inline float Coverage(float d, float aa = 1.0f) { return Clamp01(0.5f - d / aa); }
+inline float Coverage(float d, float aa = 1.0f) {
+    return Clamp01(0.5f - d / aa);
+}
 
 // Signed distances, in the units of the point (pixels as a rule).
 float SdCircle(float px, float py, float cx, float cy, float r);
@@ -52,7 +64,7 @@ float PeriodicNoise(float x, float y, int period, uint32_t seed);
 float PeriodicFbm(float x, float y, int period, int octaves, float gain, uint32_t seed);
 
 class CCanvas {
-  public:
+public:
     CCanvas(int w, int h, SRGBA fill = {});
     int W() const { return m_w; }
     int H() const { return m_h; }
@@ -101,7 +113,7 @@ class CCanvas {
     // the average of the block it covers (colour weighted by alpha).
     CCanvas Shrunk(int factor) const;
 
-  private:
+private:
     int m_w, m_h;
     std::vector<SRGBA> m_px;
 };

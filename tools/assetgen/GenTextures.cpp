@@ -101,11 +101,16 @@ void CaptionCorner(const CRecipe& r, COutput& out) {
     r.Size("Size", w, h, 64, 64);
     std::string corner = r.Str("Corner");
     float cx, cy;
-    if (corner == "TopLeft") cx = float(w), cy = float(h);
-    else if (corner == "TopRight") cx = 0, cy = float(h);
-    else if (corner == "BottomLeft") cx = float(w), cy = 0;
-    else if (corner == "BottomRight") cx = 0, cy = 0;
-    else r.Error("Corner must be TopLeft, TopRight, BottomLeft or BottomRight");
+    if (corner == "TopLeft")
+        cx = float(w), cy = float(h);
+    else if (corner == "TopRight")
+        cx = 0, cy = float(h);
+    else if (corner == "BottomLeft")
+        cx = float(w), cy = 0;
+    else if (corner == "BottomRight")
+        cx = 0, cy = 0;
+    else
+        r.Error("Corner must be TopLeft, TopRight, BottomLeft or BottomRight");
     float radius = float(std::min(w, h)) - 0.5f;
     CCanvas img(w, h, {1, 1, 1, 0});
     img.Paint([&](float x, float y) {
@@ -147,8 +152,8 @@ void Cursor(const CRecipe& r, COutput& out) {
     int w, h;
     r.Size("Size", w, h, 32, 32);
     float s = w / 32.0f;
-    std::vector<float> arrow = {0.6f, 0.6f, 0.6f, 22.5f, 6.0f, 17.6f, 10.2f, 26.6f,
-                                14.0f, 25.0f, 9.9f, 16.4f, 16.8f, 16.4f};
+    std::vector<float> arrow = {0.6f,  0.6f,  0.6f,  22.5f, 6.0f,  17.6f, 10.2f,
+                                26.6f, 14.0f, 25.0f, 9.9f,  16.4f, 16.8f, 16.4f};
     for (float& v : arrow) v *= s;
     SRGBA bladeTop = Hex(0xFFFFFFFF), bladeBottom = Hex(0x9FE8FFFF), outline = Hex(0x0B1030FF);
     CCanvas img(w, h);
@@ -176,8 +181,8 @@ void Icon(const CRecipe& r, COutput& out) {
     float S = float(std::min(w, h)), c0 = S * 0.5f;
     const uint32_t sphere[7] = {0xFF3B3BFF, 0xFF7BD5FF, 0xFF9A1FFF, 0x3BE36BFF,
                                 0xB07A4AFF, 0x3B8BFFFF, 0xA45BFFFF};
-    SRGBA ringA = Hex(0x7A3BFFFF), ringB = Hex(0xFF3DBEFF), ground = Hex(0x0B1030FF),
-          tile = Hex(0x1E2A66FF), tileEdge = Hex(0x3FD8FFFF), eye = Hex(0x7FF6FFFF);
+    SRGBA ringA = Hex(0x7A3BFFFF), ringB = Hex(0xFF3DBEFF), ground = Hex(0x0B1030FF), tile = Hex(0x1E2A66FF),
+          tileEdge = Hex(0x3FD8FFFF), eye = Hex(0x7FF6FFFF);
     int samples = S < 64 ? 4 : 2;
     CCanvas img(w, h);
     img.Paint(
@@ -209,7 +214,8 @@ void Icon(const CRecipe& r, COutput& out) {
                 float lx = (x - sx) / sr + 0.35f, ly = (y - sy) / sr + 0.35f;
                 float shade = Clamp01(1.1f - 0.55f * std::hypot(lx, ly));
                 SRGBA sc = Scale(Hex(sphere[i]), 0.45f + 0.75f * shade);
-                float spec = Coverage(SdCircle(x, y, sx - sr * 0.35f, sy - sr * 0.38f, sr * 0.22f), sr * 0.25f);
+                float spec =
+                    Coverage(SdCircle(x, y, sx - sr * 0.35f, sy - sr * 0.38f, sr * 0.22f), sr * 0.25f);
                 sc = Mix(sc, SRGBA{1, 1, 1, 1}, spec * 0.85f);
                 c = Mix(c, sc, Coverage(d, 1.0f));
             }
@@ -218,7 +224,8 @@ void Icon(const CRecipe& r, COutput& out) {
             float de = std::hypot(dx, dy);
             c = Mix(c, eye, Clamp01(std::exp(-(de - eyeR) / (S * 0.05f))) * 0.6f);
             c = Mix(c, eye, Coverage(de - eyeR, 1.0f));
-            c = Mix(c, ground, Coverage(SdRoundBox(x, y, c0, c0, eyeR * 0.22f, eyeR * 0.7f, eyeR * 0.2f), 1.0f));
+            c = Mix(c, ground,
+                    Coverage(SdRoundBox(x, y, c0, c0, eyeR * 0.22f, eyeR * 0.7f, eyeR * 0.2f), 1.0f));
             // The outer ring.
             float ringT = 0.5f + 0.5f * std::sin(ang + 0.8f);
             SRGBA ring = Mix(ringA, ringB, ringT);

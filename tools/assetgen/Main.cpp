@@ -114,9 +114,12 @@ int main(int argc, char** argv) {
     fs::path recipes, out, manifestPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string opt = argv[i];
-        if (opt == "--recipes") recipes = argv[i + 1];
-        else if (opt == "--out") out = argv[i + 1];
-        else if (opt == "--manifest") manifestPath = argv[i + 1];
+        if (opt == "--recipes")
+            recipes = argv[i + 1];
+        else if (opt == "--out")
+            out = argv[i + 1];
+        else if (opt == "--manifest")
+            manifestPath = argv[i + 1];
     }
     if (recipes.empty() || out.empty()) {
         std::fprintf(stderr, "usage: assetgen --recipes DIR --out DIR [--manifest FILE]\n");
@@ -145,9 +148,11 @@ int main(int argc, char** argv) {
         for (const auto& r : all)
             for (const auto& [name, value] : r.attrs) {
                 if (value.empty() || value.size() > 4096) continue;
-                fs::path p = fs::path(value).is_absolute() ? fs::path(value) : fs::path(r.file).parent_path() / value;
+                fs::path p =
+                    fs::path(value).is_absolute() ? fs::path(value) : fs::path(r.file).parent_path() / value;
                 std::error_code ec;
-                if (fs::is_regular_file(p, ec) && ReadFile(p, bytes)) key = Fnv(key, bytes.data(), bytes.size());
+                if (fs::is_regular_file(p, ec) && ReadFile(p, bytes))
+                    key = Fnv(key, bytes.data(), bytes.size());
             }
         char keyText[32];
         std::snprintf(keyText, sizeof keyText, "%016llx", static_cast<unsigned long long>(key));

@@ -20,7 +20,8 @@ protected:
         std::string gph = "<Glyphs>";
         for (int i = 0; i < 96; ++i) {
             float w = (32 + i == 'W') ? 0.1f : 0.05f;
-            gph += "<Glyph UVs=\"" + std::to_string(i * 0.01f) + ",0.2," + std::to_string(i * 0.01f + w) + ",0.3\"/>";
+            gph += "<Glyph UVs=\"" + std::to_string(i * 0.01f) + ",0.2," + std::to_string(i * 0.01f + w) +
+                   ",0.3\"/>";
         }
         WriteFile("Fonts/Small.gph", gph + "</Glyphs>");
         ASSERT_TRUE(ReadGlyphFile(2, "Fonts\\Small.gph"));
@@ -38,7 +39,8 @@ TEST_F(Fonts, CharactersMapToGlyphs) {
     struct Case {
         char c;
         int glyph;
-    } cases[] = {{' ', 0}, {'A', 33}, {'~', 94}, {char(127), 95}, {'\n', 0}, {'\0', 0}, {char(0xE9), 0}, {char(0x80), 0}};
+    } cases[] = {{' ', 0},  {'A', 33}, {'~', 94},       {char(127), 95},
+                 {'\n', 0}, {'\0', 0}, {char(0xE9), 0}, {char(0x80), 0}};
     for (auto c : cases) EXPECT_EQ(GlyphIndex(c.c), c.glyph) << int(c.c);
 }
 
@@ -84,8 +86,9 @@ TEST_F(Fonts, QuadsRunEdgeToEdge) {
     std::vector<STextVertex> v(8);
     BuildTextVertices(2, "AW", 10.0f, v.data());
     // Lower-left, upper-left, lower-right, upper-right; A is 5 pixels, W 10.
-    const float want[8][4] = {{0, 10, 0.33f, 0.3f}, {0, 0, 0.33f, 0.2f},  {5, 10, 0.38f, 0.3f},  {5, 0, 0.38f, 0.2f},
-                              {5, 10, 0.55f, 0.3f}, {5, 0, 0.55f, 0.2f}, {15, 10, 0.65f, 0.3f}, {15, 0, 0.65f, 0.2f}};
+    const float want[8][4] = {{0, 10, 0.33f, 0.3f},  {0, 0, 0.33f, 0.2f},  {5, 10, 0.38f, 0.3f},
+                              {5, 0, 0.38f, 0.2f},   {5, 10, 0.55f, 0.3f}, {5, 0, 0.55f, 0.2f},
+                              {15, 10, 0.65f, 0.3f}, {15, 0, 0.65f, 0.2f}};
     for (int i = 0; i < 8; ++i) {
         EXPECT_NEAR(v[size_t(i)].x, want[i][0], 1e-4) << i;
         EXPECT_NEAR(v[size_t(i)].y, want[i][1], 1e-4) << i;
@@ -152,7 +155,8 @@ TEST_F(Fonts, TextsRebuildOnlyWhenTheStringOrHeightChanges) {
 }
 
 TEST_F(Fonts, AnAnchoredTitleIsCentredOnItsPointOnScreen) {
-    for (int i = 0; i < 96; ++i) GlyphTable[0][i] = {0, 0, 0.1f, 0.1f};  // font 0 measures: 10 px per glyph at 10
+    for (int i = 0; i < 96; ++i)
+        GlyphTable[0][i] = {0, 0, 0.1f, 0.1f};  // font 0 measures: 10 px per glyph at 10
     BackBufferDesc.Width = 200;
     BackBufferDesc.Height = 100;
     Matrix look;
@@ -192,8 +196,10 @@ TEST(DataFonts, FourGlyphFilesOfNinetySixGlyphs) {
         }
         // Proportional faces: "i" is narrower than "W"; monospaced: equal.
         float i = GetTextWidth(1, "i", 10), w = GetTextWidth(1, "W", 10);
-        if (std::string(name) == "Courier") EXPECT_NEAR(i, w, 1e-4);
-        else EXPECT_LT(i, w) << name;
+        if (std::string(name) == "Courier")
+            EXPECT_NEAR(i, w, 1e-4);
+        else
+            EXPECT_LT(i, w) << name;
     }
     for (auto& g : GlyphTable[1]) g = FRECT{};
 }

@@ -11,7 +11,8 @@ protected:
         AssetWorld::SetUp();
         WriteSolidPng("Sprites/Grid.png", 256, 64, 0xFFFFFFFF);
         WriteFile("Sprites/Grid.spr",
-                  "<Sprite Columns=\"4\" Rows=\"2\" PlaySpeed=\"2\" TextureFlags=\"0\" TextureFilename=\"Grid.png\"/>");
+                  "<Sprite Columns=\"4\" Rows=\"2\" PlaySpeed=\"2\" TextureFlags=\"0\" "
+                  "TextureFilename=\"Grid.png\"/>");
     }
     // One frame: timers, then the frame-move pass.
     void Step(double seconds) {
@@ -26,7 +27,10 @@ TEST_F(Sprites, FrameRectanglesOfTheGrid) {
     struct Case {
         int frame;
         FRECT uv;
-    } cases[] = {{0, {0, 0, 0.25f, 0.5f}}, {3, {0.75f, 0, 1, 0.5f}}, {5, {0.25f, 0.5f, 0.5f, 1}}, {7, {0.75f, 0.5f, 1, 1}}};
+    } cases[] = {{0, {0, 0, 0.25f, 0.5f}},
+                 {3, {0.75f, 0, 1, 0.5f}},
+                 {5, {0.25f, 0.5f, 0.5f, 1}},
+                 {7, {0.75f, 0.5f, 1, 1}}};
     for (const Case& c : cases) {
         s->m_FrameIndex = c.frame;
         FRECT r = s->GetFrameUV();
@@ -44,7 +48,8 @@ TEST_F(Sprites, PhaseFrameArithmetic) {
     struct Case {
         float phase;
         int frames, frame;
-    } cases[] = {{0.5f, 8, 4}, {0.0f, 8, 0}, {0.999f, 8, 7}, {1.0f, 8, 7}, {0.5f, 1, 0}, {0.26f, 4, 1}, {-0.3f, 4, -1}};  // toward zero, as written
+    } cases[] = {{0.5f, 8, 4}, {0.0f, 8, 0},  {0.999f, 8, 7}, {1.0f, 8, 7},
+                 {0.5f, 1, 0}, {0.26f, 4, 1}, {-0.3f, 4, -1}};  // toward zero, as written
     for (auto c : cases) EXPECT_EQ(CSpriteSequencer::FrameForPhase(c.phase, c.frames), c.frame) << c.phase;
 }
 
@@ -77,7 +82,8 @@ TEST_F(Sprites, ALoopWrapsAndAPausedOneHolds) {
 }
 
 TEST_F(Sprites, ScrollingStartsAtCreationAndNeverWraps) {
-    WriteFile("Sprites/Scroll.spr", "<Sprite TUScrollSpeed=\"0.5\" TVScrollSpeed=\"-0.25\" TextureFilename=\"Grid.png\"/>");
+    WriteFile("Sprites/Scroll.spr",
+              "<Sprite TUScrollSpeed=\"0.5\" TVScrollSpeed=\"-0.25\" TextureFilename=\"Grid.png\"/>");
     Advance(3.0);  // time before the sequencer exists does not count
     CSpriteSequencer* s = CSpriteSequencer::Create(0, nullptr, "Scroll.spr", 1.0f, 1);
     Step(4.0);
@@ -137,7 +143,8 @@ TEST_F(Sprites, MissingOrOutsideFilesGiveTheBoxAndNoSequencer) {
 
 TEST_F(Sprites, AnEmptyGridIsReportedAndReadAsOne) {
     WriteFile("Sprites/Zero.spr", "<Sprite Columns=\"0\" Rows=\"-3\" TextureFilename=\"Grid.png\"/>");
-    WriteFile("Sprites/Huge.spr", "<Sprite Columns=\"100000\" Rows=\"100000\" TextureFilename=\"Grid.png\"/>");
+    WriteFile("Sprites/Huge.spr",
+              "<Sprite Columns=\"100000\" Rows=\"100000\" TextureFilename=\"Grid.png\"/>");
     CSpriteSequencer* s = CSpriteSequencer::Create(0, nullptr, "Zero.spr", 1.0f, 1);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->m_Definition->m_Columns, 1);

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Font.h"
 #include "engine/core/TextureContainer.h"
-#include "engine/core/Device.h"
 #include "platform/Boxes.h"
 #include "support/DeviceWorld.h"
 
@@ -29,7 +29,8 @@ protected:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 uint32_t c = px[size_t(y) * width + x];
-                bool lit = redOnly ? (Red(c) > 160 && Green(c) < 60 && Blue(c) < 60) : (Red(c) > 160 && Green(c) > 160);
+                bool lit = redOnly ? (Red(c) > 160 && Green(c) < 60 && Blue(c) < 60)
+                                   : (Red(c) > 160 && Green(c) > 160);
                 if (!lit) continue;
                 ++ink.count;
                 ++ink.columns[size_t(x)];

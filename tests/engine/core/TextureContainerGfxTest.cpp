@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/core/Effect.h"
 #include "engine/core/Device.h"
+#include "engine/core/Effect.h"
 #include "platform/Boxes.h"
 #include "support/DeviceWorld.h"
 #include "support/TestImages.h"

@@ -6,16 +6,16 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/TempHome.h"
-#include "support/TestImages.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "platform/gfx/GfxDevice.h"
+#include "support/TempHome.h"
+#include "support/TestImages.h"
 
 namespace {
 
 class TextureCache : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         device = CreateRecordingDevice(64, 64);
         SetTextureDevice(device);
@@ -119,7 +119,8 @@ TEST_F(TextureCache, QualityReductionAndPowerOfTwoSizes) {
 TEST(TextureSizes, NearestPowerOfTwoAndCompanionPath) {
     struct Case {
         int side, want;
-    } cases[] = {{100, 128}, {96, 64}, {1, 2}, {0, 2}, {3, 2}, {24576, 16384}, {24577, 24577}, {16384, 16384}};
+    } cases[] = {{100, 128}, {96, 64},       {1, 2},         {0, 2},
+                 {3, 2},     {24576, 16384}, {24577, 24577}, {16384, 16384}};
     for (auto c : cases) EXPECT_EQ(NearestPowerOfTwo(c.side), c.want) << c.side;
     EXPECT_EQ(ReducedTexturePath("Textures\\Rock.png"), "Textures\\RockReduced.png");
     EXPECT_EQ(ReducedTexturePath("a.b"), "Reduceda.b");
