@@ -269,6 +269,18 @@ TEST_F(NetworkTest, FramesAreDispatchedWholeWhateverTheSplit) {
     EXPECT_NE(ServerSocket, NO_SOCKET);
 }
 
+TEST_F(NetworkTest, EveryFrameThatHasArrivedIsDispatchedBeforeTheNextGameFrame) {
+    ConnectWithVersionCheck();
+    // 400 frames of about 200 bytes: more than one notification reads (64 KiB).
+    for (int i = 0; i < 400; ++i) peer.Send(SPacketNotification(std::string(200, '-') + std::to_string(i)).Encode());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all of it on the client's side
+    // The main loop runs a frame only when no message waits: drain once, as it does.
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    ASSERT_EQ(g_calls.size(), 400u);
+    EXPECT_EQ(g_calls.back(), "notification:" + std::string(200, '-') + "399");
+}
+
 TEST_F(NetworkTest, AFrameShorterThanItsHeaderLosesTheConnection) {
     for (uint8_t length : {0, 1}) {
         ConnectWithVersionCheck();
