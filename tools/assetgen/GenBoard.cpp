@@ -10,46 +10,12 @@
 
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/SpriteSheet.h"
 
 namespace assetgen {
 namespace {
 
 const float kPi = 3.14159265f;
-
-// Writes the sprite file beside the sheet.
-void WriteSprite(const CRecipe& r, COutput& out, int cols, int rows) {
-    std::string png = WithExtension(r.output, ".png");
-    std::string name = png.substr(png.find_last_of('\\') + 1);
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Sprite Columns=\"%d\" Rows=\"%d\" PlaySpeed=\"%g\" "
-                  "TextureFlags=\"3\" TextureFilename=\"%s\"/>\r\n",
-                  cols, rows, r.Num("PlaySpeed", 1.0), name.c_str());
-    std::string s(text);
-    out.Write(WithExtension(r.output, ".spr"), std::vector<uint8_t>(s.begin(), s.end()));
-}
-
-// Paints every frame of a sheet: f(t, x, y) with t the frame's share 0..1 of
-// the animation and x, y the point in the cell, -1..1 from the cell's centre.
-template <class F>
-void Sheet(const CRecipe& r, COutput& out, int defCols, int defRows, F f) {
-    int cols = r.Int("Columns", defCols), rows = r.Int("Rows", defRows);
-    int size = r.Int("FrameSize", 128);
-    if (cols < 1 || rows < 1 || size < 8) r.Error("bad sheet layout");
-    int frames = cols * rows;
-    CCanvas img(cols * size, rows * size);
-    float half = size * 0.5f;
-    img.Paint(
-        [&](float px, float py) {
-            int cx = std::min(int(px / size), cols - 1), cy = std::min(int(py / size), rows - 1);
-            int frame = cy * cols + cx;
-            float t = frames > 1 ? float(frame) / float(frames - 1) : 0.0f;
-            return f(t, (px - cx * size - half) / half, (py - cy * size - half) / half, 1.0f / half);
-        },
-        2);
-    out.Write(WithExtension(r.output, ".png"), img.EncodePNG());
-    WriteSprite(r, out, cols, rows);
-}
 
 SRGBA White(float a) { return {1, 1, 1, Clamp01(a)}; }
 

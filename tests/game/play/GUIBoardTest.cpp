@@ -22,21 +22,11 @@
 #include "game/play/Tuning.h"
 #include "platform/Random.h"
 #include "support/ObjectWorld.h"
+#include "support/TestBoardFrame.h"
 
 namespace {
 
-// The board frame: a 1000 px square about (500, 500).
-class TestFrame : public CGUIBase {
-public:
-    explicit TestFrame(CGUIBase* root) : CGUIBase(0, root) {
-        rect = {0, 0, 1000, 1000};
-        BoardFrame = this;
-    }
-    ~TestFrame() override {
-        if (BoardFrame == this) BoardFrame = nullptr;
-    }
-    uint32_t GetObjectType() override { return GUI_GAME_BOARD; }
-};
+using TestFrame = TestBoardFrame;
 
 class TestShip : public CGUIBase {
 public:
