@@ -196,6 +196,7 @@ struct SGfxTestHooks {
     HRESULT cooperativeLevel = D3D_OK;  // reported by TestCooperativeLevel
     bool failReset = false;
     bool failCreate = false;             // CreateGfxDevice fails
+    int failCreateCount = 0;             // so many next creations fail
     uint32_t shaderVersion = 0;          // 0: report 3.0
 };
 SGfxTestHooks& GfxTestHooks();

@@ -1268,6 +1268,10 @@ bool GfxInitialise(D3DADAPTER_IDENTIFIER9* identifier) {
 HRESULT CreateGfxDevice(HWND hwnd, const D3DPRESENT_PARAMETERS& params, IGfxDevice** device) {
     if (!device || !hwnd || !hwnd->sdl) return D3DERR_INVALIDCALL;
     *device = nullptr;
+    if (GfxTestHooks().failCreateCount > 0) {
+        --GfxTestHooks().failCreateCount;
+        return D3DERR_NOTAVAILABLE;
+    }
     if (GfxTestHooks().failCreate || !StartVideo()) return D3DERR_NOTAVAILABLE;
     SDL_Window* window = hwnd->sdl;
     SetContextAttributes();

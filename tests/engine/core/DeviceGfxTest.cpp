@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "platform/Boxes.h"
@@ -280,6 +281,54 @@ TEST_F(EngineDevice, BrokenEffectShowsItsBoxAndEndsWithAnError) {
     EXPECT_EXIT(CreateDevice(RECT{0, 0, kW, kH}), ::testing::ExitedWithCode(1),
                 "ERROR: Particle FX file failed to load from file");
     EXPECT_TRUE(PathExists("Logs\\Log.log"));
+}
+
+TEST_F(EngineDevice, FailedFullScreenCreationFallsBackToADefaultWindow) {
+    Windowed = 0;
+    GfxTestHooks().failCreateCount = 1;
+    ASSERT_EQ(CreateDevice(RECT{0, 0, kW, kH}), D3D_OK);
+    auto boxes = GetBoxRecord();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].caption, "CreateDevice() Error");
+    EXPECT_EQ(boxes[0].text,
+              "CreateDevice() failed.\n\nBackBufferWidth  = 200\nBackBufferHeight = 150\nFullscreen Mode\n\nClick OK "
+              "to try to build a default window.");
+    EXPECT_EQ(Windowed, 1);  // saved as windowed at exit
+    EXPECT_NE(RHWEffect, nullptr);
+    // Failing twice: the second box, and the flag as it was.
+    CGameObject::DeleteAllDeviceObjects();
+    ReleaseDevice();
+    Windowed = 0;
+    GfxTestHooks().failCreateCount = 2;
+    ClearBoxRecord();
+    EXPECT_EQ(CreateDevice(RECT{0, 0, kW, kH}), E_FAIL);
+    boxes = GetBoxRecord();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "CreateDevice() failed to create a default window. The program will now exit.");
+    EXPECT_EQ(Windowed, 0);
+    Windowed = 1;
+}
+
+TEST_F(EngineDevice, ShaderModeTwoSendsNeitherLightArraysNorTheEyePoint) {
+    Create();
+    CreateLevelTimers();
+    Matrix world;
+    world.m[3][0] = 5;
+    auto* camera = new CCamera(world, 1, 1, {0, 0, 1, 1});
+    std::vector<float> eye;
+    for (int mode : {2, 0}) {
+        ShaderMode = mode;
+        SetCameraConstants(camera);
+        ASSERT_TRUE(LightsEffect->GetFloats("vecEyePointAndSpecularPower", eye));
+        EXPECT_EQ(eye[0], mode == 2 ? 0.0f : 5.0f) << mode;
+    }
+    // The screen size and the missing fades: no fade ramp gives 0.
+    std::vector<float> v;
+    ASSERT_TRUE(RHWEffect->GetFloats("vecScreenSize", v));
+    EXPECT_EQ(v[0], (float)kW);
+    ASSERT_TRUE(RHWEffect->GetFloats("fColorFactor", v));
+    EXPECT_EQ(v[0], 0.0f);
+    DeleteAllObjects();
 }
 
 TEST_F(EngineDevice, LowShaderModelGivesTheShaderBoxAndFails) {
