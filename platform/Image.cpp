@@ -154,11 +154,6 @@ bool LoadImageFile(const char* path, SImage* out, std::string* error) {
 }
 
 namespace {
-struct STap {
-    int index;
-    float weight;
-};
-
 // Mirrors an index into 0..n-1 (any distance outside, for very small pictures).
 int Mirror(int i, int n) {
     int period = 2 * n;
@@ -168,23 +163,33 @@ int Mirror(int i, int n) {
 }
 
 // For each destination sample the source samples and weights of a tent filter:
-// as wide as one destination pixel when shrinking, bilinear when growing.
-std::vector<std::vector<STap>> TentTaps(int src, int dst) {
-    std::vector<std::vector<STap>> taps(static_cast<size_t>(dst));
+// as wide as one destination pixel when shrinking, bilinear when growing. Kept
+// in flat arrays: sample d uses entries first[d] .. first[d + 1] - 1.
+struct STaps {
+    std::vector<int> first, index;
+    std::vector<float> weight;
+};
+
+STaps TentTaps(int src, int dst) {
+    STaps taps;
     float scale = float(src) / float(dst);
     float radius = std::max(scale, 1.0f);
     for (int d = 0; d < dst; ++d) {
+        taps.first.push_back(int(taps.index.size()));
         float centre = (float(d) + 0.5f) * scale - 0.5f;
         int lo = int(std::floor(centre - radius)), hi = int(std::ceil(centre + radius));
         float sum = 0;
+        size_t start = taps.weight.size();
         for (int i = lo; i <= hi; ++i) {
             float w = 1.0f - std::fabs(float(i) - centre) / radius;
             if (w <= 0) continue;
-            taps[size_t(d)].push_back({Mirror(i, src), w});
+            taps.index.push_back(Mirror(i, src));
+            taps.weight.push_back(w);
             sum += w;
         }
-        for (STap& t : taps[size_t(d)]) t.weight /= sum;
+        for (size_t k = start; k < taps.weight.size(); ++k) taps.weight[k] /= sum;
     }
+    taps.first.push_back(int(taps.index.size()));
     return taps;
 }
 }  // namespace
@@ -201,25 +206,33 @@ SImage ResizeImage(const SImage& in, int width, int height) {
     out.rgba.assign(size_t(width) * height * 4, 0);
     if (in.width <= 0 || in.height <= 0 || in.rgba.size() < size_t(in.width) * in.height * 4) return out;
 
-    std::vector<std::vector<STap>> tx = TentTaps(in.width, width), ty = TentTaps(in.height, height);
+    STaps tx = TentTaps(in.width, width), ty = TentTaps(in.height, height);
     std::vector<float> rows(size_t(width) * in.height * 4);  // horizontal pass
-    for (int y = 0; y < in.height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float acc[4] = {};
-            for (const STap& t : tx[size_t(x)]) {
-                const uint8_t* p = &in.rgba[(size_t(y) * in.width + t.index) * 4];
-                for (int c = 0; c < 4; ++c) acc[c] += t.weight * p[c];
+    for (int y = 0; y < in.height; ++y) {
+        const uint8_t* src = &in.rgba[size_t(y) * in.width * 4];
+        float* dst = &rows[size_t(y) * width * 4];
+        for (int x = 0; x < width; ++x, dst += 4) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int k = tx.first[size_t(x)]; k < tx.first[size_t(x) + 1]; ++k) {
+                const uint8_t* p = src + size_t(tx.index[size_t(k)]) * 4;
+                float w = tx.weight[size_t(k)];
+                r += w * p[0], g += w * p[1], b += w * p[2], a += w * p[3];
             }
-            for (int c = 0; c < 4; ++c) rows[(size_t(y) * width + x) * 4 + c] = acc[c];
+            dst[0] = r, dst[1] = g, dst[2] = b, dst[3] = a;
         }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float acc[4] = {};
-            for (const STap& t : ty[size_t(y)])
-                for (int c = 0; c < 4; ++c) acc[c] += t.weight * rows[(size_t(t.index) * width + x) * 4 + c];
-            for (int c = 0; c < 4; ++c)  // the weights are positive: no value below 0
-                out.rgba[(size_t(y) * width + x) * 4 + c] = uint8_t(std::min(int(acc[c] + 0.5f), 255));
+    }
+    std::vector<float> acc(size_t(width) * 4);  // vertical pass, one output row at a time
+    for (int y = 0; y < height; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int k = ty.first[size_t(y)]; k < ty.first[size_t(y) + 1]; ++k) {
+            const float* row = &rows[size_t(ty.index[size_t(k)]) * width * 4];
+            float w = ty.weight[size_t(k)];
+            for (size_t i = 0; i < acc.size(); ++i) acc[i] += w * row[i];
         }
+        uint8_t* out8 = &out.rgba[size_t(y) * width * 4];
+        for (size_t i = 0; i < acc.size(); ++i)  // the weights are positive: no value below 0
+            out8[i] = uint8_t(std::min(int(acc[i] + 0.5f), 255));
+    }
     return out;
 }
 
