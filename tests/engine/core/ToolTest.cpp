@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ObjectTypes.h"
+#include "engine/core/XRef.h"
+#include "engine/gui/GUIBase.h"
+#include "engine/gui/GUIRoot.h"
+#include "engine/gui/GUITypes.h"
 #include "platform/Boxes.h"
 #include "support/ObjectWorld.h"
 #include "support/RecordingTool.h"
@@ -158,6 +162,61 @@ TEST_F(ToolTest, UnknownToolTypeShowsTheBoxAndBuildsNothing) {
     EXPECT_EQ(boxes[0].caption, "Tool Error");
     EXPECT_EQ(CGameObject::s_Last, before);
     EXPECT_EQ(CTool::s_First, nullptr);
+}
+
+class CHeardWidget : public CGUIBase {
+public:
+    explicit CHeardWidget(uint32_t id) : CGUIBase(0, nullptr) { m_Id = id; }
+    int OnMessage(uint32_t message, const SInputEvent& event, uint16_t controlId) override {
+        heard.push_back({message, event.kind, controlId, FocusObject == this});
+        return 1;
+    }
+    struct SHeard {
+        uint32_t message, kind;
+        uint16_t id;
+        bool focused;
+        bool operator==(const SHeard&) const = default;
+    };
+    std::vector<SHeard> heard;
+};
+
+TEST_F(ToolTest, PressFocusedControlClicksTheHoverObject) {
+    auto* widget = new CHeardWidget(7);
+    HoverObject = widget;
+    FocusObject = nullptr;
+    PressFocusedControl();
+    using H = CHeardWidget::SHeard;
+    EXPECT_EQ(widget->heard, (std::vector<H>{{GUI_MSG_BUTTON, 1, 7, false}, {GUI_MSG_BUTTON, 0, 7, true}}));
+    HoverObject = nullptr;
+    PressFocusedControl();  // nothing hovered: the focus is cleared
+    EXPECT_EQ(FocusObject, nullptr);
+    EXPECT_EQ(widget->heard.size(), 2u);
+}
+
+TEST_F(ToolTest, StickRepeatStepsAboutSixTimesASecondAndStartsAtTheDefaultSelection) {
+    auto* tool = new CRecordingTool();
+    HoverObject = nullptr;
+    auto step = [&](double seconds) {
+        Advance(seconds);
+        tool->FrameMove();
+        return tool->m_LastRepeatTime;
+    };
+    EXPECT_FLOAT_EQ(step(0.2), 0.0f);  // the stick at rest: no step
+    tool->m_AnalogY = 0.95f;
+    EXPECT_FLOAT_EQ(step(0.0), 0.2f);  // no hover object, no default: only the time
+    EXPECT_FLOAT_EQ(step(0.1), 0.2f);
+    EXPECT_FLOAT_EQ(step(0.1), 0.4f);
+
+    auto* widget = new CHeardWidget(3);
+    SetXRef(&DefaultJoystickSelection, widget);
+    NavigationSelectionHeld = false;
+    tool->m_AnalogY = 0;
+    tool->m_AnalogX = -0.95f;
+    EXPECT_FLOAT_EQ(step(0.2), 0.6f);
+    EXPECT_EQ(HoverObject, widget);
+    EXPECT_TRUE(NavigationSelectionHeld);
+    SetXRef(&DefaultJoystickSelection, nullptr);
+    NavigationSelectionHeld = false;
 }
 
 }  // namespace

@@ -306,6 +306,22 @@ TEST_F(InputWorld, WindowMessagesBecomeEvents) {
     EXPECT_EQ(h.back().event.y, 8);
 }
 
+TEST_F(InputWorld, MouseMovesReportTheCursorMotion) {
+    CUserControls controls;
+    auto* tool = new CRecordingTool({INPUT_CODE_MOUSE_MOVE});
+    POINT cursor;
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    controls.m_LastCursor = POINT{cursor.x + 5, cursor.y - 3};
+    controls.OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(12, 34));
+    controls.OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(13, 35));  // the cursor has not moved since
+    ExpectHeard(*tool, {{INPUT_CODE_MOUSE_MOVE, INPUT_KIND_MOVE, 0}});
+    EXPECT_EQ(tool->m_Heard[0].event.dx, -5);
+    EXPECT_EQ(tool->m_Heard[0].event.dy, 3);
+    EXPECT_EQ(tool->m_Heard[0].event.x, 12);
+    EXPECT_EQ(tool->m_Heard[0].event.y, 34);
+    EXPECT_EQ(controls.m_LastCursor.x, cursor.x);
+}
+
 // ---- Pads, through the display layer's virtual joystick ----------------------
 
 class PadWorld : public InputWorld {
