@@ -1,5 +1,6 @@
 #include "engine/core/MathUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -364,4 +365,8 @@ Vector3 HermiteStep(const Vector3& p0, const Vector3& p1, const Vector3& tangent
     float l = Length(diff) / scale;
     if (!(l >= 0.01f)) l = 0.01f;
     return Vec3Hermite(Vector3{}, tangent0, diff / l, tangent1, s) * l + p1;
+}
+
+SColor ColourFromLevel(float level, float alpha) {
+    return {1 - std::max(level - 0.5f, 0.0f), std::min(2 * level, 1.0f), 0, alpha};
 }

@@ -95,3 +95,6 @@ Matrix BuildLookAtMatrix(const Vector3& position, const Vector3& target);
 // relative to the distance / scale (at least 0.01).
 Vector3 HermiteStep(const Vector3& p0, const Vector3& p1, const Vector3& tangent0, const Vector3& tangent1,
                     float s, float scale);
+// Red through yellow to green as level runs 0..1: red = 1 - max(level - 0.5, 0),
+// green = min(2 level, 1), blue 0, with the alpha given (meters and bars).
+SColor ColourFromLevel(float level, float alpha);

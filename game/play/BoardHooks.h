@@ -23,12 +23,23 @@ struct SBoardHooks {
     bool (*killShip)() = nullptr;
     // Starts the respawn wait after a lost ship.
     void (*markShipLost)() = nullptr;
+    // A pickup of a kind (PickupKind) touched the ship.
+    void (*collectPickup)(CGameObject* ship, int kind) = nullptr;
+
+    // --- the board frame's children by their owners, made in this order after
+    // the eye; an empty slot makes nothing ---
+    void (*createHud)(CGUIBase* frame) = nullptr;
+    void (*createHighScores)(CGUIBase* frame) = nullptr;
+    void (*createPauseMenu)(CGUIBase* frame) = nullptr;
+    void (*createShip)(CGUIBase* frame) = nullptr;
 
     // --- board frame ---
     // The board's current theme colour (white when there is no frame).
     SColor (*getThemeColor)() = nullptr;
 
     // --- HUD and game flow ---
+    // Respawn or game over, once the respawn wait after a lost ship has passed.
+    void (*shipLost)() = nullptr;
     // The HUD's level; 0 without a HUD.
     int (*getLevel)() = nullptr;
     void (*addScore)(int points) = nullptr;

@@ -121,12 +121,17 @@ void CBoardRules::ResolveMatch(int tile) {
     for (uint8_t& m : m_matched) m = 0;
 }
 
+int GaugeCapacity() {
+    int n = Tuning.Board.InitialMatches;
+    return n > 0 ? n : STuningBoard{}.InitialMatches;
+}
+
 void CBoardRules::DrainGauge(int count) {
     int32_t* gauge = m_host.Gauge();
     if (!gauge) return;
     *gauge -= count / 3;
     if (*gauge <= 0) {
-        *gauge += Tuning.Board.InitialMatches;
+        *gauge += GaugeCapacity();
         m_host.OnGaugeEmptied();
     }
 }

@@ -115,6 +115,10 @@ extern std::vector<SMatchRecord> MatchRecords;
 void RecordMatch(const SMatchRecord& record);
 void ClearMatchRecords();
 
+// Matches a full gauge holds: Board.InitialMatches, or its start value when that
+// is 0 or less (a gauge refilled with nothing would level up at every match).
+int GaugeCapacity();
+
 class CBoardRules {
 public:
     explicit CBoardRules(IBoardHost& host) : m_host(host) {}

@@ -90,14 +90,20 @@ void Draw(const char* name, float phase, const FRECT& rect, const SColor& tint, 
         if (!m) return;
         m->SetPhase(maskPhase);
         DrawMaskedQuad(rect, s->GetFrameUV(), TextureOf(s), TextureOf(m), m->GetFrameUV(), tint);
-    } else if (angle != 0) {
-        DrawRotatedQuad(rect, angle, s->GetFrameUV(), TextureOf(s), tint, TECHNIQUE_DEFAULT_WITH_FADE);
     } else {
-        DrawQuad(rect, s->GetFrameUV(), TextureOf(s), tint, TECHNIQUE_DEFAULT_WITH_FADE);
+        DrawSequencer(s, rect, tint, angle);
     }
 }
 
 }  // namespace
+
+void DrawSequencer(CSpriteSequencer* s, const FRECT& rect, const SColor& tint, float angle) {
+    if (!s) return;
+    if (angle != 0)
+        DrawRotatedQuad(rect, angle, s->GetFrameUV(), TextureOf(s), tint, TECHNIQUE_DEFAULT_WITH_FADE);
+    else
+        DrawQuad(rect, s->GetFrameUV(), TextureOf(s), tint, TECHNIQUE_DEFAULT_WITH_FADE);
+}
 
 void CreateBoardSprites(BoardSpriteGroup group) {
     for (SBoardSprite& s : g_sprites) {

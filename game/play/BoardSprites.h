@@ -13,6 +13,15 @@ enum BoardSpriteGroup : int {
     BOARD_SPRITES_PORTAL = 3,   // "veskSpawn.spr"
 };
 
+class CSpriteSequencer;
+struct FRECT;
+struct SColor;
+
+// Draws a player's current frame over the rectangle, tinted, rotated by
+// `angle` radians about its centre, with the screen fade (technique 36).
+// Null: nothing.
+void DrawSequencer(CSpriteSequencer* sprite, const FRECT& rect, const SColor& tint, float angle);
+
 // Makes every player of a group again (an existing one without a parent is
 // deleted first; one that has a parent is left alone) and installs the hooks.
 void CreateBoardSprites(BoardSpriteGroup group);

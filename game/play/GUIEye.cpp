@@ -83,7 +83,7 @@ void ResetEye() {
     if (!Eye) return;
     PlaceInitialSpheres();
     Eye->SpherePeriod = SpherePeriodForLevel(HudLevel());
-    Eye->Gauge = Tuning.Board.InitialMatches;
+    Eye->Gauge = GaugeCapacity();
     Eye->LastSpawnTime = 0;
     Eye->CentreState = CENTRE_CLOSED;
     Eye->CentreStartTime = 0;
