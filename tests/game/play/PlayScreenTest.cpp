@@ -566,15 +566,15 @@ TEST_F(PlayScreenTest, BombStopsAtARestingSphereAndBlastsAround) {
     CGUISphere* far = Put(12, 9, 1);
     Frame(0.02);
     ASSERT_TRUE(AcquireBomb(log.ship->angle, RectCentre(log.ship->rect)));
-    RunFor(1.5);
+    for (int i = 0; i < 100 && CountBombs() > 0; ++i) Frame(0.02);
     EXPECT_EQ(CountBombs(), 0);
+    EXPECT_EQ(ExplosionPool.CountActive(), 1);
     EXPECT_EQ(hit->m_Motion.state, MatchFade);
     EXPECT_EQ(hit->m_Motion.matchReason, MATCH_REASON_BOMB);
     EXPECT_EQ(near->m_Motion.state, MatchFade);
     EXPECT_EQ(far->m_Motion.state, OnGrid);
     ASSERT_EQ(log.scores.size(), 1u);
     EXPECT_EQ(log.scores[0], 200);  // the fading sphere is not counted
-    EXPECT_EQ(ExplosionPool.CountActive(), 1);
 }
 
 TEST_F(PlayScreenTest, BombMeetingATrapProjectileExplodesWhereItIs) {
