@@ -57,7 +57,8 @@ void BM_ReceiveFromMemory(benchmark::State& state) {
         for (size_t at = 0; at < bytes.size(); at += chunk)
             ReceiveServerBytes(bytes.data() + at, std::min(chunk, bytes.size() - at));
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(g_dispatched), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(g_dispatched), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
     OnlineScreens = SOnlineScreens();
 }
@@ -95,8 +96,8 @@ void BM_BurstThroughTheSocket(benchmark::State& state) {
             if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
         writer.join();
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations() * frames),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * frames), benchmark::Counter::kIsRate);
     close(peer);
     close(listener);
     StopNetworking();
@@ -107,4 +108,3 @@ void BM_BurstThroughTheSocket(benchmark::State& state) {
 BENCHMARK(BM_BurstThroughTheSocket)->Arg(1)->Arg(100)->Arg(10000)->UseRealTime();
 
 }  // namespace
-

@@ -57,35 +57,61 @@ int Fail(int error) {
 
 int FromErrno(int e) {
     switch (e) {
-        case EINTR: return WSAEINTR;
-        case EBADF: return WSAENOTSOCK;
-        case EFAULT: return WSAEFAULT;
-        case EINVAL: return WSAEINVAL;
+        case EINTR:
+            return WSAEINTR;
+        case EBADF:
+            return WSAENOTSOCK;
+        case EFAULT:
+            return WSAEFAULT;
+        case EINVAL:
+            return WSAEINVAL;
         case EMFILE:
-        case ENFILE: return WSAEMFILE;
-        case EAGAIN: return WSAEWOULDBLOCK;
-        case EINPROGRESS: return WSAEINPROGRESS;
-        case EALREADY: return WSAEALREADY;
-        case EMSGSIZE: return WSAEMSGSIZE;
-        case EAFNOSUPPORT: return WSAEAFNOSUPPORT;
-        case EADDRINUSE: return WSAEADDRINUSE;
-        case EADDRNOTAVAIL: return WSAEADDRNOTAVAIL;
-        case ENETDOWN: return WSAENETDOWN;
-        case ENETUNREACH: return WSAENETUNREACH;
-        case ENETRESET: return WSAENETRESET;
-        case ECONNABORTED: return WSAECONNABORTED;
+        case ENFILE:
+            return WSAEMFILE;
+        case EAGAIN:
+            return WSAEWOULDBLOCK;
+        case EINPROGRESS:
+            return WSAEINPROGRESS;
+        case EALREADY:
+            return WSAEALREADY;
+        case EMSGSIZE:
+            return WSAEMSGSIZE;
+        case EAFNOSUPPORT:
+            return WSAEAFNOSUPPORT;
+        case EADDRINUSE:
+            return WSAEADDRINUSE;
+        case EADDRNOTAVAIL:
+            return WSAEADDRNOTAVAIL;
+        case ENETDOWN:
+            return WSAENETDOWN;
+        case ENETUNREACH:
+            return WSAENETUNREACH;
+        case ENETRESET:
+            return WSAENETRESET;
+        case ECONNABORTED:
+            return WSAECONNABORTED;
         case ECONNRESET:
-        case EPIPE: return WSAECONNRESET;
+        case EPIPE:
+            return WSAECONNRESET;
         case ENOBUFS:
-        case ENOMEM: return WSAENOBUFS;
-        case EISCONN: return WSAEISCONN;
-        case ENOTCONN: return WSAENOTCONN;
-        case ESHUTDOWN: return WSAESHUTDOWN;
-        case ETIMEDOUT: return WSAETIMEDOUT;
-        case ECONNREFUSED: return WSAECONNREFUSED;
-        case EHOSTDOWN: return WSAEHOSTDOWN;
-        case EHOSTUNREACH: return WSAEHOSTUNREACH;
-        default: return WSAENETDOWN;
+        case ENOMEM:
+            return WSAENOBUFS;
+        case EISCONN:
+            return WSAEISCONN;
+        case ENOTCONN:
+            return WSAENOTCONN;
+        case ESHUTDOWN:
+            return WSAESHUTDOWN;
+        case ETIMEDOUT:
+            return WSAETIMEDOUT;
+        case ECONNREFUSED:
+            return WSAECONNREFUSED;
+        case EHOSTDOWN:
+            return WSAEHOSTDOWN;
+        case EHOSTUNREACH:
+            return WSAEHOSTUNREACH;
+        default:
+            return WSAENETDOWN;
     }
 }
 
@@ -344,12 +370,21 @@ std::string ResolveHostAddress(const char* hostName, int* error) {
     int result = hostName && *hostName ? getaddrinfo(hostName, nullptr, &hints, &found) : EAI_NONAME;
     int code = 0;
     switch (result) {
-        case 0: break;
-        case EAI_NONAME: code = WSAHOST_NOT_FOUND; break;
-        case EAI_AGAIN: code = WSATRY_AGAIN; break;
+        case 0:
+            break;
+        case EAI_NONAME:
+            code = WSAHOST_NOT_FOUND;
+            break;
+        case EAI_AGAIN:
+            code = WSATRY_AGAIN;
+            break;
         case EAI_NODATA:
-        case EAI_ADDRFAMILY: code = WSANO_DATA; break;
-        default: code = WSANO_RECOVERY; break;
+        case EAI_ADDRFAMILY:
+            code = WSANO_DATA;
+            break;
+        default:
+            code = WSANO_RECOVERY;
+            break;
     }
     std::string text;
     if (code == 0) {

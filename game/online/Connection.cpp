@@ -44,9 +44,10 @@ void ReadServerSettings() {
     ServerHostName = ReadProfileString("ServerHost", "localhost");
     int32_t port = ReadProfileInt(GLOBAL_SETTINGS, "ServerPort", SERVER_PORT);
     if (port < 1 || port > 65535) {
-        LogMessage(("ServerPort " + std::to_string(port) + " is not a port: using " + std::to_string(SERVER_PORT))
-                       .c_str(),
-                   LOG_NETWORKING);
+        LogMessage(
+            ("ServerPort " + std::to_string(port) + " is not a port: using " + std::to_string(SERVER_PORT))
+                .c_str(),
+            LOG_NETWORKING);
         port = SERVER_PORT;
     }
     ServerPort = static_cast<uint16_t>(port);
@@ -107,7 +108,8 @@ void AddPingSample() {
 float GetAveragePing() {
     if (PingSamples.size() < PING_SAMPLES_KEPT) return 0;
     float sum = 0;
-    for (size_t i = PingSamples.size() - PING_SAMPLES_KEPT; i < PingSamples.size(); ++i) sum += PingSamples[i];
+    for (size_t i = PingSamples.size() - PING_SAMPLES_KEPT; i < PingSamples.size(); ++i)
+        sum += PingSamples[i];
     float mean = sum / static_cast<float>(PING_SAMPLES_KEPT);
     return mean < FLT_MIN ? FLT_MIN : mean;
 }

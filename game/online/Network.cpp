@@ -53,37 +53,40 @@ SOverloaded(F...) -> SOverloaded<F...>;
 
 void Dispatch(const SServerPacket& packet) {
     SOnlineScreens& screens = OnlineScreens;
-    std::visit(
-        SOverloaded{
-            [&](const SPacketNews& p) { screens.ShowNews(p.Text); },
-            [&](const SPacketHighScoreRow& p) {
-                screens.AddHighScoreRow(p.Position, p.Score, p.UserName, p.Level, p.PlayTime);
-            },
-            [&](const SPacketLoginFailure& p) { screens.ShowLoginMessage("Login Failure", p.Text); },
-            [&](const SPacketLoginDenied& p) { screens.ShowLoginMessage("Login Failure", p.Text); },
-            [&](const SPacketLoginAccepted& p) { screens.OnLoginAccepted(p.AchievementMask, p.HighestStoryLevel); },
-            [&](const SPacketAccountCreationFailure& p) { screens.OnAccountCreationFailed(p.Text); },
-            [&](const SPacketAccountCreated& p) { screens.OnAccountCreated(p.Text); },
-            [&](const SPacketChatMessage& p) { screens.ShowChatMessage(p.Text); },
-            [&](const SPacketScoreRank& p) {
-                if (p.PersonalBest) screens.ShowNotification("Personal Best!");
-                screens.SetHighScorePlayerRow(p.Position);
-            },
-            [&](const SPacketNotification& p) { screens.ShowNotification(p.Text); },
-            [&](const SPacketServerStatus& p) {
-                ServerPlayersOnline = p.PlayersOnline;
-                ServerGames = p.Games;
-            },
-            [&](const SPacketPingReply&) { AddPingSample(); },
-            [&](const SPacketNewsAvailable&) { SendPacket(SPacketNewsRequest(), ServerSocket); },
-            [&](const SPacketNewerVersion& p) { screens.ShowNewerVersion(p.Text); },
-            [&](const SPacketBestsRow& p) {
-                screens.AddBestsRow(p.Position, p.Score, p.UserName, p.Level, p.PlayTime);
-            },
-            [&](const SPacketFileChunk& p) { screens.ReceiveFileChunk(p.FileName, p.Data.data(), p.Data.size()); },
-            [&](const SPacketFileStart& p) { screens.BeginFileTransfer(p.FileName, p.Size); },
-        },
-        packet);
+    std::visit(SOverloaded{
+                   [&](const SPacketNews& p) { screens.ShowNews(p.Text); },
+                   [&](const SPacketHighScoreRow& p) {
+                       screens.AddHighScoreRow(p.Position, p.Score, p.UserName, p.Level, p.PlayTime);
+                   },
+                   [&](const SPacketLoginFailure& p) { screens.ShowLoginMessage("Login Failure", p.Text); },
+                   [&](const SPacketLoginDenied& p) { screens.ShowLoginMessage("Login Failure", p.Text); },
+                   [&](const SPacketLoginAccepted& p) {
+                       screens.OnLoginAccepted(p.AchievementMask, p.HighestStoryLevel);
+                   },
+                   [&](const SPacketAccountCreationFailure& p) { screens.OnAccountCreationFailed(p.Text); },
+                   [&](const SPacketAccountCreated& p) { screens.OnAccountCreated(p.Text); },
+                   [&](const SPacketChatMessage& p) { screens.ShowChatMessage(p.Text); },
+                   [&](const SPacketScoreRank& p) {
+                       if (p.PersonalBest) screens.ShowNotification("Personal Best!");
+                       screens.SetHighScorePlayerRow(p.Position);
+                   },
+                   [&](const SPacketNotification& p) { screens.ShowNotification(p.Text); },
+                   [&](const SPacketServerStatus& p) {
+                       ServerPlayersOnline = p.PlayersOnline;
+                       ServerGames = p.Games;
+                   },
+                   [&](const SPacketPingReply&) { AddPingSample(); },
+                   [&](const SPacketNewsAvailable&) { SendPacket(SPacketNewsRequest(), ServerSocket); },
+                   [&](const SPacketNewerVersion& p) { screens.ShowNewerVersion(p.Text); },
+                   [&](const SPacketBestsRow& p) {
+                       screens.AddBestsRow(p.Position, p.Score, p.UserName, p.Level, p.PlayTime);
+                   },
+                   [&](const SPacketFileChunk& p) {
+                       screens.ReceiveFileChunk(p.FileName, p.Data.data(), p.Data.size());
+                   },
+                   [&](const SPacketFileStart& p) { screens.BeginFileTransfer(p.FileName, p.Size); },
+               },
+               packet);
 }
 
 // Reads what has arrived, at most 64 KiB per notification; the socket posts again
@@ -113,8 +116,8 @@ bool InitNetworking() {
     if (error) {
         std::snprintf(text, sizeof(text), "Error number: %d", error);
     } else if (version != SOCKET_VERSION_2_2) {
-        std::snprintf(text, sizeof(text), "Winsock Version Detected: %d\nWinsock Version Required: %d", version,
-                      SOCKET_VERSION_2_2);
+        std::snprintf(text, sizeof(text), "Winsock Version Detected: %d\nWinsock Version Required: %d",
+                      version, SOCKET_VERSION_2_2);
     } else {
         return true;
     }
@@ -162,8 +165,8 @@ void CloseServerSocket() {
 bool SendPacket(const SPacketBase& packet, SOCKET socket) {
     SFrame frame;
     if (!packet.Build(frame)) {
-        LogNetworking(std::string(PacketTypeName(packet.Type())) + " of " + std::to_string(packet.FullLength()) +
-                      " bytes does not fit in one frame: not sent");
+        LogNetworking(std::string(PacketTypeName(packet.Type())) + " of " +
+                      std::to_string(packet.FullLength()) + " bytes does not fit in one frame: not sent");
         return false;
     }
     if (SocketSend(socket, frame.bytes, static_cast<int>(frame.length)) < 0) {
@@ -200,7 +203,8 @@ void DispatchServerFrame(const uint8_t* frame, size_t size) {
     SServerPacket packet;
     std::string error;
     if (!DecodeServerPacket(frame, size, packet, error)) {
-        LogNetworking(std::string("Malformed ") + PacketTypeName(type) + " from the game server dropped: " + error);
+        LogNetworking(std::string("Malformed ") + PacketTypeName(type) +
+                      " from the game server dropped: " + error);
         return;
     }
     Dispatch(packet);
@@ -220,7 +224,8 @@ void OnServerConnectionLost() {
 void OnSocketMessage(LPARAM lParam) {
     const uint32_t event = SocketEventOf(lParam);
     const int error = SocketErrorOf(lParam);
-    if (const char* caption = SocketErrorCaption(error)) ShowMessageBox(MB_OK, "Login Failed", nullptr, caption);
+    if (const char* caption = SocketErrorCaption(error))
+        ShowMessageBox(MB_OK, "Login Failed", nullptr, caption);
     // Closing a socket drops its queued notifications, so these belong to the
     // current connection; with none there is nothing to read or lose.
     if (ServerSocket == NO_SOCKET) return;

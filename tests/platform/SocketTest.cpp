@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/LoopbackPeer.h"
 #include "platform/Messages.h"
+#include "support/LoopbackPeer.h"
 
 namespace {
 
@@ -216,7 +216,8 @@ TEST_F(SocketTest, CloseDropsQueuedNotifications) {
     // Let the pump post without delivering: peek with a filter that matches nothing.
     MSG msg;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!PeekMessage(&msg, nullptr, WM_SOCKET, WM_SOCKET, PM_NOREMOVE) && std::chrono::steady_clock::now() < end)
+    while (!PeekMessage(&msg, nullptr, WM_SOCKET, WM_SOCKET, PM_NOREMOVE) &&
+           std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(msg.message, static_cast<uint32_t>(WM_SOCKET));
     SocketClose(s);

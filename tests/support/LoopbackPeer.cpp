@@ -56,7 +56,8 @@ std::string CLoopbackPeer::Receive(size_t count, int timeoutMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_Conn >= 0 && out.size() < count) {
         int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count());
         if (left <= 0 || !WaitReadable(m_Conn, left)) break;
         char buffer[65536];
         ssize_t n = recv(m_Conn, buffer, std::min(sizeof(buffer), count - out.size()), 0);

@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/LoopbackPeer.h"
-#include "support/TempHome.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -21,6 +19,8 @@
 #include "platform/Boxes.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
+#include "support/LoopbackPeer.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ bool g_mainMenuUp = false;
 
 std::string Row(const char* what, uint16_t position, uint32_t score, const std::string& name, uint16_t level,
                 float time) {
-    return std::string(what) + ":" + std::to_string(position) + "," + std::to_string(score) + "," + name + "," +
-           std::to_string(level) + "," + std::to_string(time);
+    return std::string(what) + ":" + std::to_string(position) + "," + std::to_string(score) + "," + name +
+           "," + std::to_string(level) + "," + std::to_string(time);
 }
 
 SOnlineScreens Recorders() {
@@ -224,11 +224,13 @@ TEST_F(NetworkTest, UnknownTypesGiveOneBoxEachAndMalformedMessagesAreLogged) {
     Dispatch({30, 6, 9, 'a', 0, 1});
     EXPECT_TRUE(g_calls.empty());
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(Logged("Malformed SPacketNews from the game server dropped: text at payload offset 0 without its NUL",
-                       LOG_NETWORKING));
-    EXPECT_TRUE(Logged("Malformed SPacketFileChunk from the game server dropped: SPacketFileChunk name length 9 "
-                       "past the frame",
-                       LOG_NETWORKING));
+    EXPECT_TRUE(
+        Logged("Malformed SPacketNews from the game server dropped: text at payload offset 0 without its NUL",
+               LOG_NETWORKING));
+    EXPECT_TRUE(
+        Logged("Malformed SPacketFileChunk from the game server dropped: SPacketFileChunk name length 9 "
+               "past the frame",
+               LOG_NETWORKING));
 }
 
 TEST_F(NetworkTest, FramesAreDispatchedWholeWhateverTheSplit) {
@@ -272,7 +274,8 @@ TEST_F(NetworkTest, FramesAreDispatchedWholeWhateverTheSplit) {
 TEST_F(NetworkTest, EveryFrameThatHasArrivedIsDispatchedBeforeTheNextGameFrame) {
     ConnectWithVersionCheck();
     // 400 frames of about 200 bytes: more than one notification reads (64 KiB).
-    for (int i = 0; i < 400; ++i) peer.Send(SPacketNotification(std::string(200, '-') + std::to_string(i)).Encode());
+    for (int i = 0; i < 400; ++i)
+        peer.Send(SPacketNotification(std::string(200, '-') + std::to_string(i)).Encode());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all of it on the client's side
     // The main loop runs a frame only when no message waits: drain once, as it does.
     MSG msg;
@@ -326,7 +329,8 @@ TEST_F(NetworkTest, ScriptedPeerAcceptsAnswersTheVersionCheckAndCloses) {
     g_calls.clear();
     peer.Reset();
     ASSERT_TRUE(PumpUntil([] { return ServerSocket == NO_SOCKET; }));
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"hide", "menu:off", "notification:Disconnected from Server"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"hide", "menu:off", "notification:Disconnected from Server"}));
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -353,7 +357,8 @@ TEST_F(NetworkTest, SocketErrorsShowTheLoginFailedBoxFromTheTable) {
         EXPECT_EQ(boxes[0].type, static_cast<uint32_t>(MB_OK));
     }
     ClearBoxRecord();
-    for (int code : {0, int(WSAECONNRESET), int(WSAECONNABORTED), 10013}) OnSocketMessage(MakeSocketEvent(FD_CONNECT, code));
+    for (int code : {0, int(WSAECONNRESET), int(WSAECONNABORTED), 10013})
+        OnSocketMessage(MakeSocketEvent(FD_CONNECT, code));
     EXPECT_TRUE(Boxes().empty());
 
     // The box comes first; the event is then handled as usual.
@@ -369,13 +374,15 @@ TEST_F(NetworkTest, FailedConnectsSayWhyInTheConnectionErrorBox) {
     ConnectAndCheckVersion();
     EXPECT_EQ(ServerSocket, NO_SOCKET);
     EXPECT_EQ(GetStatusText(), "Game Server Offline");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"message:Connection Error|Game Server Offline|Play Offline"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"message:Connection Error|Game Server Offline|Play Offline"}));
 
     g_calls.clear();
     ServerHostName = "no-such-host.invalid";
     ReconnectToServer();
     EXPECT_EQ(GetStatusText(), "No Internet Access");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"message:Connection Error|No Internet Access|Play Offline"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"message:Connection Error|No Internet Access|Play Offline"}));
     bool logged = false;
     for (const SLogEntry& e : GetLogEntries())
         logged |= e.category == LOG_NETWORKING && e.text.rfind("gethostbyname() Error Number: 1100", 0) == 0;
@@ -498,7 +505,8 @@ TEST_F(NetworkTest, MessagesTooLongForAFrameAreRefusedBeforeSending) {
     EXPECT_FALSE(SendPacket(SPacketCreateAccount(std::string(230, 'e'), "name", "password"), ServerSocket));
     EXPECT_FALSE(SendPacket(SPacketLoginFromClient(std::string(300, 'n'), "pw"), ServerSocket));
     EXPECT_TRUE(peer.Quiet());
-    EXPECT_TRUE(Logged("SPacketCreateAccount of 281 bytes does not fit in one frame: not sent", LOG_NETWORKING));
+    EXPECT_TRUE(
+        Logged("SPacketCreateAccount of 281 bytes does not fit in one frame: not sent", LOG_NETWORKING));
     // The longest that fits goes out whole.
     SPacketCreateAccount longest(std::string(204, 'e'), "name", "password");
     ASSERT_EQ(longest.FullLength(), 255u);
@@ -547,7 +555,8 @@ TEST(NetworkStart, ServerSettingsAreReadAtStart) {
     EXPECT_EQ(ServerPort, 1234);
     StopNetworking();
     bool logged = false;
-    for (const SLogEntry& e : GetLogEntries()) logged |= e.text == "ServerPort 70000 is not a port: using 1234";
+    for (const SLogEntry& e : GetLogEntries())
+        logged |= e.text == "ServerPort 70000 is not a port: using 1234";
     EXPECT_TRUE(logged);
     ServerHostName = "localhost";
 }
