@@ -118,11 +118,25 @@ TEST_F(SocketTest, ResetGivesCloseWithItsErrorAndSendsNeverRaiseSigpipe) {
     peer.Reset();
     ASSERT_TRUE(PumpUntil([&] { return Count(FD_CLOSE) == 1; }));
     EXPECT_EQ(g_events.back().error, WSAECONNRESET);
-    // A process that raised SIGPIPE here would end the test run.
     char bytes[4] = {15, 4, 0, 0};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(SocketSend(s, bytes, 4), -1);
+    EXPECT_EQ(SocketSend(s, bytes, 4), -1);
     EXPECT_EQ(SocketLastError(), WSAECONNRESET);
     SocketClose(s);
+
+    // Sends into a connection the peer has closed, before any notification says
+    // so: the system answers with a reset and then a broken pipe, which would
+    // raise SIGPIPE and end this test program.
+    SOCKET t = Connected(peer);
+    peer.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int failed = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (SocketSend(t, bytes, 4) == -1) ++failed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(failed, 1);
+    EXPECT_EQ(SocketLastError(), WSAECONNRESET);
+    SocketClose(t);
 }
 
 TEST_F(SocketTest, SendsOfAPeerThatDoesNotReadAreAllOrNothingAndArriveInOrder) {
