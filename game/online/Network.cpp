@@ -17,6 +17,7 @@ std::string ServerHostName = "localhost";
 uint16_t ServerPort = SERVER_PORT;
 uint32_t ServerPlayersOnline = 0;
 uint32_t ServerGames = 0;
+SOnlineScreens OnlineScreens;
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include "game/online/Connection.h"
 #include "game/online/OnlineScreens.h"
 
-SOnlineScreens OnlineScreens;
-
 namespace {
 
 // The intro's network part: its end builds the front end and connects.
