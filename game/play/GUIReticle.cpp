@@ -82,3 +82,5 @@ void DrawReticle() {
     DrawSequencer(static_cast<CSpriteSequencer*>(CGameObject::FindChild(Reticle, RETICLE_SPRITE_TARGET, SPRITE_SEQUENCER)),
                   Reticle->TargetRect, white, 0);
 }
+
+void CreateReticle(CGUIBase* ship) { CGUIReticle::Create(ship); }

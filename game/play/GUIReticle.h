@@ -39,3 +39,5 @@ enum : uint32_t {
 
 // The game's draw pass, while the reticle is active.
 void DrawReticle();
+// The same as CGUIReticle::Create (the ship's constructor).
+void CreateReticle(CGUIBase* ship);

@@ -90,3 +90,11 @@ void CGUIScoreMultiplier::Draw() {
     CText::FitToRect(MULTIPLIER_FONT, digits, text, 1, &colour, {cx - qw, cy - qh, cx + qw, cy + qh},
                      TECHNIQUE_TEXT_WITH_FADE);
 }
+
+void CreateScoreMultiplier(CGUIBase* hud) {
+    if (!ScoreMultiplier) new CGUIScoreMultiplier(hud);
+}
+
+void ResetScoreMultiplier() {
+    if (ScoreMultiplier) ScoreMultiplier->Reset();
+}

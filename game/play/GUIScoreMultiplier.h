@@ -42,3 +42,7 @@ float MultiplierShareLeft(float lastMatchTime, float now);
 float MultiplierAlpha(float share);
 // The two characters shown for a count (counts of 100 and more show "99").
 void MultiplierDigits(int count, char out[3]);
+// The HUD's constructor: the multiplier under the HUD unless one exists.
+void CreateScoreMultiplier(CGUIBase* hud);
+// New game: count 0 and the window restarted now (nothing without a multiplier).
+void ResetScoreMultiplier();

@@ -229,3 +229,28 @@ void CGUIWeaponXenomorph::Draw(CGUIWeapon* weapon) {
 void FillWeaponCatalyticCache() { CGUIWeaponCatalytic::FillCache(); }
 void FillWeaponEugenicCache() { CGUIWeaponEugenic::FillCache(); }
 void FillWeaponXenomorphCache() { CGUIWeaponXenomorph::FillCache(); }
+
+void ReleaseWeapon(CGameObject* weapon) {
+    if (weapon && (weapon->GetClassFlags() & CLASS_WEAPON)) static_cast<CGUIWeapon*>(weapon)->Release();
+}
+
+void ReleaseAllWeapons() {
+    CGUIWeaponCatalytic::ReleaseAll();
+    CGUIWeaponXenomorph::ReleaseAll();
+    CGUIWeaponEugenic::ReleaseAll();
+}
+
+void AcquireWeapon(int kind, CGameObject* ship) {
+    switch (kind) {
+        case 0: CGUIWeaponXenomorph::Acquire(ship); break;
+        case 1: CGUIWeaponCatalytic::Acquire(ship); break;
+        case 2: CGUIWeaponEugenic::Acquire(ship); break;
+        default: break;
+    }
+}
+
+void DrawWeapons() {
+    CGUIWeaponEugenic::DrawAll();
+    CGUIWeaponCatalytic::DrawAll();
+    CGUIWeaponXenomorph::DrawAll();
+}

@@ -150,3 +150,12 @@ void FillWeaponEugenicCache();
 void FillWeaponXenomorphCache();
 // The weapon carried by an object (the ship), or null.
 CGUIWeapon* CarriedWeapon(CGameObject* owner);
+// CGUIWeapon::Release on one weapon (null: nothing), and on every weapon of the
+// Catalytic, Xenomorph and Eugenic pools in that order (new game, menu).
+void ReleaseWeapon(CGameObject* weapon);
+void ReleaseAllWeapons();
+// The weapon of a pickup kind (0 Xenomorph, 1 Catalytic, 2 Eugenic) acquired
+// on the ship; nothing for another kind.
+void AcquireWeapon(int kind, CGameObject* ship);
+// The game's draw pass: every active Eugenic, then Catalytic, then Xenomorph weapon.
+void DrawWeapons();

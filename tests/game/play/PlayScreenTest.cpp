@@ -105,7 +105,8 @@ protected:
         LoadSphereResources();
         CreateGUIRoot();
         ShowGameBoard();
-        multiplier = new CGUIScoreMultiplier(GameBoard);
+        CreateScoreMultiplier(GameBoard);
+        multiplier = ScoreMultiplier;
         FillSpawnCache();
         FillWeaponCatalyticCache();
         FillWeaponEugenicCache();
@@ -465,7 +466,15 @@ TEST_F(PlayScreenTest, WeaponPoolsHoldTenOfEachKind) {
     EXPECT_EQ(CGUIWeaponEugenic::CountActive(), 10);
     CGUIWeaponEugenic::ReleaseAll();
     EXPECT_EQ(CGUIWeaponEugenic::CountActive(), 0);
-    EXPECT_NE(CGUIWeaponCatalytic::Acquire(GUIRoot), nullptr);
+    // By pickup kind, and all released at once.
+    AcquireWeapon(PICKUP_CATALYTIC, GUIRoot);
+    AcquireWeapon(PICKUP_XENOMORPH, GUIRoot);
+    AcquireWeapon(7, GUIRoot);
+    EXPECT_EQ(CGUIWeaponCatalytic::CountActive(), 1);
+    EXPECT_EQ(CGUIWeaponXenomorph::CountActive(), 1);
+    ReleaseAllWeapons();
+    EXPECT_EQ(CGUIWeaponCatalytic::CountActive() + CGUIWeaponXenomorph::CountActive(), 0);
+    EXPECT_EQ(CGUIWeaponXenomorph::MaxActive(), 1);
 }
 
 // ---- pickups ----
