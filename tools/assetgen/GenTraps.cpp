@@ -201,8 +201,8 @@ void Blast(const CRecipe& r, COutput& out) {
         float rad = (0.35f + 0.6f * std::sqrt(t)) * (0.8f + 0.3f * n);
         float heat = Clamp01(1 - rr / std::max(rad, 0.01f));
         float fade = 1 - t * t;
-        SRGBA col = Mix(Hex(0x501008FF), tint, Clamp01(heat * 1.6f));
-        col = Mix(col, Hex(0xFFF4C0FF), Clamp01(heat * heat * (1.4f - t)));
+        SRGBA col = Mix(Hex(0xB02810FF), tint, Clamp01(heat * 2.2f));
+        col = Mix(col, Hex(0xFFF8D0FF), Clamp01(heat * heat * 2 * (1.3f - t)));
         float a = Coverage(rr - rad, 0.15f) * fade;
         if (mode == "Ship") {
             float debris = std::pow(std::fabs(std::sin(ang * 7 + 1.3f)), 30.0f) *

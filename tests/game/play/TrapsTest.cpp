@@ -25,6 +25,7 @@
 #include "platform/Boxes.h"
 #include "platform/Random.h"
 #include "support/ObjectWorld.h"
+#include "support/TrapPools.h"
 #include "support/TestBoardFrame.h"
 
 namespace {
@@ -68,20 +69,7 @@ protected:
         BankScoreHook = [](int points) { g_ship.banked += points; };
         CreateGUIRoot();
         frame = new TestFrame(GUIRoot);
-        FillSpikeCache();
-        FillOrbCache();
-        FillTenticleCache();
-        FillBeamCache();
-        FillBeamMarkCache();
-        CreateBeamContactSprite();
-        FillExplosionCache();
-        FillExplosionCatalyticCache();
-        FillShipExplosionCache();
-        FillScoreTextCache();
-        CGUITrapSpike::Create();
-        CGUITrapOrb::Create();
-        CGUITrapTenticle::Create();
-        CGUITrapBeam::Create();
+        FillTrapPools();
     }
     void TearDown() override {
         ObjectWorld::TearDown();
