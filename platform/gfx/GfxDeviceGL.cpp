@@ -355,6 +355,8 @@ private:
     std::shared_ptr<SShared> m_shared;
     SGfxStats m_stats;
     bool m_hasRetrace = false;
+    int m_unpacedSwaps = 0;  // swaps in a row that returned at once
+    std::chrono::steady_clock::time_point m_lastSwap;
     std::chrono::steady_clock::time_point m_nextTick;
 
     // Render states as set (m_rs) and as last given to OpenGL (m_applied); a set
@@ -604,7 +606,18 @@ void CGLDevice::Blit(GLuint targetFbo, int width, int height) {
 
 void CGLDevice::Pace() {
     using clock = std::chrono::steady_clock;
-    if (m_params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE || m_hasRetrace) return;
+    if (m_params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE) return;
+    // A driver may accept the swap interval and still not wait (a virtual X
+    // server): frames closer than 10 ms apart, many in a row, mean no retrace.
+    auto swapped = clock::now();
+    bool fast = swapped - m_lastSwap < std::chrono::milliseconds(10);
+    m_lastSwap = swapped;
+    if (m_hasRetrace) {
+        m_unpacedSwaps = fast ? m_unpacedSwaps + 1 : 0;
+        if (m_unpacedSwaps < 30) return;
+        m_hasRetrace = false;
+        m_nextTick = swapped;
+    }
     // No retrace to wait for: wait for the next 1/60 s tick instead.
     auto period = std::chrono::nanoseconds(16666667);
     auto now = clock::now();
