@@ -9,7 +9,6 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 
-void DrawGameLayer(CCamera*) {}
 void PostProcessSetRenderTargets(CCamera*) {}
 void PostProcessRender(CCamera*) {}
 void DrawSkyDome(CCamera*) {}
@@ -21,14 +20,8 @@ void DrawDebugTexts() {}
 void LoadTerrainSettings() {}
 void SaveTerrainSettings() {}
 
-const char* LoadGameSettings() { return "Vortizen.lvl"; }
-void SaveGameSettings() {}
-void OnLevelLoaded() {
-    StartIntroStandIn();  // until the intro screen exists
-}
 void MuteMusic() {}
 void RestoreMusicVolume() {}
-void ShowNextAchievement() {}
 
 int CreateGameTool(const SToolRequest&) { return 0; }
 void CreateToolDeveloperInput() {}

@@ -21,6 +21,9 @@
 #include "engine/gui/GUIRoot.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
+#include "game/play/Achievements.h"
+#include "game/play/GameHooks.h"
+#include "game/play/GameSettings.h"
 #include "game/play/PlayBoard.h"
 #include "platform/WinTypes.h"
 
@@ -32,8 +35,6 @@ class CCamera;
 // (defined with the cameras, Camera.cpp).
 void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
-// The game's draw pass inside the scene render (board, ship, spheres, ...).
-void DrawGameLayer(CCamera* camera);
 // The render pass's steps of the scene effects: post-processing targets and pass,
 // sky dome, terrain decals, overhead bars, the shadow-map view, debug texts.
 void PostProcessSetRenderTargets(CCamera* camera);
@@ -47,15 +48,9 @@ void DrawDebugTexts();
 void LoadTerrainSettings();
 void SaveTerrainSettings();
 
-// The game's settings; LoadGameSettings answers the start level's file name.
-const char* LoadGameSettings();
-void SaveGameSettings();
 // The game's hook functions.
-void OnLevelLoaded();
 void MuteMusic();
 void RestoreMusicVolume();
-// The game's per-frame calls (frame step 8; the orphan sweep is in PlayBoard.h).
-void ShowNextAchievement();
 
 // The game's tool factory: 1 when it built a tool of the request's type, else 0.
 int CreateGameTool(const SToolRequest& request);

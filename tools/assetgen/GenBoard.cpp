@@ -1,12 +1,13 @@
 // Sprite sheets of the game board: the hexagonal tiles, the danger pulse, the
 // spheres with their shapes, match and death bursts, the eye's gauge, ring and
-// iris, and the spawn portal. Each recipe writes the sheet (Output + ".png")
+// iris, the spawn portal, the award medals and their plaque. Each recipe writes the sheet (Output + ".png")
 // and its sprite file (Output + ".spr"). Frames are square cells of FrameSize
 // pixels laid out Columns x Rows; most pictures are white so the game tints them.
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
@@ -74,38 +75,87 @@ void Orb(const CRecipe& r, COutput& out) {
     });
 }
 
-// The shape of a sphere colour (Shape: Circle, Diamond, Triangle, Square,
-// Star, Cross, Hexagon), growing in over the frames.
+// Signed distance of a shape of size s at the cell's centre (Shape: Circle,
+// Diamond, Triangle, Square, Star, Cross, Hexagon); the circle is a ring.
+float ShapeDistance(const CRecipe& r, const std::string& shape, float x, float y, float s) {
+    if (shape == "Circle") return std::fabs(SdCircle(x, y, 0, 0, s)) - 0.06f;
+    if (shape == "Diamond") return (std::fabs(x) + std::fabs(y)) * 0.7071f - s * 0.8f;
+    if (shape == "Triangle") return SdPolygon(x, y, {0, -s, s * 0.95f, s * 0.7f, -s * 0.95f, s * 0.7f});
+    if (shape == "Square") return SdRoundBox(x, y, 0, 0, s * 0.75f, s * 0.75f, s * 0.1f);
+    if (shape == "Star") {
+        std::vector<float> pts;
+        for (int i = 0; i < 10; ++i) {
+            float a = -kPi / 2 + i * kPi / 5, rad = (i & 1) ? s * 0.45f : s;
+            pts.push_back(std::cos(a) * rad);
+            pts.push_back(std::sin(a) * rad);
+        }
+        return SdPolygon(x, y, pts);
+    }
+    if (shape == "Cross")
+        return std::min(SdRoundBox(x, y, 0, 0, s, s * 0.25f, 0.03f), SdRoundBox(x, y, 0, 0, s * 0.25f, s, 0.03f));
+    if (shape == "Hexagon") return SdHexagon(x, y, 0, 0, s);
+    r.Error("unknown Shape \"" + shape + "\"");
+    return 1;
+}
+
+// The shape of a sphere colour, growing in over the frames.
 void Glyph(const CRecipe& r, COutput& out) {
     std::string shape = r.Str("Shape", "Circle");
     Sheet(r, out, 4, 1, [&](float t, float x, float y, float px) {
-        float s = 0.62f * (0.6f + 0.4f * t);
-        float d;
-        if (shape == "Circle") {
-            d = std::fabs(SdCircle(x, y, 0, 0, s)) - 0.06f;
-        } else if (shape == "Diamond") {
-            d = (std::fabs(x) + std::fabs(y)) * 0.7071f - s * 0.8f;
-        } else if (shape == "Triangle") {
-            d = SdPolygon(x, y, {0, -s, s * 0.95f, s * 0.7f, -s * 0.95f, s * 0.7f});
-        } else if (shape == "Square") {
-            d = SdRoundBox(x, y, 0, 0, s * 0.75f, s * 0.75f, s * 0.1f);
-        } else if (shape == "Star") {
-            std::vector<float> pts;
-            for (int i = 0; i < 10; ++i) {
-                float a = -kPi / 2 + i * kPi / 5, rad = (i & 1) ? s * 0.45f : s;
-                pts.push_back(std::cos(a) * rad);
-                pts.push_back(std::sin(a) * rad);
-            }
-            d = SdPolygon(x, y, pts);
-        } else if (shape == "Cross") {
-            d = std::min(SdRoundBox(x, y, 0, 0, s, s * 0.25f, 0.03f), SdRoundBox(x, y, 0, 0, s * 0.25f, s, 0.03f));
-        } else if (shape == "Hexagon") {
-            d = SdHexagon(x, y, 0, 0, s);
-        } else {
-            r.Error("unknown Shape \"" + shape + "\"");
-        }
+        float d = ShapeDistance(r, shape, x, y, 0.62f * (0.6f + 0.4f * t));
         return White(Coverage(d, px * 1.5f) * 0.85f);
     });
+}
+
+// An award medal: a disc of Color with a golden rim and a white Shape in its
+// middle, a shine sweeping across it over the frames.
+void Medal(const CRecipe& r, COutput& out) {
+    std::string shape = r.Str("Shape", "Star");
+    float c[4];
+    r.Color("Color", c, 0x3C78DCFF);
+    const SRGBA face = FromArray(c), gold = Hex(0xFFD86AFF), dark = Scale(face, 0.45f);
+    Sheet(r, out, 4, 2, [&](float t, float x, float y, float px) {
+        float rr = std::hypot(x, y);
+        float disc = Coverage(rr - 0.92f, px * 1.5f);
+        if (disc <= 0) return SRGBA{};
+        SRGBA col = Mix(face, dark, Clamp01((x + y) * 0.35f + 0.5f) * 0.8f);
+        float rim = Coverage(std::fabs(rr - 0.84f) - 0.07f, px * 1.5f);
+        col = Mix(col, gold, rim);
+        float glyph = Coverage(ShapeDistance(r, shape, x, y * 1.0f + 0.02f, 0.5f), px * 1.5f);
+        col = Mix(col, SRGBA{1, 1, 1, 1}, glyph * 0.95f);
+        float band = x * 0.7f - y * 0.7f - (t * 3.0f - 1.5f);
+        float shine = std::exp(-band * band * 18.0f) * 0.45f * (rr < 0.8f ? 1.0f : 0.5f);
+        col = Mix(col, SRGBA{1, 1, 1, 1}, shine);
+        return WithAlpha(col, disc);
+    });
+}
+
+// The pop-up's plaque: a dark, rounded panel (Size) with a glowing edge in
+// Color and a round well on its left for the medal. One frame.
+void Plaque(const CRecipe& r, COutput& out) {
+    int w, h;
+    r.Size("Size", w, h, 384, 128);
+    float c[4];
+    r.Color("Color", c, 0xB1CCF4FF);
+    const SRGBA edge = FromArray(c), fill = Hex(0x0B1630FF), fill2 = Hex(0x1B2E58FF);
+    CCanvas img(w, h);
+    const float hx = w * 0.5f - 2, hy = h * 0.5f - 2, rad = h * 0.18f;
+    img.Paint(
+        [&](float x, float y) {
+            float d = SdRoundBox(x, y, w * 0.5f, h * 0.5f, hx, hy, rad);
+            float cover = Coverage(d, 1.0f);
+            if (cover <= 0) return SRGBA{};
+            SRGBA col = Mix(fill2, fill, y / float(h));
+            float well = SdCircle(x, y, h * 0.53f, h * 0.5f, h * 0.45f);
+            col = Mix(col, Hex(0x050A18FF), Coverage(well, 1.0f) * 0.8f);
+            col = Mix(col, edge, Coverage(std::fabs(well) - 1.0f, 1.0f) * 0.5f);
+            float glow = Coverage(std::fabs(d + 3.0f) - 2.0f, 1.0f);
+            col = Mix(col, edge, glow);
+            return WithAlpha(col, cover * (0.88f + 0.12f * glow));
+        },
+        2);
+    out.Write(WithExtension(r.output, ".png"), img.EncodePNG());
+    WriteSprite(r, out, 1, 1);
 }
 
 // Bursts and flashes, white. Mode: Ring (a ring flying out, the core fading),
@@ -208,6 +258,8 @@ ASSETGEN_GENERATOR("Sprite", "Gauge", Gauge);
 ASSETGEN_GENERATOR("Sprite", "GaugeRing", GaugeRing);
 ASSETGEN_GENERATOR("Sprite", "Iris", Iris);
 ASSETGEN_GENERATOR("Sprite", "Portal", Portal);
+ASSETGEN_GENERATOR("Sprite", "Medal", Medal);
+ASSETGEN_GENERATOR("Sprite", "Plaque", Plaque);
 
 }  // namespace
 }  // namespace assetgen

@@ -1,0 +1,173 @@
+#include "game/play/GameHooks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "engine/core/Effect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectTypes.h"
+#include "engine/core/Ramp.h"
+#include "engine/core/XRef.h"
+#include "engine/gui/GUIBase.h"
+#include "engine/gui/GUIDevice.h"
+#include "engine/gui/GUIRoot.h"
+#include "game/play/Achievements.h"
+#include "game/online/Network.h"
+#include "game/play/BoardHooks.h"
+#include "game/play/GUIBoardTile.h"
+#include "game/play/GUIEye.h"
+#include "game/play/GUISpawn.h"
+#include "game/play/GUISphere.h"
+#include "game/play/GameLinks.h"
+#include "game/play/TrapScripts.h"
+#include "game/play/Tuning.h"
+#include "platform/Window.h"
+
+SGameLinks GameLinks;
+
+// The draw items of the board pieces that are built here.
+void DrawBoardTilesLayer() { DrawBoardTiles(); }
+void DrawSpheres() { CGUISphere::DrawAll(); }
+void DrawSphereShapes() {
+    for (CGUISphere* s = CGUISphere::s_First; s; s = s->m_NextSphere)
+        if (s->m_Active) s->DrawShape();
+}
+void DrawSpawnPortals() { CGUISpawn::DrawAll(); }
+void DrawGameEye() { DrawEye(); }
+void DrawMatchOverlays() { CGUISphere::DrawAllMatchOverlays(); }
+bool SendPacketToServer(const SPacketBase& packet) { return SendPacket(packet, ServerSocket); }
+bool HasServerSocket() { return ServerSocket != 0; }
+bool IsMainWindowInFront() { return MainWindow && GetFocus() == MainWindow; }
+
+namespace {
+
+bool IsUp(CGUIBase* screen) { return screen && screen->m_Active; }
+
+// The pooled classes the statistics overlay counts.
+constexpr uint32_t POOLED_TYPES[] = {
+    GUI_SCORE_TEXT, GUI_EXPLOSION, GUI_BOMB, GUI_PICKUP, GUI_SPAWN, GUI_WEAPON_XENOMORPH, GUI_WEAPON_CATALYTIC,
+    GUI_WEAPON_EUGENIC, GUI_SPIKE, GUI_ORB, GUI_TENTICLE, GUI_BEAM, GUI_SHIP_EXPLOSION, GUI_BEAM_MARK,
+    GUI_EXPLOSION_CATALYTIC,
+};
+constexpr size_t POOLED_COUNT = sizeof POOLED_TYPES / sizeof POOLED_TYPES[0];
+int g_poolPeaks[POOLED_COUNT] = {};
+
+int CountActiveOfType(uint32_t type) {
+    int n = 0;
+    for (CGameObject* o = CGameObject::s_First; o; o = o->m_Next)
+        if (o->m_Active && o->GetObjectType() == type) ++n;
+    return n;
+}
+
+bool HasObjectOfType(uint32_t type) {
+    for (CGameObject* o = CGameObject::s_First; o; o = o->m_Next)
+        if (o->GetObjectType() == type) return true;
+    return false;
+}
+
+}  // namespace
+
+void OnLevelLoaded() {
+    GUIFrameColor = Tuning.Colors.Theme;
+    GUITextColor = Tuning.Colors.ThemeText;
+    BoardHooks.awardAchievement = AwardAchievement;
+    BoardHooks.checkMatchAwards = CheckMatchAwards;
+    LoadAchievements();
+    LoadTrapScripts();
+    if (!XRefTarget(ScreenFade)) CreateFadeRamp();
+    if (CRamp* fade = static_cast<CRamp*>(XRefTarget(ScreenFade))) {
+        fade->SetValue(0);
+        fade->SetTarget(1, 0);
+        fade->m_Rate = 1;
+    }
+    GameLinks.createIntro();
+}
+
+void DrawGameLayer(CCamera*) {
+    const SGameLinks& g = GameLinks;
+    GUISetSamplerAddress(D3DTADDRESS_CLAMP);
+    const bool menuUp = IsUp(g.pauseMenu()) || IsUp(g.optionsScreen());
+    g.drawBackground();
+    g.renderMainMenuBoard();
+    g.drawBoard();
+    if (!menuUp) {
+        g.drawTiles();
+        g.drawBeamMarks();
+    }
+    if (IsUp(g.ship())) g.drawShip();
+    if (!menuUp) {
+        g.drawTenticles();
+        g.drawTenticleTints();
+        g.drawSpheres();
+        g.drawWeapons();
+        g.drawSphereShapes();
+        g.drawSpawnPortals();
+        g.drawTrapEyes();
+    }
+    g.drawEye();
+    if (!menuUp) {
+        g.drawMatchOverlays();
+        g.drawSpikes();
+        g.drawOrbs();
+        g.drawBeams();
+        g.drawSpikeTrapEye();
+        g.drawReticle();
+    }
+    g.drawPickups();
+    g.drawBombs();
+    g.drawExplosions();
+    g.drawCatalyticExplosions();
+    g.drawShipExplosions();
+    GUISetSamplerAddress(D3DTADDRESS_WRAP);
+}
+
+int TogglePause() {
+    CGUIBase* pause = GameLinks.pauseMenu();
+    if (!pause) return 1;
+    if (pause->m_Active)
+        GameLinks.resumeGame();
+    else
+        GameLinks.pauseGame();
+    return 1;
+}
+
+bool IsCursorVisible() {
+    if (HasObjectOfType(TOOL_DEVELOPER_INPUT)) return true;
+    const SGameLinks& g = GameLinks;
+    if (!g.mainWindowInFront()) return true;
+    bool visible = true;
+    if (IsUp(BoardFrame) && !g.gameManagerMessageShown() && !IsUp(g.pauseMenu()) && !IsUp(g.highScoreTable()) &&
+        !IsUp(g.optionsScreen()))
+        visible = false;
+    if (g.introScreen() || g.storyIntro() || g.storyOutro()) return false;
+    if (g.creditsScreen()) return false;
+    return visible;
+}
+
+void AppendPoolCounts(uint32_t objectType, char* label, size_t size) {
+    if (!label || size == 0) return;
+    for (size_t i = 0; i < POOLED_COUNT; ++i) {
+        if (POOLED_TYPES[i] != objectType) continue;
+        const int active = CountActiveOfType(objectType);
+        if (active > g_poolPeaks[i]) g_poolPeaks[i] = active;
+        char text[260];
+        std::snprintf(text, sizeof text, "%s (%dA/%dP)", label, active, g_poolPeaks[i]);
+        std::snprintf(label, size < sizeof text ? size : sizeof text, "%s", text);
+        return;
+    }
+}
+
+void OnGameFileChanged(const char* path) {
+    if (!path) return;
+    const char* dot = std::strrchr(path, '.');
+    if (!dot || strcasecmp(dot, ".xml") != 0) return;
+    LoadTrapScripts();
+    if (CGUIBase* credits = GameLinks.creditsScreen()) {
+        const float scroll = GameLinks.getCreditsScroll();
+        delete credits;
+        GameLinks.showCredits();
+        GameLinks.setCreditsScroll(scroll);
+    }
+}

@@ -1,0 +1,51 @@
+// Stand-ins for what the game's hooks reach before its owner builds it. Whoever
+// builds one deletes its stand-in here in the same change.
+#include "engine/core/Registry.h"
+#include "game/online/OnlineScreens.h"
+#include "game/play/GameLinks.h"
+
+float MusicManagerStoredVolume = 0.15f;
+void ReadMusicManagerVolume() {
+    float v = float(ReadProfileInt(GLOBAL_SETTINGS, "MusicManagerVolume", 15)) / 100.0f;
+    if (!(v > 0)) v = 0;
+    if (!(v < 0.15f)) v = 0.15f;
+    MusicManagerStoredVolume = v;
+}
+
+void CreateFadeRamp() {}
+
+CGUIBase* FindPauseMenu() { return nullptr; }
+CGUIBase* FindOptionsScreen() { return nullptr; }
+CGUIBase* FindHighScoreTable() { return nullptr; }
+CGUIBase* FindIntroScreen() { return nullptr; }
+CGUIBase* FindStoryIntro() { return nullptr; }
+CGUIBase* FindStoryOutro() { return nullptr; }
+CGUIBase* FindCreditsScreen() { return nullptr; }
+CGUIBase* FindShip() { return nullptr; }
+bool IsGameManagerMessageShown() { return false; }
+void PauseGame() {}
+void ResumeGame() {}
+void CreateIntroScreen() { StartIntroStandIn(); }  // until the intro screen exists
+float GetCreditsScroll() { return 0; }
+void SetCreditsScroll(float) {}
+void ShowCredits() {}
+
+void DrawBackground() {}
+void RenderMainMenuBoard() {}
+void DrawBoard() {}
+void DrawBeamMarks() {}
+void DrawShip() {}
+void DrawTenticles() {}
+void DrawTenticleTints() {}
+void DrawWeapons() {}
+void DrawTrapEyes() {}
+void DrawSpikes() {}
+void DrawOrbs() {}
+void DrawBeams() {}
+void DrawSpikeTrapEye() {}
+void DrawReticle() {}
+void DrawPickups() {}
+void DrawBombs() {}
+void DrawExplosions() {}
+void DrawCatalyticExplosions() {}
+void DrawShipExplosions() {}

@@ -1,0 +1,133 @@
+#pragma once
+// What the game's hooks reach in screens and play objects that live elsewhere:
+// the front end's screens, the music manager, the socket layer and the drawing
+// of each kind of play object. The hooks call them only through the table
+// `GameLinks`, whose entries start as the functions below (tests put recorders
+// in). Until its owner builds one, each function is a stand-in in
+// GameLinkStubs.cpp; the owner defines it in its own file and deletes the
+// stand-in in the same change. Main thread.
+
+#include <cstdint>
+#include <string>
+
+#include "game/online/Connection.h"
+
+class CGUIBase;
+class SPacketBase;
+
+// ---- The server (the network client's socket layer) ----
+// One message on the server socket; false when it cannot be sent (offline).
+bool SendPacketToServer(const SPacketBase& packet);
+// The client holds a server socket.
+bool HasServerSocket();
+
+// ---- The music manager ----
+// The stored music volume (0 .. 0.15) that "MusicManagerVolume" keeps x 100.
+extern float MusicManagerStoredVolume;
+// Reads "MusicManagerVolume" (default 15) / 100, clamped to 0 .. 0.15, into the
+// current and the stored volume.
+void ReadMusicManagerVolume();
+
+// ---- The screen fade ----
+// Makes the ramp that ScreenFade refers to (value 1, range 0 .. 1).
+void CreateFadeRamp();
+
+// ---- Screens: each answers the screen, or null while it does not exist ----
+CGUIBase* FindPauseMenu();
+CGUIBase* FindOptionsScreen();
+CGUIBase* FindHighScoreTable();
+CGUIBase* FindIntroScreen();
+CGUIBase* FindStoryIntro();
+CGUIBase* FindStoryOutro();
+CGUIBase* FindCreditsScreen();
+CGUIBase* FindShip();
+// The main window is the foreground window.
+bool IsMainWindowInFront();
+// The game manager's message box is shown.
+bool IsGameManagerMessageShown();
+void PauseGame();
+void ResumeGame();
+// The intro movie screen (made once at the level load).
+void CreateIntroScreen();
+// The credits screen: its scroll position, and making it anew (reading its file).
+float GetCreditsScroll();
+void SetCreditsScroll(float scroll);
+void ShowCredits();
+
+// ---- The game's draw pass, item by item ----
+void DrawBackground();
+void RenderMainMenuBoard();
+void DrawBoard();
+void DrawBeamMarks();
+void DrawShip();
+void DrawTenticles();
+void DrawTenticleTints();
+void DrawSpheres();
+void DrawWeapons();  // Eugenic, then Catalytic, then Xenomorph
+void DrawSphereShapes();
+void DrawSpawnPortals();
+void DrawTrapEyes();  // spike, orb, tentacle, beam
+void DrawGameEye();
+void DrawMatchOverlays();
+void DrawSpikes();
+void DrawOrbs();
+void DrawBeams();
+void DrawSpikeTrapEye();
+void DrawReticle();
+void DrawPickups();
+void DrawBombs();
+void DrawExplosions();
+void DrawCatalyticExplosions();
+void DrawShipExplosions();
+void DrawBoardTilesLayer();
+
+struct SGameLinks {
+    bool (*sendPacket)(const SPacketBase&) = SendPacketToServer;
+    bool (*hasServerSocket)() = HasServerSocket;
+
+    CGUIBase* (*pauseMenu)() = FindPauseMenu;
+    CGUIBase* (*optionsScreen)() = FindOptionsScreen;
+    CGUIBase* (*highScoreTable)() = FindHighScoreTable;
+    CGUIBase* (*introScreen)() = FindIntroScreen;
+    CGUIBase* (*storyIntro)() = FindStoryIntro;
+    CGUIBase* (*storyOutro)() = FindStoryOutro;
+    CGUIBase* (*creditsScreen)() = FindCreditsScreen;
+    CGUIBase* (*ship)() = FindShip;
+    bool (*mainWindowInFront)() = IsMainWindowInFront;
+    bool (*gameManagerMessageShown)() = IsGameManagerMessageShown;
+    void (*pauseGame)() = PauseGame;
+    void (*resumeGame)() = ResumeGame;
+    void (*createIntro)() = CreateIntroScreen;
+    float (*getCreditsScroll)() = GetCreditsScroll;
+    void (*setCreditsScroll)(float) = SetCreditsScroll;
+    void (*showCredits)() = ShowCredits;
+
+    // In the order DrawGameLayer calls them.
+    void (*drawBackground)() = DrawBackground;
+    void (*renderMainMenuBoard)() = RenderMainMenuBoard;
+    void (*drawBoard)() = DrawBoard;
+    void (*drawTiles)() = DrawBoardTilesLayer;
+    void (*drawBeamMarks)() = DrawBeamMarks;
+    void (*drawShip)() = DrawShip;
+    void (*drawTenticles)() = DrawTenticles;
+    void (*drawTenticleTints)() = DrawTenticleTints;
+    void (*drawSpheres)() = DrawSpheres;
+    void (*drawWeapons)() = DrawWeapons;
+    void (*drawSphereShapes)() = DrawSphereShapes;
+    void (*drawSpawnPortals)() = DrawSpawnPortals;
+    void (*drawTrapEyes)() = DrawTrapEyes;
+    void (*drawEye)() = DrawGameEye;
+    void (*drawMatchOverlays)() = DrawMatchOverlays;
+    void (*drawSpikes)() = DrawSpikes;
+    void (*drawOrbs)() = DrawOrbs;
+    void (*drawBeams)() = DrawBeams;
+    void (*drawSpikeTrapEye)() = DrawSpikeTrapEye;
+    void (*drawReticle)() = DrawReticle;
+    void (*drawPickups)() = DrawPickups;
+    void (*drawBombs)() = DrawBombs;
+    void (*drawExplosions)() = DrawExplosions;
+    void (*drawCatalyticExplosions)() = DrawCatalyticExplosions;
+    void (*drawShipExplosions)() = DrawShipExplosions;
+};
+
+extern SGameLinks GameLinks;
