@@ -38,7 +38,7 @@ void DrawSpawnPortals() { CGUISpawn::DrawAll(); }
 void DrawGameEye() { DrawEye(); }
 void DrawMatchOverlays() { CGUISphere::DrawAllMatchOverlays(); }
 bool SendPacketToServer(const SPacketBase& packet) { return SendPacket(packet, ServerSocket); }
-bool HasServerSocket() { return ServerSocket != 0; }
+bool HasServerSocket() { return ServerSocket != NO_SOCKET; }
 bool IsMainWindowInFront() { return MainWindow && GetFocus() == MainWindow; }
 
 namespace {
