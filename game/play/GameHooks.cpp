@@ -37,6 +37,7 @@ void DrawSphereShapes() {
 void DrawSpawnPortals() { CGUISpawn::DrawAll(); }
 void DrawGameEye() { DrawEye(); }
 void DrawMatchOverlays() { CGUISphere::DrawAllMatchOverlays(); }
+void DrawSpikeTrapEye() { CGUITrapSpike::DrawEye(TrapSpike); }
 bool SendPacketToServer(const SPacketBase& packet) { return SendPacket(packet, ServerSocket); }
 bool HasServerSocket() { return ServerSocket != NO_SOCKET; }
 bool IsMainWindowInFront() { return MainWindow && GetFocus() == MainWindow; }

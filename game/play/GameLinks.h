@@ -11,6 +11,12 @@
 #include <string>
 
 #include "game/online/Connection.h"
+#include "game/play/Beam.h"
+#include "game/play/Explosion.h"
+#include "game/play/Orb.h"
+#include "game/play/Spike.h"
+#include "game/play/Tenticle.h"
+#include "game/play/Trap.h"
 
 class CGUIBase;
 class SPacketBase;
@@ -58,27 +64,18 @@ void ShowCredits();
 void DrawBackground();
 void RenderMainMenuBoard();
 void DrawBoard();
-void DrawBeamMarks();
 void DrawShip();
-void DrawTenticles();
-void DrawTenticleTints();
 void DrawSpheres();
 void DrawWeapons();  // Eugenic, then Catalytic, then Xenomorph
 void DrawSphereShapes();
 void DrawSpawnPortals();
-void DrawTrapEyes();  // spike, orb, tentacle, beam
 void DrawGameEye();
 void DrawMatchOverlays();
-void DrawSpikes();
-void DrawOrbs();
-void DrawBeams();
+// The spike trap's opening eye, over the spheres.
 void DrawSpikeTrapEye();
 void DrawReticle();
 void DrawPickups();
 void DrawBombs();
-void DrawExplosions();
-void DrawCatalyticExplosions();
-void DrawShipExplosions();
 void DrawBoardTilesLayer();
 
 struct SGameLinks {
@@ -109,8 +106,8 @@ struct SGameLinks {
     void (*drawTiles)() = DrawBoardTilesLayer;
     void (*drawBeamMarks)() = DrawBeamMarks;
     void (*drawShip)() = DrawShip;
-    void (*drawTenticles)() = DrawTenticles;
-    void (*drawTenticleTints)() = DrawTenticleTints;
+    void (*drawTenticles)() = CGUITenticle::DrawAll;
+    void (*drawTenticleTints)() = CGUITenticle::DrawAllTints;
     void (*drawSpheres)() = DrawSpheres;
     void (*drawWeapons)() = DrawWeapons;
     void (*drawSphereShapes)() = DrawSphereShapes;
@@ -118,9 +115,9 @@ struct SGameLinks {
     void (*drawTrapEyes)() = DrawTrapEyes;
     void (*drawEye)() = DrawGameEye;
     void (*drawMatchOverlays)() = DrawMatchOverlays;
-    void (*drawSpikes)() = DrawSpikes;
+    void (*drawSpikes)() = CGUISpike::DrawAll;
     void (*drawOrbs)() = DrawOrbs;
-    void (*drawBeams)() = DrawBeams;
+    void (*drawBeams)() = CGUIBeam::DrawAll;
     void (*drawSpikeTrapEye)() = DrawSpikeTrapEye;
     void (*drawReticle)() = DrawReticle;
     void (*drawPickups)() = DrawPickups;
