@@ -32,9 +32,4 @@ void ShowCredits() {}
 
 void DrawBackground() {}
 void RenderMainMenuBoard() {}
-void DrawBoard() {}
 void DrawShip() {}
-void DrawWeapons() {}
-void DrawReticle() {}
-void DrawPickups() {}
-void DrawBombs() {}

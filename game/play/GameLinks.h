@@ -13,6 +13,10 @@
 #include "game/online/Connection.h"
 #include "game/play/Beam.h"
 #include "game/play/Explosion.h"
+#include "game/play/GUIBomb.h"
+#include "game/play/GUIGameBoard.h"
+#include "game/play/GUIPickup.h"
+#include "game/play/GUIReticle.h"
 #include "game/play/Orb.h"
 #include "game/play/Spike.h"
 #include "game/play/Tenticle.h"
@@ -63,7 +67,6 @@ void ShowCredits();
 // ---- The game's draw pass, item by item ----
 void DrawBackground();
 void RenderMainMenuBoard();
-void DrawBoard();
 void DrawShip();
 void DrawSpheres();
 void DrawWeapons();  // Eugenic, then Catalytic, then Xenomorph
@@ -73,9 +76,6 @@ void DrawGameEye();
 void DrawMatchOverlays();
 // The spike trap's opening eye, over the spheres.
 void DrawSpikeTrapEye();
-void DrawReticle();
-void DrawPickups();
-void DrawBombs();
 void DrawBoardTilesLayer();
 
 struct SGameLinks {
