@@ -18,7 +18,6 @@
 #include "game/play/BoardHooks.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUIEye.h"
-#include "game/play/GUIWeapon.h"
 #include "game/play/GUISpawn.h"
 #include "game/play/GUISphere.h"
 #include "game/play/GameLinks.h"
@@ -38,11 +37,6 @@ void DrawSphereShapes() {
 void DrawSpawnPortals() { CGUISpawn::DrawAll(); }
 void DrawGameEye() { DrawEye(); }
 void DrawMatchOverlays() { CGUISphere::DrawAllMatchOverlays(); }
-void DrawWeapons() {
-    CGUIWeaponEugenic::DrawAll();
-    CGUIWeaponCatalytic::DrawAll();
-    CGUIWeaponXenomorph::DrawAll();
-}
 void DrawSpikeTrapEye() { CGUITrapSpike::DrawEye(TrapSpike); }
 bool SendPacketToServer(const SPacketBase& packet) { return SendPacket(packet, ServerSocket); }
 bool HasServerSocket() { return ServerSocket != NO_SOCKET; }

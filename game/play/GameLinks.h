@@ -17,6 +17,7 @@
 #include "game/play/GUIGameBoard.h"
 #include "game/play/GUIPickup.h"
 #include "game/play/GUIReticle.h"
+#include "game/play/GUIWeapon.h"
 #include "game/play/Orb.h"
 #include "game/play/Spike.h"
 #include "game/play/Tenticle.h"
@@ -69,7 +70,6 @@ void DrawBackground();
 void RenderMainMenuBoard();
 void DrawShip();
 void DrawSpheres();
-void DrawWeapons();  // Eugenic, then Catalytic, then Xenomorph
 void DrawSphereShapes();
 void DrawSpawnPortals();
 void DrawGameEye();
