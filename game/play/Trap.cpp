@@ -294,12 +294,10 @@ void InstallTrapHooks() {
     BoardHooks.spawnCatalyticExplosion = CatalyticAt;
 }
 
-void HideTrapAttacks(bool marksToo) {
-    SpikePool.HideAll();
-    OrbPool.HideAll();
-    TenticlePool.HideAll();
-    BeamPool.HideAll();
-    if (marksToo) BeamMarkPool.HideAll();
-    ExplosionPool.HideAll();
-    ExplosionCatalyticPool.HideAll();
-}
+void HideAllSpikes() { SpikePool.HideAll(); }
+void HideAllOrbs() { OrbPool.HideAll(); }
+void HideAllTentacles() { TenticlePool.HideAll(); }
+void HideAllBeams() { BeamPool.HideAll(); }
+void HideAllBeamMarks() { BeamMarkPool.HideAll(); }
+void HideAllExplosions() { ExplosionPool.HideAll(); }
+void HideAllCatalyticExplosions() { ExplosionCatalyticPool.HideAll(); }

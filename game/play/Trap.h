@@ -120,8 +120,12 @@ void HideAllTraps();
 void DrawTrapEyes();
 // Fills the board's trap and effect hook slots (done by every Create and Fill step).
 void InstallTrapHooks();
-// A new game's part of the pools (the flow hides bombs and pickups itself):
-// spikes, orbs, tentacles, beams, explosions and catalytic explosions hide,
-// while beam marks and ship explosions finish by themselves. With
-// `marksToo` (the story outro, leaving for the menu) the beam marks hide too.
-void HideTrapAttacks(bool marksToo);
+// Hide every object of a pool (a new game, the story outro, leaving for the
+// menu; beam marks and ship explosions are left to end by themselves at a new game).
+void HideAllSpikes();
+void HideAllOrbs();
+void HideAllTentacles();
+void HideAllBeams();
+void HideAllBeamMarks();
+void HideAllExplosions();
+void HideAllCatalyticExplosions();

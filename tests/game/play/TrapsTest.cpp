@@ -357,11 +357,17 @@ TEST_F(TrapsTest, NewGameLeavesMarksAndShipExplosionsRunning) {
     SpawnCatalyticExplosion({500, 500}, 0.1f);
     CGUIBeamMark* mark = SpawnBeamMark(0);
     CGUIShipExplosion* ship = SpawnShipExplosion(0);
-    HideTrapAttacks(false);
+    // A new game's hiding, in its order (bombs and pickups are not these pools').
+    HideAllSpikes();
+    HideAllOrbs();
+    HideAllTentacles();
+    HideAllBeams();
+    HideAllExplosions();
+    HideAllCatalyticExplosions();
     EXPECT_EQ(CGUISpike::CountActive() + CountOrbs() + CGUITenticle::CountActive() + CountBeams(), 0);
     EXPECT_TRUE(mark->m_Active);
     EXPECT_TRUE(ship->m_Active);
-    HideTrapAttacks(true);
+    HideAllBeamMarks();
     EXPECT_FALSE(mark->m_Active);
 }
 
