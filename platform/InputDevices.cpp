@@ -62,15 +62,16 @@ int16_t GetAsyncKeyState(int virtualKey) {
     return (state[virtualKey] & 0x80) ? 0x80 : 0;
 }
 
+// Each start is paired with its own shut-down (the display layer counts them), so
+// a pad service that someone else also holds stays up.
 bool InitJoysticks() {
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
 void ShutdownJoysticks() {
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 std::vector<int32_t> EnumerateJoysticks() {

@@ -35,6 +35,7 @@ struct SJoystick;  // an opened pad; private to the layer
 
 // Starts the pad service (false when it cannot start: keyboard and mouse still
 // work). Plugging and unplugging then reach the windows as WM_DEVICECHANGE.
+// Every successful start is ended by one ShutdownJoysticks.
 bool InitJoysticks();
 void ShutdownJoysticks();
 // The instance ids of the attached pads, in the order the system lists them.

@@ -60,9 +60,6 @@ enum : int {
 };
 
 // Joystick codes (n << 16): axes, hats, buttons, hat directions.
-constexpr int32_t JoystickCode(int n) {
-    return n << INPUT_JOYSTICK_SHIFT;
-}
 enum : int32_t {
     JOY_AXIS_X = 1 << 16,     // 1..6: X, Y, Z, X rotation, Y rotation, Z rotation
     JOY_HAT_0 = 9 << 16,      // 9..12: hats 0..3
