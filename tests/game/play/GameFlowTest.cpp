@@ -1,0 +1,194 @@
+// The game flow: a new game, level-ups, lost ships, game over and the story
+// outro in each mode, and the game manager.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/play/GUIBoardTile.h"
+#include "support/PlayWorld.h"
+
+namespace {
+
+class GameFlowTest : public PlayWorld {
+protected:
+    void SetUp() override {
+        PlayWorld::SetUp();
+        NewGame();
+    }
+    int CountSpheres() {
+        int n = 0;
+        for (CGUISphere* s = CGUISphere::s_First; s; s = s->m_NextSphere) ++n;
+        return n;
+    }
+};
+
+TEST_F(GameFlowTest, NewGameResetsTheBoardTheShipAndTheHud) {
+    // A game in progress: points, a level, shots, a dead ship, the clock stopped.
+    CGUIHUD::AddScore(1234);
+    Hud->Level = 17;
+    Hud->Lives = 0;
+    ShotCount = 40;
+    new CGUISphere(AttachingToGrid, BoardTiles[2][3], 4);
+    Ship->ShipAngle = 1;
+    RunFor(Tuning.PlayerShip.InvulnerablePeriod + 0.1);
+    ASSERT_TRUE(CGUIShip::Die(Ship));
+    GameOver();
+    ASSERT_TRUE(GamePlayStopped());
+    ShipRespawnAngle = 2;
+    Eye->CentreState = 0;
+
+    NewGame();
+    EXPECT_TRUE(Ship->m_Active);
+    EXPECT_FLOAT_EQ(Ship->ShipAngle, -1.5707964f) << "a new game starts at the top";
+    EXPECT_EQ(Hud->Score, 0u);
+    EXPECT_EQ(Hud->Level, 1);
+    EXPECT_EQ(Hud->Lives, 3);
+    EXPECT_EQ(ShotCount, 0);
+    EXPECT_EQ(CountSpheres(), Tuning.Board.InitialSpheres) << "only the initial spheres";
+    EXPECT_EQ(Eye->CentreState, 2);
+    EXPECT_FALSE(GamePlayStopped());
+    Frame();
+    EXPECT_NE(LoadedSphere(), nullptr);
+    Vector2 c = {(Ship->rect.left + Ship->rect.right) / 2, (Ship->rect.top + Ship->rect.bottom) / 2};
+    EXPECT_NEAR(c.x, 500, 0.5f);
+    EXPECT_LT(c.y, 500) << "the ship is at the top of the board";
+}
+
+TEST_F(GameFlowTest, ShipLostByModeAndLives) {
+    struct Case {
+        int32_t mode;
+        uint16_t lives;
+        uint16_t level;
+        bool respawned, ended, outro;
+        int epicFail, storyEnd;
+    } cases[] = {
+        {GAME_MODE_ARCADE, 2, 1, true, false, false, 0, 0},
+        {GAME_MODE_ARCADE, 0, 1, false, true, false, 1, 0},
+        {GAME_MODE_ARCADE, 0, 2, false, true, false, 0, 0},
+        {GAME_MODE_PRACTICE, 0, 1, false, true, false, 1, 0},
+        {GAME_MODE_STORY, 1, 1, true, false, false, 0, 0},
+        {GAME_MODE_STORY, 0, 1, false, true, true, 1, 1},
+        {7, 0, 1, false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " lives " << c.lives << " level " << c.level);
+        GameMode = c.mode;
+        OutroPending = 0;
+        NewGame();
+        awards.clear();
+        Hud->Lives = c.lives;
+        Hud->Level = c.level;
+        RunFor(Tuning.PlayerShip.InvulnerablePeriod + 0.1);
+        ASSERT_TRUE(CGUIShip::Die(Ship));
+        ShipLost();
+        EXPECT_EQ(Ship->m_Active != 0, c.respawned);
+        EXPECT_EQ(Hud->Lives, c.respawned ? c.lives - 1 : c.lives) << "a life is spent only on a respawn";
+        EXPECT_EQ(GamePlayStopped(), c.ended);
+        EXPECT_EQ(OutroPending != 0, c.outro);
+        EXPECT_EQ(Count(ACHIEVEMENT_EPIC_FAIL), c.epicFail);
+        EXPECT_EQ(Count(ACHIEVEMENT_STORY_END), c.storyEnd);
+    }
+}
+
+TEST_F(GameFlowTest, ShipLostAfterTheCapNeitherRespawnsNorEndsTheGameAgain) {
+    // The score cap ends the game with the ship still flying.
+    CGUIHUD::AddScore(999999);
+    ASSERT_TRUE(GamePlayStopped());
+    float endTime = GameEndTime;
+    RunFor(Tuning.PlayerShip.InvulnerablePeriod + 0.1);
+    uint16_t lives = Hud->Lives;
+    ASSERT_TRUE(CGUIShip::Die(Ship));
+    ShipLost();
+    EXPECT_FALSE(Ship->m_Active) << "not respawned";
+    EXPECT_EQ(Hud->Lives, lives) << "no life spent";
+
+    // With no lives left a later loss does not end the game a second time.
+    CGUIShip::Respawn(Ship);
+    Hud->Lives = 0;
+    RunFor(Tuning.PlayerShip.InvulnerablePeriod + 0.1);
+    ASSERT_TRUE(CGUIShip::Die(Ship));
+    awards.clear();
+    ShipLost();
+    EXPECT_FLOAT_EQ(GameEndTime, endTime);
+    EXPECT_TRUE(awards.empty());
+    GameOver();
+    EXPECT_FLOAT_EQ(GameEndTime, endTime) << "one game over a game";
+}
+
+TEST_F(GameFlowTest, LevelUpRaisesTheLevelAndTheSpherePeriodAndTheStoryBest) {
+    float period = Eye->SpherePeriod;
+    LevelUp();
+    EXPECT_EQ(Hud->Level, 2);
+    EXPECT_LT(Eye->SpherePeriod, period);
+    EXPECT_EQ(HighestStoryLevel, 0) << "only Story keeps the best level";
+
+    GameMode = GAME_MODE_STORY;
+    NewGame();
+    struct Step {
+        uint16_t level;  // before the level-up
+        uint16_t highest;
+        uint16_t after;
+        bool paladin;
+    } steps[] = {{39, 39, 40, true}, {10, 40, 40, false}, {40, 40, 41, true}, {2, 5, 5, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.level);
+        awards.clear();
+        Hud->Level = s.level;
+        HighestStoryLevel = s.highest;
+        LevelUp();
+        EXPECT_EQ(HighestStoryLevel, s.after);
+        EXPECT_EQ(Count(ACHIEVEMENT_PALADIN), s.paladin ? 1 : 0) << "rank = level / 20 + 1 against 3";
+    }
+}
+
+TEST_F(GameFlowTest, TheGaugeRaisesTheLevelThroughTheBoardHooks) {
+    ASSERT_NE(BoardHooks.levelUp, nullptr);
+    DrainGauge(3 * Eye->Gauge);
+    EXPECT_EQ(Hud->Level, 2);
+    ASSERT_NE(BoardHooks.addScore, nullptr);
+    BoardHooks.addScore(300);
+    EXPECT_EQ(Hud->Score, 300u);
+    EXPECT_EQ(BoardHooks.getLevel(), 2);
+}
+
+TEST_F(GameFlowTest, StoryOutroStartsOnceAndBeginsAtTheNextFrameWithoutAFade) {
+    GameMode = GAME_MODE_STORY;
+    NewGame();
+    RunFor(1);
+    StartStoryOutro();
+    EXPECT_NE(OutroPending, 0);
+    EXPECT_EQ(OutroMovie, "StoryOutro.avi");
+    EXPECT_TRUE(GamePlayStopped());
+    float endTime = GameEndTime;
+    RunFor(1);
+    StartStoryOutro();
+    EXPECT_FLOAT_EQ(GameEndTime, endTime) << "a second outro does nothing";
+    // No fade ramp exists in this world: the pending outro has started.
+    EXPECT_EQ(OutroPending, 0);
+    LeaveGameForMenu();
+    EXPECT_EQ(OutroPending, 0);
+    EXPECT_EQ(CountSpheres(), 0);
+    EXPECT_FALSE(frame->m_Active);
+}
+
+TEST_F(GameFlowTest, GameManagerExistsOnceAndStampsTheGame) {
+    CGUIGameManager* first = GameManager;
+    CGUIGameManager::Create();
+    EXPECT_EQ(GameManager, first);
+    bool logged = false;
+    for (const auto& e : GetLogEntries())
+        logged |= e.text == "CGUIGameManager::Create() Error" && e.category == LOG_ERROR;
+    EXPECT_TRUE(logged);
+    RunFor(2);
+    NewGame();
+    EXPECT_FLOAT_EQ(GameStartTime, GameManager->Now());
+    RunFor(1);
+    GameOver();
+    EXPECT_NEAR(GameEndTime - GameStartTime, 1.0f, 0.001f);
+    EXPECT_FALSE(CGUIGameManager::IsMessageShown());
+    delete GameManager;
+    CGUIGameManager::ShowMessage("Title", "Text", "OK");  // nothing without the game manager
+    EXPECT_FALSE(CGUIGameManager::IsMessageShown());
+}
+
+}  // namespace
