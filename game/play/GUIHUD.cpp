@@ -13,6 +13,7 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/TextureObject.h"
 #include "engine/core/Timer.h"
+#include "game/play/GUIScoreMultiplier.h"
 #include "game/play/GameFlow.h"
 #include "game/play/GameSettings.h"
 #include "game/play/PlayStubs.h"
@@ -99,7 +100,7 @@ CGUIHUD::CGUIHUD(CGUIBase* parent) : CGUIBase(OBJECT_FRAME_MOVE, parent) {
     ResetGame();
     const SColor white{1, 1, 1, 1};
     for (uint32_t id = 0; id < HUD_TEXT_COUNT; ++id) new CText(this, 0, 0, &white, "", 0, HUD_FONT, id);
-    CreateScoreMultiplier(this);
+    new CGUIScoreMultiplier(this);
     CSoundBuffer::Create(SOUND_UNLIMITED, "GainLife.wav", this, HUD_SOUND_GAIN_LIFE);
     CSoundBuffer::Create(SOUND_UNLIMITED, "GainBomb.wav", this, HUD_SOUND_GAIN_BOMB);
     for (uint32_t bar = 0; bar < 4; ++bar)

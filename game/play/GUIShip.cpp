@@ -13,9 +13,13 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/Explosion.h"
+#include "game/play/GUIBomb.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUIHUD.h"
+#include "game/play/GUIReticle.h"
 #include "game/play/GUISphere.h"
+#include "game/play/GUIWeapon.h"
 #include "game/play/GameFlow.h"
 #include "game/play/GameSettings.h"
 #include "game/play/PlayStubs.h"
@@ -105,7 +109,7 @@ CGUIShip::CGUIShip(CGUIBase* parent) : CGUIBase(OBJECT_FRAME_MOVE, parent) {
     CSoundBuffer::Create(SOUND_UNLIMITED, "SwapSphere.wav", this, SHIP_SOUND_SWAP);
     CSoundBuffer::Create(SOUND_UNLIMITED, "Empty.wav", this, SHIP_SOUND_EMPTY);
     CSoundBuffer::Create(SOUND_UNLIMITED, "FireBomb.wav", this, SHIP_SOUND_FIRE_BOMB);
-    CreateReticle(this);
+    CGUIReticle::Create(this);
     for (uint32_t id = 0; id < 4; ++id) {
         int loop = id == SHIP_SPRITE_ENGINE;
         if (CSpriteSequencer* sprite = CSpriteSequencer::Create(id, this, kSpriteFiles[id], 1.0f, loop))
@@ -227,8 +231,7 @@ bool CGUIShip::Die(CGUIShip* ship) {
     if (!ship || !ship->m_Active || !(ship->Now() - ship->RespawnTime > Tuning.PlayerShip.InvulnerablePeriod))
         return false;
     ShipRespawnAngle = ship->ShipAngle;
-    if (CGameObject* weapon = FirstWeaponChild(ship); weapon && BoardHooks.weaponStartDying)
-        BoardHooks.weaponStartDying(weapon);
+    if (CGUIWeapon* weapon = CarriedWeapon(ship)) weapon->StartDying();
     if (CGUISphere* sphere = LoadedSphere(ship)) sphere->Delete();
     SpawnShipExplosion(ship->ShipAngle);
     ResetDangerTimers();
@@ -238,15 +241,20 @@ bool CGUIShip::Die(CGUIShip* ship) {
 
 void CGUIShip::Respawn(CGUIShip* ship) {
     if (!ship) return;
-    ReleaseWeapon(FirstWeaponChild(ship));
+    if (CGUIWeapon* weapon = CarriedWeapon(ship)) weapon->Release();
     ship->ResetShip();
     ship->SetActive(true);
 }
 
 void CGUIShip::CollectPickup(CGUIShip* ship, int kind) {
     if (!ship) return;
-    ReleaseWeapon(FirstWeaponChild(ship));
-    AcquireWeapon(kind, ship);
+    if (CGUIWeapon* weapon = CarriedWeapon(ship)) weapon->Release();
+    switch (kind) {
+        case 0: CGUIWeaponXenomorph::Acquire(ship); break;
+        case 1: CGUIWeaponCatalytic::Acquire(ship); break;
+        case 2: CGUIWeaponEugenic::Acquire(ship); break;
+        default: break;
+    }
     ship->CollectFlashTime = ship->Now();
 }
 
@@ -282,4 +290,8 @@ void InstallShipHooks() {
     };
     BoardHooks.getShipAngle = [] { return Ship ? Ship->ShipAngle : 0.0f; };
     BoardHooks.killShip = [] { return CGUIShip::Die(Ship); };
+    BoardHooks.collectPickup = [](CGameObject* ship, int kind) {
+        if (ship && ship == Ship) CGUIShip::CollectPickup(Ship, kind);
+    };
+    BoardHooks.createShip = CGUIShip::Create;
 }

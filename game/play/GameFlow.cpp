@@ -1,5 +1,7 @@
 #include "game/play/GameFlow.h"
 
+#include <algorithm>
+
 #include "engine/core/Device.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ramp.h"
@@ -7,11 +9,19 @@
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/BoardRules.h"
+#include "game/play/Explosion.h"
+#include "game/play/GUIBomb.h"
 #include "game/play/GUIEye.h"
+#include "game/play/GUIGameBoard.h"
 #include "game/play/GUIHUD.h"
+#include "game/play/GUIPickup.h"
+#include "game/play/GUIScoreMultiplier.h"
 #include "game/play/GUIShip.h"
 #include "game/play/GUISpawn.h"
 #include "game/play/GUISphere.h"
+#include "game/play/GUIWeapon.h"
+#include "game/play/ScoreText.h"
+#include "game/play/Trap.h"
 #include "game/play/PlayStubs.h"
 #include "game/play/Tuning.h"
 
@@ -42,6 +52,12 @@ void StopGamePlayTimer() {
 void StopShip() {
     SetShipToolActive(false);
     if (Ship) Ship->AngularVelocity = 0;
+}
+
+void ReleaseAllWeapons() {
+    CGUIWeaponCatalytic::ReleaseAll();
+    CGUIWeaponXenomorph::ReleaseAll();
+    CGUIWeaponEugenic::ReleaseAll();
 }
 
 void DeleteAllSpheres() {
@@ -147,7 +163,7 @@ void NewGame() {
     ShipRespawnAngle = -1.5707964f;
     CGUIShip::Respawn(Ship);
     CGUIHUD::ResetGame();
-    ResetScoreMultiplier();
+    if (ScoreMultiplier) ScoreMultiplier->Reset();
     ShotCount = 0;
     DeleteAllSpheres();
     CGUISpawn::ReleaseAll();
@@ -156,14 +172,11 @@ void NewGame() {
     HideHighScores();
     HidePauseMenu();
     ResetTheme();
-    HideAllSpikes();
-    HideAllOrbs();
-    HideAllTentacles();
-    HideAllBeams();
+    // Spikes, orbs, tentacles, beams, bombs, pickups, explosions; beam marks
+    // and ship explosions finish by themselves.
+    HideTrapAttacks(false);
     HideAllBombs();
     HideAllPickups();
-    HideAllExplosions();
-    HideAllCatalyticExplosions();
     ReleaseAllWeapons();
     HideAllTraps();
     ClearScoreTexts();
@@ -239,14 +252,8 @@ void LeaveGameForMenu() {
     HideSpaceBackground();
     if (BoardFrame) BoardFrame->SetActive(false);
     HideAllBombs();
-    HideAllSpikes();
-    HideAllOrbs();
-    HideAllTentacles();
-    HideAllBeams();
-    HideAllBeamMarks();
+    HideTrapAttacks(true);
     HideAllPickups();
-    HideAllExplosions();
-    HideAllCatalyticExplosions();
     ReleaseAllWeapons();
     CreateMainMenu();
     ShowMainMenu();
@@ -266,5 +273,12 @@ void InstallPlayHooks() {
     BoardHooks.addScore = [](int points) { CGUIHUD::AddScore(uint32_t(points > 0 ? points : 0)); };
     BoardHooks.levelUp = LevelUp;
     BoardHooks.markShipLost = MarkShipLost;
+    BoardHooks.shipLost = ShipLost;
+    BoardHooks.createHud = CGUIHUD::Create;
+    BankScoreHook = [](int points) {
+        if (!Hud || points <= 0) return;
+        uint64_t banked = uint64_t(Hud->BankedScore) + uint32_t(points);
+        Hud->BankedScore = uint32_t(std::min<uint64_t>(banked, uint32_t(std::max(Tuning.Rules.MaxScore, 0))));
+    };
     InstallShipHooks();
 }

@@ -2,32 +2,8 @@
 // deletes its stub here in the same change.
 #include "game/play/PlayStubs.h"
 
-void CreateReticle(CGUIBase*) {}
-void CreateScoreMultiplier(CGUIBase*) {}
-void ResetScoreMultiplier() {}
-void ResetTheme() {}
-void LevelUpTheme() {}
-void MarkBoardShipLost() {}
-void ReleaseWeapon(CGameObject*) {}
-void ReleaseAllWeapons() {}
-void AcquireWeapon(int, CGameObject*) {}
-bool AcquireBomb(float, Vector2) { return false; }
-void HideAllBombs() {}
-void HideAllPickups() {}
-
 void RequestShipTool(CGameObject*) {}
 void SetShipToolActive(bool) {}
-
-void SpawnShipExplosion(float) {}
-void HideAllSpikes() {}
-void HideAllOrbs() {}
-void HideAllTentacles() {}
-void HideAllBeams() {}
-void HideAllBeamMarks() {}
-void HideAllExplosions() {}
-void HideAllCatalyticExplosions() {}
-void HideAllTraps() {}
-void ClearScoreTexts() {}
 
 void RunGameLoader() {}
 void SubmitHighScore() {}

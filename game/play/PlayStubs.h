@@ -1,8 +1,6 @@
 #pragma once
 // What the ship, the HUD and the game flow call in pieces that are built
-// elsewhere (the play screen's frame, weapons, bombs, the multiplier and the
-// reticle; traps and their pooled effects; the front-end screens, the loader,
-// the music and the screen fade). Each is defined in PlayStubs.cpp until its
+// elsewhere (the front-end screens, the loader, the music and the screen fade). Each is defined in PlayStubs.cpp until its
 // owner builds it; the owner deletes the stub there, declares the function in
 // its own header and includes that header here, so the callers stay as they
 // are. A stub does nothing and answers "none". Main thread.
@@ -13,47 +11,12 @@ class CGameObject;
 class CGUIBase;
 class CRamp;
 
-// --- the play screen (board frame, multiplier, reticle, weapons, bombs) ---
-// The reticle under the ship (CGUIReticle::Create).
-void CreateReticle(CGUIBase* ship);
-// The score multiplier under the HUD (CGUIScoreMultiplier).
-void CreateScoreMultiplier(CGUIBase* hud);
-// New game: the multiplier's count 0 and its window restarted now.
-void ResetScoreMultiplier();
-// Colour themes of the board frame.
-void ResetTheme();
-void LevelUpTheme();
-// The board frame's respawn wait starts now.
-void MarkBoardShipLost();
-// CGUIWeapon::Release on one weapon (null: nothing), and on every weapon of the
-// Catalytic, Xenomorph and Eugenic pools in that order.
-void ReleaseWeapon(CGameObject* weapon);
-void ReleaseAllWeapons();
-// A weapon of a pickup kind (0 Xenomorph, 1 Catalytic, 2 Eugenic) on the ship.
-void AcquireWeapon(int kind, CGameObject* ship);
-// A bomb from `point` along `angle`; false when none was launched.
-bool AcquireBomb(float angle, Vector2 point);
-void HideAllBombs();
-void HideAllPickups();
 
 // --- the ship input tool ---
 // Asks the tool factory for the ship tool (type TOOL_SHIP) with the ship as owner.
 void RequestShipTool(CGameObject* ship);
 // The first ship tool's active flag (nothing without the tool).
 void SetShipToolActive(bool active);
-
-// --- traps and the pooled effects ---
-void SpawnShipExplosion(float angle);
-void HideAllSpikes();
-void HideAllOrbs();
-void HideAllTentacles();
-void HideAllBeams();
-void HideAllBeamMarks();
-void HideAllExplosions();
-void HideAllCatalyticExplosions();
-// The four trap objects, in the order spike, orb, tentacle, beam.
-void HideAllTraps();
-void ClearScoreTexts();
 
 // --- front end ---
 // The threaded game loader: created, then run (it ends with NewGame).
