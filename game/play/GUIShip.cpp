@@ -241,20 +241,15 @@ bool CGUIShip::Die(CGUIShip* ship) {
 
 void CGUIShip::Respawn(CGUIShip* ship) {
     if (!ship) return;
-    if (CGUIWeapon* weapon = CarriedWeapon(ship)) weapon->Release();
+    ReleaseWeapon(CarriedWeapon(ship));
     ship->ResetShip();
     ship->SetActive(true);
 }
 
 void CGUIShip::CollectPickup(CGUIShip* ship, int kind) {
     if (!ship) return;
-    if (CGUIWeapon* weapon = CarriedWeapon(ship)) weapon->Release();
-    switch (kind) {
-        case 0: CGUIWeaponXenomorph::Acquire(ship); break;
-        case 1: CGUIWeaponCatalytic::Acquire(ship); break;
-        case 2: CGUIWeaponEugenic::Acquire(ship); break;
-        default: break;
-    }
+    ReleaseWeapon(CarriedWeapon(ship));
+    AcquireWeapon(kind, ship);
     ship->CollectFlashTime = ship->Now();
 }
 

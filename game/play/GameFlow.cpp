@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/Device.h"
+#include "engine/core/Effect.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ramp.h"
 #include "engine/core/Timer.h"
+#include "engine/core/XRef.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/BoardRules.h"
 #include "game/play/Explosion.h"
 #include "game/play/GUIBomb.h"
 #include "game/play/GUIEye.h"
+#include "game/play/GameLinks.h"
 #include "game/play/GUIGameBoard.h"
 #include "game/play/GUIHUD.h"
 #include "game/play/GUIPickup.h"
@@ -54,17 +57,17 @@ void StopShip() {
     if (Ship) Ship->AngularVelocity = 0;
 }
 
-void ReleaseAllWeapons() {
-    CGUIWeaponCatalytic::ReleaseAll();
-    CGUIWeaponXenomorph::ReleaseAll();
-    CGUIWeaponEugenic::ReleaseAll();
-}
-
 void DeleteAllSpheres() {
     while (CGUISphere::s_First) delete CGUISphere::s_First;
 }
 
 float ManagerTime() { return GameManager ? GameManager->Now() : 0; }
+
+CRamp* ScreenFadeRamp() { return static_cast<CRamp*>(XRefTarget(ScreenFade)); }
+
+void HideScreen(CGUIBase* screen) {
+    if (screen) screen->SetActive(false);
+}
 
 }  // namespace
 
@@ -149,9 +152,8 @@ void StartGame() {
     StopMasterTimer();
     RunGameLoader();
     NextGameplayTrack();
-    CRamp* fade = ScreenFadeRamp();
-    if (!fade) fade = CreateFadeRamp();
-    if (fade) {
+    if (!ScreenFadeRamp()) CreateFadeRamp();
+    if (CRamp* fade = ScreenFadeRamp()) {
         fade->SetTarget(1, 0);
         fade->m_Rate = 1;
     }
@@ -169,8 +171,8 @@ void NewGame() {
     CGUISpawn::ReleaseAll();
     ClearMatchRecords();
     ResetEye();
-    HideHighScores();
-    HidePauseMenu();
+    HideScreen(FindHighScoreTable());
+    HideScreen(FindPauseMenu());
     ResetTheme();
     // Spikes, orbs, tentacles, beams, bombs, pickups, explosions; beam marks
     // and ship explosions finish by themselves.
@@ -234,7 +236,7 @@ void GameOver() {
 void StartStoryOutro() {
     // A second call while the outro waits for its fade, plays, or after the
     // game has ended otherwise, does nothing.
-    if (!GameManager || StoryOutroExists() || OutroPending || g_GameEnded) return;
+    if (!GameManager || FindStoryOutro() || OutroPending || g_GameEnded) return;
     g_GameEnded = true;
     OutroMovie = "StoryOutro.avi";
     GameEndTime = ManagerTime();
@@ -282,3 +284,6 @@ void InstallPlayHooks() {
     };
     InstallShipHooks();
 }
+
+CGUIBase* FindShip() { return Ship; }
+bool IsGameManagerMessageShown() { return CGUIGameManager::IsMessageShown(); }

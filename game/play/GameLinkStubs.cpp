@@ -21,8 +21,6 @@ CGUIBase* FindIntroScreen() { return nullptr; }
 CGUIBase* FindStoryIntro() { return nullptr; }
 CGUIBase* FindStoryOutro() { return nullptr; }
 CGUIBase* FindCreditsScreen() { return nullptr; }
-CGUIBase* FindShip() { return nullptr; }
-bool IsGameManagerMessageShown() { return false; }
 void PauseGame() {}
 void ResumeGame() {}
 void CreateIntroScreen() { StartIntroStandIn(); }  // until the intro screen exists
@@ -32,4 +30,3 @@ void ShowCredits() {}
 
 void DrawBackground() {}
 void RenderMainMenuBoard() {}
-void DrawShip() {}

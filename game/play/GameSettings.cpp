@@ -1,4 +1,57 @@
 #include "game/play/GameSettings.h"
 
+#include <cmath>
+
+#include "engine/core/Registry.h"
+#include "game/play/GameLinks.h"
+#include "platform/Protect.h"
+
 int32_t PracticeStartLevel = 1;
 float ShipSpeedOption = 1.0f;
+
+namespace {
+
+constexpr const char* SEALED_PREFIX = "v1:";
+
+}  // namespace
+
+int32_t PercentOf(float value) { return static_cast<int32_t>(std::lround(double(value) * 100.0)); }
+
+void LoadLoginFromRegistry() {
+    LoginUserName = ReadProfileString("Username", "Username");
+    std::string stored = ReadProfileString("Password", "Password");
+    std::string clear;
+    WipeString(LoginPassword);
+    if (UnprotectString(stored, clear))
+        LoginPassword = clear;
+    else if (stored.rfind(SEALED_PREFIX, 0) == 0)
+        LoginPassword.clear();
+    else
+        LoginPassword = stored;
+    WipeString(clear);
+    WipeString(stored);
+}
+
+const char* LoadGameSettings() {
+    LoadLoginFromRegistry();
+    PracticeStartLevel = ReadProfileInt(GLOBAL_SETTINGS, "LevelSelect", 1);
+    ReadMusicManagerVolume();
+    uint32_t speed = static_cast<uint32_t>(ReadProfileInt(GLOBAL_SETTINGS, "ShipSpeedMultiplier", 100));
+    ShipSpeedOption = static_cast<float>(speed) / 100.0f;
+    ShadowMode = 3;
+    ShaderMode = 2;  // SHADER_MODE_JUST_DIFFUSE
+    RenderFlags = ReadProfileInt(GLOBAL_SETTINGS, "RenderFlags", 7);
+    return "Vortizen.lvl";
+}
+
+void SaveGameSettings() {
+    WriteProfileString(LoginUserName.c_str(), "Username");
+    std::string sealed;
+    if (ProtectString(LoginPassword, sealed)) WriteProfileString(sealed.c_str(), "Password");
+    WipeString(sealed);
+    WipeString(LoginPassword);
+    LoginPassword.clear();
+    WriteProfileInt(PracticeStartLevel, GLOBAL_SETTINGS, "LevelSelect");
+    WriteProfileInt(PercentOf(MusicManagerStoredVolume), GLOBAL_SETTINGS, "MusicManagerVolume");
+    WriteProfileInt(PercentOf(ShipSpeedOption), GLOBAL_SETTINGS, "ShipSpeedMultiplier");
+}

@@ -7,13 +7,10 @@ void SetShipToolActive(bool) {}
 
 void RunGameLoader() {}
 void SubmitHighScore() {}
-void HideHighScores() {}
-void HidePauseMenu() {}
 void HideSpaceBackground() {}
 void CreateMainMenu() {}
 void ShowMainMenu() {}
 void FocusLoginScreen() {}
-bool StoryOutroExists() { return false; }
 void CreateStoryOutro(const char*) {}
 void ShowDebugOverlay() {}
 CGUIBase* CreateOkMessageBox(CGUIBase*) { return nullptr; }
@@ -21,5 +18,3 @@ void SetOkMessageBoxText(CGUIBase*, const char*, const char*, const char*) {}
 
 void NextGameplayTrack() {}
 void FadeOutGameplayTracks() {}
-CRamp* ScreenFadeRamp() { return nullptr; }
-CRamp* CreateFadeRamp() { return nullptr; }

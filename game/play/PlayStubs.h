@@ -1,6 +1,6 @@
 #pragma once
 // What the ship, the HUD and the game flow call in pieces that are built
-// elsewhere (the front-end screens, the loader, the music and the screen fade). Each is defined in PlayStubs.cpp until its
+// elsewhere (the front-end screens, the loader, and the music). Each is defined in PlayStubs.cpp until its
 // owner builds it; the owner deletes the stub there, declares the function in
 // its own header and includes that header here, so the callers stay as they
 // are. A stub does nothing and answers "none". Main thread.
@@ -9,7 +9,6 @@
 
 class CGameObject;
 class CGUIBase;
-class CRamp;
 
 
 // --- the ship input tool ---
@@ -24,8 +23,6 @@ void RunGameLoader();
 // The score goes to the high-score table (cleared and shown) and, when
 // connected, to the server.
 void SubmitHighScore();
-void HideHighScores();
-void HidePauseMenu();
 void HideSpaceBackground();
 // CGUIMainMenu::Create, and CGUIMainMenu::Show (true) (the items, when the menu exists).
 void CreateMainMenu();
@@ -33,7 +30,6 @@ void ShowMainMenu();
 // The login screen's first edit control becomes FocusObject (none without it).
 void FocusLoginScreen();
 // The story outro screen.
-bool StoryOutroExists();
 void CreateStoryOutro(const char* movie);
 // F7 during play.
 void ShowDebugOverlay();
@@ -42,10 +38,7 @@ void ShowDebugOverlay();
 CGUIBase* CreateOkMessageBox(CGUIBase* parent);
 void SetOkMessageBoxText(CGUIBase* box, const char* title, const char* text, const char* button);
 
-// --- music and the screen fade ---
+// --- music ---
 void NextGameplayTrack();
 // Every gameplay track's ramp to 0 at rate 0.5.
 void FadeOutGameplayTracks();
-// The screen fade's ramp, or null; CreateFadeRamp makes it when it is missing.
-CRamp* ScreenFadeRamp();
-CRamp* CreateFadeRamp();
