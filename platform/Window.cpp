@@ -143,10 +143,17 @@ void PostKey(HWND w, const SDL_KeyboardEvent& e, bool down) {
     // The control characters that translation makes from key-downs; the printable
     // ones arrive as text.
     uint32_t ch = 0;
-    if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
-        ch = vk == VK_ESCAPE ? 27 : vk;
-    else if (ctrl && vk >= 'A' && vk <= 'Z')
-        ch = vk - 'A' + 1;
+    if (ctrl) {
+        if (vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
+        else if (vk == VK_RETURN) ch = 10;  // line feed
+        else if (vk == VK_BACK) ch = 127;
+        else if (vk == VK_ESCAPE) ch = 27;
+        else if (vk == VK_OEM_4) ch = 27;  // Ctrl+[ ] and backslash: the other C0 codes
+        else if (vk == VK_OEM_6) ch = 29;
+        else if (vk == VK_OEM_5) ch = 28;
+    } else if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+        ch = vk;
+    }
     if (ch) PostInputMessage(w, WM_CHAR, ch, static_cast<LPARAM>(lParam));
 }
 

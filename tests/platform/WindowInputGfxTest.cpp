@@ -64,6 +64,12 @@ TEST_F(WindowInput, ControlCharactersAreMadeFromKeyPresses) {
         {SDL_SCANCODE_ESCAPE, 0, W{27}},
         {SDL_SCANCODE_A, KMOD_LCTRL, W{1}},
         {SDL_SCANCODE_Z, KMOD_RCTRL | KMOD_LSHIFT, W{26}},
+        {SDL_SCANCODE_RETURN, KMOD_LCTRL, W{10}},
+        {SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, W{127}},
+        {SDL_SCANCODE_TAB, KMOD_LCTRL, W{}},
+        {SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL, W{27}},
+        {SDL_SCANCODE_RIGHTBRACKET, KMOD_LCTRL, W{29}},
+        {SDL_SCANCODE_1, KMOD_LCTRL, W{}},
         {SDL_SCANCODE_A, 0, W{}},  // printable characters come as text
         {SDL_SCANCODE_A, KMOD_LALT, W{}},
         {SDL_SCANCODE_TAB, KMOD_LALT, W{}},
