@@ -174,11 +174,15 @@ void NewGame() {
     HideScreen(FindHighScoreTable());
     HideScreen(FindPauseMenu());
     ResetTheme();
-    // Spikes, orbs, tentacles, beams, bombs, pickups, explosions; beam marks
-    // and ship explosions finish by themselves.
-    HideTrapAttacks(false);
+    // Beam marks and ship explosions finish by themselves.
+    HideAllSpikes();
+    HideAllOrbs();
+    HideAllTentacles();
+    HideAllBeams();
     HideAllBombs();
     HideAllPickups();
+    HideAllExplosions();
+    HideAllCatalyticExplosions();
     ReleaseAllWeapons();
     HideAllTraps();
     ClearScoreTexts();
@@ -254,8 +258,14 @@ void LeaveGameForMenu() {
     HideSpaceBackground();
     if (BoardFrame) BoardFrame->SetActive(false);
     HideAllBombs();
-    HideTrapAttacks(true);
+    HideAllSpikes();
+    HideAllOrbs();
+    HideAllTentacles();
+    HideAllBeams();
+    HideAllBeamMarks();
     HideAllPickups();
+    HideAllExplosions();
+    HideAllCatalyticExplosions();
     ReleaseAllWeapons();
     CreateMainMenu();
     ShowMainMenu();
