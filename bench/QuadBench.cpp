@@ -34,7 +34,8 @@ bool OpenDevice() {
     Device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_texture);
     D3DLOCKED_RECT lr;
     g_texture->LockRect(0, &lr, nullptr, 0);
-    for (int i = 0; i < 64 * 64; ++i) ((uint32_t*)lr.pBits)[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
+    for (int i = 0; i < 64 * 64; ++i)
+        ((uint32_t*)lr.pBits)[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
     g_texture->UnlockRect(0);
     return true;
 }
@@ -104,7 +105,8 @@ void BM_SubmitQuadsEngineOnly(benchmark::State& state) {
     SEffectDesc desc;
     std::string errors;
     ParseEffectSource(
-        "uniform vec4 fColor;\nuniform vec4 fVertexData[6];\nuniform vec4 fMaskUV[6];\nuniform float fColorFactor;\n"
+        "uniform vec4 fColor;\nuniform vec4 fVertexData[6];\nuniform vec4 fMaskUV[6];\nuniform float "
+        "fColorFactor;\n"
         "vertex V { void main() { gl_Position = fVertexData[0]; } }\n"
         "fragment F { void main() { FragColor = fColor * fColorFactor; } }\n"
         "technique DefaultWithFade { pass P { VertexShader = V; PixelShader = F; } }\n",

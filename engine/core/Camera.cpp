@@ -66,17 +66,21 @@ void CCamera::DeleteDeviceObjects() {
     m_RenderTarget = nullptr;
 }
 
-void CCamera::InvalidateDeviceObjects() { DeleteDeviceObjects(); }
+void CCamera::InvalidateDeviceObjects() {
+    DeleteDeviceObjects();
+}
 
 void CCamera::RestoreDeviceObjects() {
     UpdateProjection();
     if (m_RenderTarget || !Device) return;
     uint32_t w = (uint32_t)std::max(1.0f, m_WidthFactor * BackBufferDesc.Width);
     uint32_t h = (uint32_t)std::max(1.0f, m_HeightFactor * BackBufferDesc.Height);
-    if (FAILED(Device->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &m_RenderTarget))) {
+    if (FAILED(Device->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     &m_RenderTarget))) {
         if (m_RenderTarget) m_RenderTarget->Release();
         m_RenderTarget = nullptr;
-        ShowMessageBox(MB_OK, "Failed to create render target texture.", nullptr, "CCamera::RestoreDeviceObjects()");
+        ShowMessageBox(MB_OK, "Failed to create render target texture.", nullptr,
+                       "CCamera::RestoreDeviceObjects()");
     }
 }
 
@@ -111,7 +115,8 @@ void CCamera::UpdateView() {
 void UpdateCameraViews() {
     for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext) {
         // A controller parent gives the camera its matrix.
-        if (c->m_Parent && (c->m_Parent->GetClassFlags() & CLASS_CAMERA_CONTROLLER)) c->m_Parent->GetWorldMatrix(&c->m_World);
+        if (c->m_Parent && (c->m_Parent->GetClassFlags() & CLASS_CAMERA_CONTROLLER))
+            c->m_Parent->GetWorldMatrix(&c->m_World);
         c->UpdateView();
     }
 }
@@ -176,13 +181,18 @@ void CCamera::AddToTransparentChain(CGameObject* object, CCamera* c) {
 void CCamera::SortTransparentChain() {
     if (m_TransparentCount > 1)
         std::sort(m_Transparent, m_Transparent + m_TransparentCount,
-                  [](const SRenderChainEntry& a, const SRenderChainEntry& b) { return a.distanceSquared > b.distanceSquared; });
+                  [](const SRenderChainEntry& a, const SRenderChainEntry& b) {
+                      return a.distanceSquared > b.distanceSquared;
+                  });
 }
 
 // The spine's names for the chain calls of the object model.
-void AddToCameraRenderChains(CGameObject* object) { CCamera::StaticAddToRenderChains(object); }
+void AddToCameraRenderChains(CGameObject* object) {
+    CCamera::StaticAddToRenderChains(object);
+}
 void RemoveFromCameraRenderChains(CGameObject* object) {
-    for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext) CCamera::RemoveFromRenderChain(object, c);
+    for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext)
+        CCamera::RemoveFromRenderChain(object, c);
 }
 
 void CCamera::ComputeShadowBox(float r) {
@@ -237,15 +247,24 @@ void CCamera::SetCameraMode(CCamera* c, CGameObject*, int mode, CGameObject*, CG
     if (c->m_Parent && !c->m_Parent->m_DeletePending) c->m_Parent->Delete();
     RemoveFromChildChain(c);
     switch (mode) {
-        case -1: return;
+        case -1:
+            return;
         // The controllers of these modes belong to the camera-controller tools.
-        case 18: case 19: case 30: case 54: case 79: case 90: return;
+        case 18:
+        case 19:
+        case 30:
+        case 54:
+        case 79:
+        case 90:
+            return;
     }
     ShowMessageBox(MB_OK, mode >= 0 && mode <= 249 ? GetObjectTypeName((uint32_t)mode) : "", nullptr,
                    "Error: Unrecognized Camera Mode");
 }
 
-int AreShadowsEnabled() { return ShadowMode != 3 ? 1 : 0; }
+int AreShadowsEnabled() {
+    return ShadowMode != 3 ? 1 : 0;
+}
 
 // ---------------------------------------------------------------------------------
 // Shader constants
@@ -258,9 +277,12 @@ static float RampValue(CXRef* ref) {
 void SetCameraConstants(CCamera* c) {
     if (RHWEffect) {
         const float size[4] = {(float)BackBufferDesc.Width, (float)BackBufferDesc.Height, 0, 0};
-        if (FAILED(RHWEffect->SetVector("vecScreenSize", size))) CGameObject::SetVector("vecScreenSize", E_FAIL);
-        if (FAILED(RHWEffect->SetFloat("fColorFactor", RampValue(ScreenFade)))) CGameObject::SetFloat("fColorFactor", E_FAIL);
-        if (FAILED(RHWEffect->SetFloat("fSepiaFactor", RampValue(SepiaFade)))) CGameObject::SetFloat("fSepiaFactor", E_FAIL);
+        if (FAILED(RHWEffect->SetVector("vecScreenSize", size)))
+            CGameObject::SetVector("vecScreenSize", E_FAIL);
+        if (FAILED(RHWEffect->SetFloat("fColorFactor", RampValue(ScreenFade))))
+            CGameObject::SetFloat("fColorFactor", E_FAIL);
+        if (FAILED(RHWEffect->SetFloat("fSepiaFactor", RampValue(SepiaFade))))
+            CGameObject::SetFloat("fSepiaFactor", E_FAIL);
     }
     Matrix viewProj = c->GetViewProj();
     Vector3 dir = Vec3FromRow2(LightMatrix);
@@ -319,8 +341,8 @@ void SetTransformConstants(const Matrix& a, CCamera* c, const SMaterial& mat, co
     SColor ambient = ShaderMode == 1 ? SColor{0.5f, 0.5f, 0.5f, 1} : SceneAmbientColor;
     const Vector4 materials[4] = {
         {mat.ambient.r * ambient.r, mat.ambient.g * ambient.g, mat.ambient.b * ambient.b, 0},
-        {mat.diffuse.r * SceneDiffuseColor.r, mat.diffuse.g * SceneDiffuseColor.g, mat.diffuse.b * SceneDiffuseColor.b,
-         mat.diffuse.a},
+        {mat.diffuse.r * SceneDiffuseColor.r, mat.diffuse.g * SceneDiffuseColor.g,
+         mat.diffuse.b * SceneDiffuseColor.b, mat.diffuse.a},
         {mat.diffuse.r, mat.diffuse.g, mat.diffuse.b, mat.diffuse.a},
         {mat.emissive.r, mat.emissive.g, mat.emissive.b, mat.emissive.a}};
     if (FAILED(LightsEffect->SetVectorArray("vecMaterials", &materials[0].x, 4)))
@@ -378,7 +400,6 @@ void LoadDebugVolumeTextures() {
     if (!g_groundEntry) g_groundEntry = CTextureContainer::Load("Textures\\GroundPlane.png", 3);
 }
 
-
 // ---------------------------------------------------------------------------------
 // The frame
 
@@ -399,7 +420,8 @@ void RenderFrame() {
         DrawHighlightDecals(c);
         c->SortTransparentChain();
         for (int i = 0; i < c->m_TransparentCount; ++i)
-            if (c->m_Transparent[i].object->m_Active) c->m_Transparent[i].object->RenderTransparent(c, c->m_Transparent[i].value);
+            if (c->m_Transparent[i].object->m_Active)
+                c->m_Transparent[i].object->RenderTransparent(c, c->m_Transparent[i].value);
         c->m_TransparentCount = 0;
         CGameObject::SetRenderState(D3DFILL_SOLID, D3DRS_FILLMODE);
         DrawBoundingSpheres(c);
@@ -411,7 +433,8 @@ void RenderFrame() {
     }
     // PORT: with no camera yet (before the level's camera is made) the frame is
     // still cleared, so the GUI never draws over the last frame's image.
-    if (!CCamera::s_FirstCamera) Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    if (!CCamera::s_FirstCamera)
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
     DrawGUI();
     DrawShadowMapDebug();
     DrawDebugTexts();

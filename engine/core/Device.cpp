@@ -10,13 +10,13 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Effect.h"
-#include "engine/core/TextureContainer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Font.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SpriteDefinition.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
 #include "engine/gui/GUIRoot.h"
@@ -37,7 +37,8 @@ CGfxEffect* RHWEffect = nullptr;
 CGfxEffect* LightsEffect = nullptr;
 CGfxEffect* EMotionFXEffect = nullptr;
 CGfxEffect* ParticleEffect = nullptr;
-const char* const CoreEffectNames[CORE_EFFECT_COUNT] = {"ShaderBase", "RHW", "Lights", "EMotionFX", "Particle"};
+const char* const CoreEffectNames[CORE_EFFECT_COUNT] = {"ShaderBase", "RHW", "Lights", "EMotionFX",
+                                                        "Particle"};
 SVertexBuffer* SimpleQuadBuffer = nullptr;
 SVertexBuffer* GUIQuadBuffer = nullptr;
 IGfxTexture* WhiteTexture = nullptr;
@@ -80,7 +81,8 @@ const D3DVERTEXELEMENT9 kDecl6[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_P
                                     {0, 32, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
                                     {0, 40, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
                                     D3DDECL_END()};
-const D3DVERTEXELEMENT9* const kDeclarations[8] = {kDecl0, kDecl1, kDecl2, kDecl3, kDecl4, kDecl5, kDecl6, kDecl3};
+const D3DVERTEXELEMENT9* const kDeclarations[8] = {kDecl0, kDecl1, kDecl2, kDecl3,
+                                                   kDecl4, kDecl5, kDecl6, kDecl3};
 
 struct SSimpleVertex {
     float x, y, z, w, nx, ny, nz, u, v;
@@ -173,9 +175,11 @@ int LoadCompiledEffect(const char* fileName, CGfxEffect** effect) {
     std::string reason = compileError ? compileError : errors;
     if (reason.empty()) reason = "No buffer pointer information.";
     char text[8192];
-    std::snprintf(text, sizeof text, "%s\n\nWorking shaders are required.\nThe program will now exit.", reason.c_str());
+    std::snprintf(text, sizeof text, "%s\n\nWorking shaders are required.\nThe program will now exit.",
+                  reason.c_str());
     char caption[512];
-    std::snprintf(caption, sizeof caption, "%s%s%s", "ERROR: ", stem.c_str(), " FX file failed to load from file");
+    std::snprintf(caption, sizeof caption, "%s%s%s", "ERROR: ", stem.c_str(),
+                  " FX file failed to load from file");
     LogMessage(caption, LOG_ERROR);
     ShowMessageBox(MB_OK, text, nullptr, caption);
     EndAfterDeviceFailure();
@@ -196,11 +200,12 @@ void CGameObject::BuildOutdatedPrecompiledShaders() {
         std::snprintf(release, sizeof release, "CompiledShaders\\Release\\%s.fxo", name);
         int64_t sourceTime = FileModifiedTime(source);
         int64_t debugTime = FileModifiedTime(debug);
-        bool outdated = rebuildAll || debugTime < 0 || !PathExists(release) || (sourceTime >= 0 && sourceTime > debugTime);
+        bool outdated = rebuildAll || debugTime < 0 || !PathExists(release) ||
+                        (sourceTime >= 0 && sourceTime > debugTime);
         if (!outdated) continue;
         if (!PathExists(compiler.c_str())) {
-            ShowMessageBox(MB_OK, "fxc.exe needs to be present in the the working directory (Assets).", nullptr,
-                           "ERROR - CGameObject::BuildOutdatedPrecompiledShaders()");
+            ShowMessageBox(MB_OK, "fxc.exe needs to be present in the the working directory (Assets).",
+                           nullptr, "ERROR - CGameObject::BuildOutdatedPrecompiledShaders()");
             continue;
         }
         if (strcasecmp(name, "ShaderBase") == 0) rebuildAll = true;
@@ -277,12 +282,14 @@ void CGameObject::RestoreAllDeviceObjects() {
         if (g_declarations[i] || !Device) continue;
         if (FAILED(Device->CreateVertexDeclaration(kDeclarations[i], &g_declarations[i]))) {
             g_declarations[i] = nullptr;
-            ShowMessageBox(MB_OK, "FAILURE: CGameObject::RestoreAllDeviceObjects() create vertex declaration().",
+            ShowMessageBox(MB_OK,
+                           "FAILURE: CGameObject::RestoreAllDeviceObjects() create vertex declaration().",
                            nullptr, "ERROR");
         }
     }
     // 8: the quad buffers.
-    if (!SimpleQuadBuffer && (SimpleQuadBuffer = CreateVertexBuffer("Simple Quad", 4 * sizeof(SSimpleVertex))))
+    if (!SimpleQuadBuffer &&
+        (SimpleQuadBuffer = CreateVertexBuffer("Simple Quad", 4 * sizeof(SSimpleVertex))))
         FillSimpleQuad(SimpleQuadBuffer);
     if (!GUIQuadBuffer && (GUIQuadBuffer = CreateVertexBuffer("GUI Quad", 6 * sizeof(SQuadVertex))))
         FillGUIQuad(GUIQuadBuffer);
@@ -364,15 +371,17 @@ HRESULT CreateDevice(const RECT& windowRect) {
         Windowed = 1;
         char text[512];
         std::snprintf(text, sizeof text,
-                      "CreateDevice() failed.\n\nBackBufferWidth  = %d\nBackBufferHeight = %d\n%s\n\nClick OK to try to "
+                      "CreateDevice() failed.\n\nBackBufferWidth  = %d\nBackBufferHeight = %d\n%s\n\nClick "
+                      "OK to try to "
                       "build a default window.",
                       (int)PresentParams.BackBufferWidth, (int)PresentParams.BackBufferHeight,
                       remembered ? "Windowed Mode" : "Fullscreen Mode");
         ShowMessageBox(MB_OK, text, nullptr, "CreateDevice() Error");
         rect = {0, 0, 1024, 768};
         if (FAILED(MakeDevice(rect))) {
-            ShowMessageBox(MB_OK, "CreateDevice() failed to create a default window. The program will now exit.", nullptr,
-                           "CreateDevice() Error");
+            ShowMessageBox(MB_OK,
+                           "CreateDevice() failed to create a default window. The program will now exit.",
+                           nullptr, "CreateDevice() Error");
             Windowed = remembered;
             return E_FAIL;
         }
@@ -392,11 +401,13 @@ HRESULT CreateDevice(const RECT& windowRect) {
     uint32_t vs = DeviceCaps.VertexShaderVersion, ps = DeviceCaps.PixelShaderVersion;
     if (vs < D3DVS_VERSION(2, 0) || ps < D3DVS_VERSION(2, 0)) {
         char text[512];
-        std::snprintf(text, sizeof text, "%s%d.%d%s%d.%d%s",
-                      "Sorry, but this program requires at least vertex shader 2.0 and pixel shader 2.0.\nDetected "
-                      "vertex shader ",
-                      (int)D3DSHADER_VERSION_MAJOR(vs), (int)D3DSHADER_VERSION_MINOR(vs), " and pixel shader ",
-                      (int)D3DSHADER_VERSION_MAJOR(ps), (int)D3DSHADER_VERSION_MINOR(ps), ". The program will now exit.");
+        std::snprintf(
+            text, sizeof text, "%s%d.%d%s%d.%d%s",
+            "Sorry, but this program requires at least vertex shader 2.0 and pixel shader 2.0.\nDetected "
+            "vertex shader ",
+            (int)D3DSHADER_VERSION_MAJOR(vs), (int)D3DSHADER_VERSION_MINOR(vs), " and pixel shader ",
+            (int)D3DSHADER_VERSION_MAJOR(ps), (int)D3DSHADER_VERSION_MINOR(ps),
+            ". The program will now exit.");
         int32_t saved = Windowed;
         Windowed = 1;
         ShowMessageBox(MB_OK, text, nullptr, "Shader Support Error");
@@ -436,9 +447,13 @@ void ReleaseDevice() {
     D3DDevice = nullptr;
 }
 
-bool DeviceExists() { return Device != nullptr; }
+bool DeviceExists() {
+    return Device != nullptr;
+}
 
-HRESULT TestDeviceCooperativeLevel() { return Device ? Device->TestCooperativeLevel() : D3DERR_DEVICELOST; }
+HRESULT TestDeviceCooperativeLevel() {
+    return Device ? Device->TestCooperativeLevel() : D3DERR_DEVICELOST;
+}
 
 void PresentLastFrame() {
     if (Device) Device->Present();

@@ -15,17 +15,66 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/VertexBuffer.h"
 
-const char* const TechniqueNames[TECHNIQUE_COUNT] = {
-    "Not Defined", "StaticMesh", "StaticMeshEmissive", "StaticMeshGlow", "StaticMeshJustOneTexture",
-    "StaticMeshMiniMapBase", "StaticMeshMiniMapBuilding", "StaticMeshNormalMap", "StaticMeshShadowMap",
-    "StaticMeshWithSprite", "SkinnedMesh", "SkinnedMeshGlow", "SkinnedMeshJustOneTexture", "SkinnedMeshNormalMap",
-    "SkinnedMeshShadowMap", "SkinnedMeshWithSprite", "Default", "DefaultWithShadows", "DefaultWithSprite", "GlowMesh",
-    "Highlight", "ShadowMap", "ShadowMapAlphaTest", "SkyDome", "Spline", "Sprite", "Terrain", "TerrainLowQuality",
-    "TerrainJustOneTexture", "Trail", "AttachingToShip", "Beam", "BloomDownsample", "BloomHorizontalBlur",
-    "BloomVerticalBlur", "Default", "DefaultWithFade", "DefaultWithFadeAndBloom", "DepthOfField", "DepthOfFieldBloom",
-    "DepthOfFieldSepia", "DepthOfFieldSepiaBloom", "Explosion", "ImageButton", "Line", "MatchMultiplier",
-    "MatchMultiplierWithFade", "Meter", "MeterWithFade", "Minimap", "MinimapNoTexture", "MovieSurface", "Pulse",
-    "Scoreboard", "SepiaWithFade", "SepiaWithFadeAndBloom", "Text", "TextWithFade", "TextWithSepia", "Default"};
+const char* const TechniqueNames[TECHNIQUE_COUNT] = {"Not Defined",
+                                                     "StaticMesh",
+                                                     "StaticMeshEmissive",
+                                                     "StaticMeshGlow",
+                                                     "StaticMeshJustOneTexture",
+                                                     "StaticMeshMiniMapBase",
+                                                     "StaticMeshMiniMapBuilding",
+                                                     "StaticMeshNormalMap",
+                                                     "StaticMeshShadowMap",
+                                                     "StaticMeshWithSprite",
+                                                     "SkinnedMesh",
+                                                     "SkinnedMeshGlow",
+                                                     "SkinnedMeshJustOneTexture",
+                                                     "SkinnedMeshNormalMap",
+                                                     "SkinnedMeshShadowMap",
+                                                     "SkinnedMeshWithSprite",
+                                                     "Default",
+                                                     "DefaultWithShadows",
+                                                     "DefaultWithSprite",
+                                                     "GlowMesh",
+                                                     "Highlight",
+                                                     "ShadowMap",
+                                                     "ShadowMapAlphaTest",
+                                                     "SkyDome",
+                                                     "Spline",
+                                                     "Sprite",
+                                                     "Terrain",
+                                                     "TerrainLowQuality",
+                                                     "TerrainJustOneTexture",
+                                                     "Trail",
+                                                     "AttachingToShip",
+                                                     "Beam",
+                                                     "BloomDownsample",
+                                                     "BloomHorizontalBlur",
+                                                     "BloomVerticalBlur",
+                                                     "Default",
+                                                     "DefaultWithFade",
+                                                     "DefaultWithFadeAndBloom",
+                                                     "DepthOfField",
+                                                     "DepthOfFieldBloom",
+                                                     "DepthOfFieldSepia",
+                                                     "DepthOfFieldSepiaBloom",
+                                                     "Explosion",
+                                                     "ImageButton",
+                                                     "Line",
+                                                     "MatchMultiplier",
+                                                     "MatchMultiplierWithFade",
+                                                     "Meter",
+                                                     "MeterWithFade",
+                                                     "Minimap",
+                                                     "MinimapNoTexture",
+                                                     "MovieSurface",
+                                                     "Pulse",
+                                                     "Scoreboard",
+                                                     "SepiaWithFade",
+                                                     "SepiaWithFadeAndBloom",
+                                                     "Text",
+                                                     "TextWithFade",
+                                                     "TextWithSepia",
+                                                     "Default"};
 
 uint32_t RenderStateCache[256];
 CGfxEffect* CurrentEffect = nullptr;
@@ -69,8 +118,10 @@ void ReportSetterFailure(const char* function, const char* name) {
     static std::set<std::string> reported;
     char text[512];
     std::snprintf(text, sizeof text, "CGameObject::%s(). %s is invalid.", function, name ? name : "");
-    if (reported.insert(text).second) ShowMessageBox(MB_OK, text, nullptr, "ERROR");
-    else LogMessage(text, LOG_ERROR);
+    if (reported.insert(text).second)
+        ShowMessageBox(MB_OK, text, nullptr, "ERROR");
+    else
+        LogMessage(text, LOG_ERROR);
 }
 
 IGfxTexture* DeviceTexture(CTextureContainer* entry) {
@@ -114,7 +165,9 @@ void EndQuadStates() {
 // ---------------------------------------------------------------------------------
 // Caches
 
-void InvalidateRenderStateCache() { std::memset(RenderStateCache, 0xFF, sizeof RenderStateCache); }
+void InvalidateRenderStateCache() {
+    std::memset(RenderStateCache, 0xFF, sizeof RenderStateCache);
+}
 
 // Keeps the cache true when an effect pass sets states of its own.
 static void OnEffectState(uint32_t state, uint32_t value) {
@@ -163,7 +216,9 @@ void SetTextureCached(uint32_t stage, IGfxTexture* texture) {
     if (Device) Device->SetTexture(stage, texture);
 }
 
-IGfxTexture* CachedTexture(uint32_t stage) { return stage < 8 ? g_stageTextures[stage] : nullptr; }
+IGfxTexture* CachedTexture(uint32_t stage) {
+    return stage < 8 ? g_stageTextures[stage] : nullptr;
+}
 
 void ClearBindingCaches() {
     if (Device) {
@@ -223,8 +278,10 @@ void SetupPass(CGfxEffect* effect, int technique) {
 }
 
 // The reports: callers set parameters on the effect and call these on failure.
-#define SETTER_REPORT(fn) \
-    void CGameObject::fn(const char* name, HRESULT) { ReportSetterFailure(#fn, name); }
+#define SETTER_REPORT(fn)                             \
+    void CGameObject::fn(const char* name, HRESULT) { \
+        ReportSetterFailure(#fn, name);               \
+    }
 SETTER_REPORT(SetInt)
 SETTER_REPORT(SetIntArray)
 SETTER_REPORT(SetFloat)
@@ -274,14 +331,17 @@ void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], IGfxTexture*
     EndQuadStates();
 }
 
-void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color, int technique) {
-    const Vector2 corners[4] = {
-        {screen.left, screen.top}, {screen.right, screen.top}, {screen.right, screen.bottom}, {screen.left, screen.bottom}};
+void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color,
+              int technique) {
+    const Vector2 corners[4] = {{screen.left, screen.top},
+                                {screen.right, screen.top},
+                                {screen.right, screen.bottom},
+                                {screen.left, screen.bottom}};
     DrawQuadSkewed(texture, corners, image, color, technique);
 }
 
-void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image, const SColor& color,
-                     int technique) {
+void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image,
+                     const SColor& color, int technique) {
     Vector2 corners[4];
     RotateQuadCorners(screen, angle, corners);
     DrawQuadSkewed(texture, corners, image, color, technique);
@@ -303,12 +363,13 @@ void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* imag
     EndQuadStates();
 }
 
-void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], CTextureContainer* image, const SColor& color,
-                    int technique) {
+void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], CTextureContainer* image,
+                    const SColor& color, int technique) {
     DrawQuadSkewed(texture, corners, DeviceTexture(image), color, technique);
 }
 
-void DrawQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, const SColor& color, int technique) {
+void DrawQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, const SColor& color,
+              int technique) {
     DrawQuad(screen, texture, DeviceTexture(image), color, technique);
 }
 
@@ -317,8 +378,8 @@ void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, CTe
     DrawRotatedQuad(screen, angle, texture, DeviceTexture(image), color, technique);
 }
 
-void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, CTextureContainer* mask,
-                    const FRECT& maskRect, const SColor& color) {
+void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image,
+                    CTextureContainer* mask, const FRECT& maskRect, const SColor& color) {
     DrawMaskedQuad(screen, texture, DeviceTexture(image), mask ? mask->m_Texture : nullptr, maskRect, color);
 }
 

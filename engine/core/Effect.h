@@ -64,32 +64,35 @@ void EndQuadStates();
 // Screen quads with the RHW effect and the "GUI Quad" buffer; rectangles in
 // back-buffer pixels, texture rectangles in 0..1; a null texture (or an entry
 // without one) draws white, so the quad shows the plain colour.
-void DrawQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, const SColor& color, int technique);
+void DrawQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, const SColor& color,
+              int technique);
 // Corners: top-left, top-right, bottom-right, bottom-left.
-void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], CTextureContainer* image, const SColor& color,
-                    int technique);
+void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], CTextureContainer* image,
+                    const SColor& color, int technique);
 void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, CTextureContainer* image,
                      const SColor& color, int technique);
-void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image, CTextureContainer* mask,
-                    const FRECT& maskRect, const SColor& color);
+void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, CTextureContainer* image,
+                    CTextureContainer* mask, const FRECT& maskRect, const SColor& color);
 // The same with device textures (a sprite's frame texture, a render target).
-void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color, int technique);
+void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color,
+              int technique);
 void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], IGfxTexture* image, const SColor& color,
                     int technique);
-void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image, const SColor& color,
-                     int technique);
+void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image,
+                     const SColor& color, int technique);
 void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, IGfxTexture* mask,
                     const FRECT& maskRect, const SColor& color);
 // A literal null texture: the white texture.
-inline void DrawQuad(const FRECT& screen, const FRECT& texture, std::nullptr_t, const SColor& color, int technique) {
+inline void DrawQuad(const FRECT& screen, const FRECT& texture, std::nullptr_t, const SColor& color,
+                     int technique) {
     DrawQuad(screen, texture, static_cast<IGfxTexture*>(nullptr), color, technique);
 }
-inline void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], std::nullptr_t, const SColor& color,
-                           int technique) {
+inline void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], std::nullptr_t,
+                           const SColor& color, int technique) {
     DrawQuadSkewed(texture, corners, static_cast<IGfxTexture*>(nullptr), color, technique);
 }
-inline void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, std::nullptr_t, const SColor& color,
-                            int technique) {
+inline void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, std::nullptr_t,
+                            const SColor& color, int technique) {
     DrawRotatedQuad(screen, angle, texture, static_cast<IGfxTexture*>(nullptr), color, technique);
 }
 inline void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, std::nullptr_t, IGfxTexture* mask,

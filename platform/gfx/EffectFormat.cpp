@@ -14,9 +14,10 @@ struct STypeName {
     uint32_t components;
 };
 const STypeName kTypes[] = {
-    {"bool", GFXU_BOOL, 1},   {"int", GFXU_INT, 1},      {"ivec2", GFXU_IVEC2, 2}, {"ivec3", GFXU_IVEC3, 3},
-    {"ivec4", GFXU_IVEC4, 4}, {"float", GFXU_FLOAT, 1},  {"vec2", GFXU_VEC2, 2},   {"vec3", GFXU_VEC3, 3},
-    {"vec4", GFXU_VEC4, 4},   {"mat3", GFXU_MAT3, 9},    {"mat4", GFXU_MAT4, 16},  {"sampler2D", GFXU_SAMPLER2D, 1},
+    {"bool", GFXU_BOOL, 1},   {"int", GFXU_INT, 1},     {"ivec2", GFXU_IVEC2, 2},
+    {"ivec3", GFXU_IVEC3, 3}, {"ivec4", GFXU_IVEC4, 4}, {"float", GFXU_FLOAT, 1},
+    {"vec2", GFXU_VEC2, 2},   {"vec3", GFXU_VEC3, 3},   {"vec4", GFXU_VEC4, 4},
+    {"mat3", GFXU_MAT3, 9},   {"mat4", GFXU_MAT4, 16},  {"sampler2D", GFXU_SAMPLER2D, 1},
 };
 
 struct SValueName {
@@ -27,10 +28,10 @@ const SValueName kBools[] = {{"false", 0}, {"true", 1}};
 const SValueName kCull[] = {{"None", 1}, {"CW", 2}, {"CCW", 3}};
 const SValueName kFill[] = {{"Point", 1}, {"Wireframe", 2}, {"Solid", 3}};
 const SValueName kShade[] = {{"Flat", 1}, {"Gouraud", 2}};
-const SValueName kBlend[] = {{"Zero", 1},        {"One", 2},          {"SrcColor", 3},     {"InvSrcColor", 4},
-                             {"SrcAlpha", 5},    {"InvSrcAlpha", 6},  {"DestAlpha", 7},    {"InvDestAlpha", 8},
-                             {"DestColor", 9},   {"InvDestColor", 10}, {"SrcAlphaSat", 11}, {"BlendFactor", 14},
-                             {"InvBlendFactor", 15}};
+const SValueName kBlend[] = {
+    {"Zero", 1},         {"One", 2},          {"SrcColor", 3},       {"InvSrcColor", 4}, {"SrcAlpha", 5},
+    {"InvSrcAlpha", 6},  {"DestAlpha", 7},    {"InvDestAlpha", 8},   {"DestColor", 9},   {"InvDestColor", 10},
+    {"SrcAlphaSat", 11}, {"BlendFactor", 14}, {"InvBlendFactor", 15}};
 const SValueName kBlendOp[] = {{"Add", 1}, {"Subtract", 2}, {"RevSubtract", 3}, {"Min", 4}, {"Max", 5}};
 const SValueName kCmp[] = {{"Never", 1},   {"Less", 2},     {"Equal", 3},        {"LessEqual", 4},
                            {"Greater", 5}, {"NotEqual", 6}, {"GreaterEqual", 7}, {"Always", 8}};
@@ -83,8 +84,12 @@ bool EqualNoCase(const std::string& a, const char* b) {
     return true;
 }
 
-bool IsIdentStart(char c) { return std::isalpha((unsigned char)c) || c == '_'; }
-bool IsIdent(char c) { return std::isalnum((unsigned char)c) || c == '_'; }
+bool IsIdentStart(char c) {
+    return std::isalpha((unsigned char)c) || c == '_';
+}
+bool IsIdent(char c) {
+    return std::isalnum((unsigned char)c) || c == '_';
+}
 
 // Reads the source top level; blocks of GLSL are taken whole by brace matching.
 class CParser {
@@ -179,7 +184,8 @@ private:
         int depth = 1;
         while (m_pos < m_text.size()) {
             char c = m_text[m_pos];
-            if (c == '/' && m_pos + 1 < m_text.size() && (m_text[m_pos + 1] == '/' || m_text[m_pos + 1] == '*')) {
+            if (c == '/' && m_pos + 1 < m_text.size() &&
+                (m_text[m_pos + 1] == '/' || m_text[m_pos + 1] == '*')) {
                 SkipSpace();
                 continue;
             }
@@ -343,7 +349,8 @@ bool CParser::ParsePass(SRawTechnique& t) {
         pass.states.emplace_back(st->state, v);
     }
     ++m_pos;
-    if (pass.vs.empty() || pass.fs.empty()) Error(pass.line, "pass '" + pass.name + "' needs VertexShader and PixelShader");
+    if (pass.vs.empty() || pass.fs.empty())
+        Error(pass.line, "pass '" + pass.name + "' needs VertexShader and PixelShader");
     t.passes.push_back(std::move(pass));
     return true;
 }
@@ -450,7 +457,8 @@ bool CParser::Parse(SEffectDesc& out) {
             if (!Block(s.body, s.line)) break;
             for (auto& o : m_shaders)
                 if (o.name == s.name) Error(line, "shader '" + s.name + "' declared twice");
-            if (s.body.find("main") == std::string::npos) Error(line, "shader '" + s.name + "' has no main()");
+            if (s.body.find("main") == std::string::npos)
+                Error(line, "shader '" + s.name + "' has no main()");
             if (!s.fragment && s.body.find("gl_Position") == std::string::npos)
                 Error(line, "vertex shader '" + s.name + "' never writes gl_Position");
             if (s.fragment && s.body.find("FragColor") == std::string::npos)
@@ -511,8 +519,8 @@ public:
     CReader(const uint8_t* d, size_t n) : m_data(d), m_size(n) {}
     bool U32(uint32_t& v) {
         if (m_size - m_pos < 4) return m_ok = false;
-        v = (uint32_t)m_data[m_pos] | ((uint32_t)m_data[m_pos + 1] << 8) | ((uint32_t)m_data[m_pos + 2] << 16) |
-            ((uint32_t)m_data[m_pos + 3] << 24);
+        v = (uint32_t)m_data[m_pos] | ((uint32_t)m_data[m_pos + 1] << 8) |
+            ((uint32_t)m_data[m_pos + 2] << 16) | ((uint32_t)m_data[m_pos + 3] << 24);
         m_pos += 4;
         return true;
     }
@@ -543,8 +551,8 @@ uint32_t EffectTypeComponents(EGfxUniformType type) {
 }
 
 bool EffectTypeIsInt(EGfxUniformType type) {
-    return type == GFXU_BOOL || type == GFXU_INT || type == GFXU_IVEC2 || type == GFXU_IVEC3 || type == GFXU_IVEC4 ||
-           type == GFXU_SAMPLER2D;
+    return type == GFXU_BOOL || type == GFXU_INT || type == GFXU_IVEC2 || type == GFXU_IVEC3 ||
+           type == GFXU_IVEC4 || type == GFXU_SAMPLER2D;
 }
 
 bool ParseEffectSource(const std::string& text, const char* fileName, bool debug, SEffectDesc& out,
@@ -604,8 +612,9 @@ bool ReadCompiledEffect(const uint8_t* data, size_t size, SEffectDesc& out, std:
     for (uint32_t i = 0; ok && i < n; ++i) {
         SEffectParam p;
         uint32_t type = 0, array = 0, stage = 0;
-        ok = r.String(p.name, kNameLimit) && r.U32(type) && r.U32(array) && r.U32(stage) && type <= GFXU_SAMPLER2D &&
-             array <= kCountLimit && ((int32_t)stage >= -1 && (int32_t)stage < 8) && !p.name.empty();
+        ok = r.String(p.name, kNameLimit) && r.U32(type) && r.U32(array) && r.U32(stage) &&
+             type <= GFXU_SAMPLER2D && array <= kCountLimit && ((int32_t)stage >= -1 && (int32_t)stage < 8) &&
+             !p.name.empty();
         p.type = (EGfxUniformType)type;
         p.arraySize = array;
         p.stage = (int32_t)stage;
@@ -615,7 +624,8 @@ bool ReadCompiledEffect(const uint8_t* data, size_t size, SEffectDesc& out, std:
     for (uint32_t i = 0; ok && i < n; ++i) {
         SEffectShader s;
         uint32_t fragment = 0;
-        ok = r.String(s.name, kNameLimit) && r.U32(fragment) && fragment <= 1 && r.String(s.glsl, kSourceLimit);
+        ok = r.String(s.name, kNameLimit) && r.U32(fragment) && fragment <= 1 &&
+             r.String(s.glsl, kSourceLimit);
         s.fragment = fragment == 1;
         out.shaders.push_back(std::move(s));
     }

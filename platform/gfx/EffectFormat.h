@@ -44,7 +44,7 @@ struct SEffectShader {
 
 struct SEffectPass {
     std::string name;
-    uint32_t vertexShader = 0, fragmentShader = 0;  // indices into shaders
+    uint32_t vertexShader = 0, fragmentShader = 0;      // indices into shaders
     std::vector<std::pair<uint32_t, uint32_t>> states;  // render state number, value
 };
 

@@ -83,10 +83,10 @@ public:
 
 // Counters of the calls that reached the backend's API (tests and benchmarks).
 struct SGfxStats {
-    uint64_t renderStateCalls = 0;   // render states that changed OpenGL state
-    uint64_t textureBinds = 0;       // texture bindings made
-    uint64_t textureUploads = 0;     // texture levels uploaded
-    uint64_t bufferUploads = 0;      // vertex or index buffer uploads
+    uint64_t renderStateCalls = 0;  // render states that changed OpenGL state
+    uint64_t textureBinds = 0;      // texture bindings made
+    uint64_t textureUploads = 0;    // texture levels uploaded
+    uint64_t bufferUploads = 0;     // vertex or index buffer uploads
     uint64_t programBinds = 0;
     uint64_t uniformUploads = 0;
     uint64_t drawCalls = 0;
@@ -138,24 +138,27 @@ public:
 
     virtual HRESULT SetTexture(uint32_t stage, IGfxTexture* texture) = 0;
     virtual IGfxTexture* GetTexture(uint32_t stage) const = 0;  // no reference added
-    virtual HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
+    virtual HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
+                                    uint32_t stride) = 0;
     virtual HRESULT SetIndices(IGfxIndexBuffer* buffer) = 0;
     virtual HRESULT SetVertexDeclaration(IGfxVertexDeclaration* decl) = 0;
 
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex,
-                                         uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) = 0;
+                                         uint32_t numVertices, uint32_t startIndex,
+                                         uint32_t primitiveCount) = 0;
     // Vertices from memory (debug lines and the like); stream 0 is unset afterwards.
     virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
                                     uint32_t stride) = 0;
 
-    virtual HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
-                                  D3DPOOL pool, IGfxTexture** texture) = 0;
+    virtual HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                  D3DFORMAT format, D3DPOOL pool, IGfxTexture** texture) = 0;
     virtual HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
                                        IGfxVertexBuffer** buffer) = 0;
     virtual HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                       IGfxIndexBuffer** buffer) = 0;
-    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IGfxVertexDeclaration** decl) = 0;
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                            IGfxVertexDeclaration** decl) = 0;
     virtual HRESULT CreateDepthStencilSurface(uint32_t width, uint32_t height, D3DFORMAT format,
                                               IGfxSurface** surface) = 0;
     // Compiles and links the GLSL pair of an effect pass; errors gets the driver's log.
@@ -195,9 +198,9 @@ public:
 struct SGfxTestHooks {
     HRESULT cooperativeLevel = D3D_OK;  // reported by TestCooperativeLevel
     bool failReset = false;
-    bool failCreate = false;             // CreateGfxDevice fails
-    int failCreateCount = 0;             // so many next creations fail
-    uint32_t shaderVersion = 0;          // 0: report 3.0
+    bool failCreate = false;     // CreateGfxDevice fails
+    int failCreateCount = 0;     // so many next creations fail
+    uint32_t shaderVersion = 0;  // 0: report 3.0
 };
 SGfxTestHooks& GfxTestHooks();
 

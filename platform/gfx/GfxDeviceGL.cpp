@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -52,29 +52,47 @@ void SetContextAttributes() {
 
 GLenum BlendFactor(uint32_t v) {
     switch (v) {
-        case D3DBLEND_ZERO: return GL_ZERO;
-        case D3DBLEND_ONE: return GL_ONE;
-        case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-        case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-        case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-        case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-        case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-        case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-        case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-        case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-        case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-        case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
-        case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+        case D3DBLEND_ZERO:
+            return GL_ZERO;
+        case D3DBLEND_ONE:
+            return GL_ONE;
+        case D3DBLEND_SRCCOLOR:
+            return GL_SRC_COLOR;
+        case D3DBLEND_INVSRCCOLOR:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case D3DBLEND_SRCALPHA:
+            return GL_SRC_ALPHA;
+        case D3DBLEND_INVSRCALPHA:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case D3DBLEND_DESTALPHA:
+            return GL_DST_ALPHA;
+        case D3DBLEND_INVDESTALPHA:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case D3DBLEND_DESTCOLOR:
+            return GL_DST_COLOR;
+        case D3DBLEND_INVDESTCOLOR:
+            return GL_ONE_MINUS_DST_COLOR;
+        case D3DBLEND_SRCALPHASAT:
+            return GL_SRC_ALPHA_SATURATE;
+        case D3DBLEND_BLENDFACTOR:
+            return GL_CONSTANT_COLOR;
+        case D3DBLEND_INVBLENDFACTOR:
+            return GL_ONE_MINUS_CONSTANT_COLOR;
     }
     return 0;
 }
 GLenum BlendOp(uint32_t v) {
     switch (v) {
-        case D3DBLENDOP_ADD: return GL_FUNC_ADD;
-        case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-        case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-        case D3DBLENDOP_MIN: return GL_MIN;
-        case D3DBLENDOP_MAX: return GL_MAX;
+        case D3DBLENDOP_ADD:
+            return GL_FUNC_ADD;
+        case D3DBLENDOP_SUBTRACT:
+            return GL_FUNC_SUBTRACT;
+        case D3DBLENDOP_REVSUBTRACT:
+            return GL_FUNC_REVERSE_SUBTRACT;
+        case D3DBLENDOP_MIN:
+            return GL_MIN;
+        case D3DBLENDOP_MAX:
+            return GL_MAX;
     }
     return 0;
 }
@@ -83,16 +101,22 @@ GLenum CompareFunc(uint32_t v) {
     return GL_NEVER + (v - D3DCMP_NEVER);  // same order in both APIs
 }
 GLenum StencilOp(uint32_t v) {
-    static const GLenum ops[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    static const GLenum ops[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                 GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return (v >= 1 && v <= 8) ? ops[v - 1] : 0;
 }
 GLint AddressMode(uint32_t v) {
     switch (v) {
-        case D3DTADDRESS_WRAP: return GL_REPEAT;
-        case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-        case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-        case D3DTADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_WRAP:
+            return GL_REPEAT;
+        case D3DTADDRESS_MIRROR:
+            return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_CLAMP:
+            return GL_CLAMP_TO_EDGE;
+        case D3DTADDRESS_BORDER:
+            return GL_CLAMP_TO_BORDER;
+        case D3DTADDRESS_MIRRORONCE:
+            return GL_MIRRORED_REPEAT;
     }
     return 0;
 }
@@ -123,7 +147,8 @@ const char* kBlitFS =
     "  vec3 c = texture(image, vec2(uv.x, 1.0 - uv.y)).rgb;\n"
     "  if (useRamp != 0) {\n"
     "    vec3 i = (floor(clamp(c, 0.0, 1.0) * 255.0 + 0.5) + 0.5) / 256.0;\n"
-    "    c = vec3(texture(ramp, vec2(i.r, 0.5)).r, texture(ramp, vec2(i.g, 0.5)).g, texture(ramp, vec2(i.b, 0.5)).b);\n"
+    "    c = vec3(texture(ramp, vec2(i.r, 0.5)).r, texture(ramp, vec2(i.g, 0.5)).g, texture(ramp, vec2(i.b, "
+    "0.5)).b);\n"
     "  }\n"
     "  color = vec4(c, 1.0);\n"
     "}\n";
@@ -139,7 +164,9 @@ GLuint CompileShader(GLenum kind, const char* const* sources, int count, std::st
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::string log(len > 0 ? len : 1, '\0');
         glGetShaderInfoLog(s, (GLsizei)log.size(), nullptr, log.data());
-        if (errors) *errors += (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + std::string(log.c_str());
+        if (errors)
+            *errors += (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+                       std::string(log.c_str());
         glDeleteShader(s);
         return 0;
     }
@@ -154,12 +181,18 @@ GLuint LinkProgram(GLuint vs, GLuint fs, std::string* errors, bool bindAttribute
         static const struct {
             const char* name;
             uint8_t usage, index;
-        } names[] = {{"inPosition", D3DDECLUSAGE_POSITION, 0},     {"inBlendWeight", D3DDECLUSAGE_BLENDWEIGHT, 0},
-                     {"inBlendIndices", D3DDECLUSAGE_BLENDINDICES, 0}, {"inNormal", D3DDECLUSAGE_NORMAL, 0},
-                     {"inPointSize", D3DDECLUSAGE_PSIZE, 0},       {"inTexCoord", D3DDECLUSAGE_TEXCOORD, 0},
-                     {"inTexCoord1", D3DDECLUSAGE_TEXCOORD, 1},    {"inTexCoord2", D3DDECLUSAGE_TEXCOORD, 2},
-                     {"inTexCoord3", D3DDECLUSAGE_TEXCOORD, 3},    {"inTangent", D3DDECLUSAGE_TANGENT, 0},
-                     {"inBinormal", D3DDECLUSAGE_BINORMAL, 0},     {"inColor", D3DDECLUSAGE_COLOR, 0},
+        } names[] = {{"inPosition", D3DDECLUSAGE_POSITION, 0},
+                     {"inBlendWeight", D3DDECLUSAGE_BLENDWEIGHT, 0},
+                     {"inBlendIndices", D3DDECLUSAGE_BLENDINDICES, 0},
+                     {"inNormal", D3DDECLUSAGE_NORMAL, 0},
+                     {"inPointSize", D3DDECLUSAGE_PSIZE, 0},
+                     {"inTexCoord", D3DDECLUSAGE_TEXCOORD, 0},
+                     {"inTexCoord1", D3DDECLUSAGE_TEXCOORD, 1},
+                     {"inTexCoord2", D3DDECLUSAGE_TEXCOORD, 2},
+                     {"inTexCoord3", D3DDECLUSAGE_TEXCOORD, 3},
+                     {"inTangent", D3DDECLUSAGE_TANGENT, 0},
+                     {"inBinormal", D3DDECLUSAGE_BINORMAL, 0},
+                     {"inColor", D3DDECLUSAGE_COLOR, 0},
                      {"inColor1", D3DDECLUSAGE_COLOR, 1}};
         for (auto& n : names) glBindAttribLocation(p, (GLuint)AttributeLocation(n.usage, n.index), n.name);
     }
@@ -213,23 +246,32 @@ void DefaultRenderStates(uint32_t* rs) {
 // Is the value one the state accepts? Refused values are not stored.
 bool ValidRenderState(uint32_t state, uint32_t v) {
     switch (state) {
-        case D3DRS_ZENABLE: return v <= 2;
-        case D3DRS_FILLMODE: return v >= 1 && v <= 3;
-        case D3DRS_SHADEMODE: return v >= 1 && v <= 3;
-        case D3DRS_CULLMODE: return v >= 1 && v <= 3;
+        case D3DRS_ZENABLE:
+            return v <= 2;
+        case D3DRS_FILLMODE:
+            return v >= 1 && v <= 3;
+        case D3DRS_SHADEMODE:
+            return v >= 1 && v <= 3;
+        case D3DRS_CULLMODE:
+            return v >= 1 && v <= 3;
         case D3DRS_SRCBLEND:
         case D3DRS_DESTBLEND:
         case D3DRS_SRCBLENDALPHA:
-        case D3DRS_DESTBLENDALPHA: return BlendFactor(v) != 0;
+        case D3DRS_DESTBLENDALPHA:
+            return BlendFactor(v) != 0;
         case D3DRS_BLENDOP:
-        case D3DRS_BLENDOPALPHA: return BlendOp(v) != 0;
+        case D3DRS_BLENDOPALPHA:
+            return BlendOp(v) != 0;
         case D3DRS_ZFUNC:
         case D3DRS_ALPHAFUNC:
-        case D3DRS_STENCILFUNC: return CompareFunc(v) != 0;
+        case D3DRS_STENCILFUNC:
+            return CompareFunc(v) != 0;
         case D3DRS_STENCILFAIL:
         case D3DRS_STENCILZFAIL:
-        case D3DRS_STENCILPASS: return StencilOp(v) != 0;
-        case D3DRS_ALPHAREF: return v <= 255;
+        case D3DRS_STENCILPASS:
+            return StencilOp(v) != 0;
+        case D3DRS_ALPHAREF:
+            return v <= 255;
     }
     return state < D3DRS_COUNT;
 }
@@ -250,7 +292,8 @@ public:
     HRESULT EndScene() override { return D3D_OK; }
     void GetDeviceCaps(D3DCAPS9* caps) const override;
     void GetBackBufferDesc(D3DSURFACE_DESC* desc) const override { m_backBuffer->GetDesc(desc); }
-    HRESULT Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DCOLOR color, float z, uint32_t stencil) override;
+    HRESULT Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DCOLOR color, float z,
+                  uint32_t stencil) override;
 
     HRESULT SetRenderState(uint32_t state, uint32_t value) override;
     uint32_t GetRenderState(uint32_t state) const override { return state < D3DRS_COUNT ? m_rs[state] : 0; }
@@ -280,13 +323,15 @@ public:
 
     HRESULT SetTexture(uint32_t stage, IGfxTexture* texture) override;
     IGfxTexture* GetTexture(uint32_t stage) const override { return stage < 8 ? m_textures[stage] : nullptr; }
-    HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
+    HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
+                            uint32_t stride) override;
     HRESULT SetIndices(IGfxIndexBuffer* buffer) override;
     HRESULT SetVertexDeclaration(IGfxVertexDeclaration* decl) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t count) override;
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
-                                 uint32_t startIndex, uint32_t count) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t count, const void* vertices, uint32_t stride) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex,
+                                 uint32_t numVertices, uint32_t startIndex, uint32_t count) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t count, const void* vertices,
+                            uint32_t stride) override;
 
     HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
                           D3DPOOL pool, IGfxTexture** texture) override;
@@ -295,11 +340,13 @@ public:
     HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                               IGfxIndexBuffer** buffer) override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IGfxVertexDeclaration** decl) override;
-    HRESULT CreateDepthStencilSurface(uint32_t width, uint32_t height, D3DFORMAT format, IGfxSurface** surface) override;
+    HRESULT CreateDepthStencilSurface(uint32_t width, uint32_t height, D3DFORMAT format,
+                                      IGfxSurface** surface) override;
     HRESULT CreateProgram(const std::string& vs, const std::string& fs, IGfxProgram** program,
                           std::string* errors) override;
     void UseProgram(IGfxProgram* program) override;
-    void SetUniform(IGfxProgram* program, int location, EGfxUniformType type, uint32_t count, const void* data) override;
+    void SetUniform(IGfxProgram* program, int location, EGfxUniformType type, uint32_t count,
+                    const void* data) override;
 
     HRESULT GetBackBuffer(IGfxSurface** surface) override {
         m_backBuffer->AddRef();
@@ -329,7 +376,8 @@ public:
     HRESULT SetScissorRect(const RECT* rect) override;
     void SetGammaRamp(uint32_t flags, const D3DGAMMARAMP* ramp) override;
     void GetGammaRamp(D3DGAMMARAMP* ramp) const override { *ramp = m_gamma; }
-    HRESULT ReadPixels(IGfxSurface* surface, std::vector<uint32_t>& pixels, uint32_t* width, uint32_t* height) override;
+    HRESULT ReadPixels(IGfxSurface* surface, std::vector<uint32_t>& pixels, uint32_t* width,
+                       uint32_t* height) override;
     HRESULT ReadPresentedPixels(std::vector<uint32_t>& pixels, uint32_t* width, uint32_t* height) override;
     const SGfxStats& GetStats() const override { return m_stats; }
     void FlushPendingReleases() override { m_shared->Flush(); }
@@ -470,13 +518,13 @@ CGLDevice::~CGLDevice() {
     if (current) {
         m_shared->Flush();
         glDeleteFramebuffers(1, &m_fbo);
-    glDeleteFramebuffers(1, &m_presentFbo);
-    glDeleteTextures(1, &m_presentTexture);
-    glDeleteTextures(1, &m_rampTexture);
-    glDeleteSamplers(8, m_samplers);
-    glDeleteVertexArrays(1, &m_vao);
-    glDeleteVertexArrays(1, &m_blitVao);
-    glDeleteBuffers(1, &m_upBuffer);
+        glDeleteFramebuffers(1, &m_presentFbo);
+        glDeleteTextures(1, &m_presentTexture);
+        glDeleteTextures(1, &m_rampTexture);
+        glDeleteSamplers(8, m_samplers);
+        glDeleteVertexArrays(1, &m_vao);
+        glDeleteVertexArrays(1, &m_blitVao);
+        glDeleteBuffers(1, &m_upBuffer);
         glDeleteProgram(m_blitProgram);
     }
     {
@@ -517,12 +565,15 @@ void CGLDevice::MakeBackBuffer(uint32_t width, uint32_t height) {
     m_backBuffer->m_ownsName = true;
     glGenTextures(1, &m_backBuffer->m_glName);
     glBindTexture(GL_TEXTURE_2D, m_backBuffer->m_glName);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)width, (GLsizei)height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)width, (GLsizei)height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     m_boundTextures[0] = 0xFFFFFFFF;  // unit 0 was used; rebind at the next draw
     m_autoDepth = nullptr;
-    if (m_params.EnableAutoDepthStencil) CreateDepthStencilSurface(width, height, m_params.AutoDepthStencilFormat, (IGfxSurface**)&m_autoDepth);
+    if (m_params.EnableAutoDepthStencil)
+        CreateDepthStencilSurface(width, height, m_params.AutoDepthStencilFormat,
+                                  (IGfxSurface**)&m_autoDepth);
     if (m_renderTarget) m_renderTarget->Release();
     if (m_depth) m_depth->Release();
     m_renderTarget = m_backBuffer;
@@ -578,7 +629,8 @@ void CGLDevice::Blit(GLuint targetFbo, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_backBuffer->m_glName);
     glBindSampler(0, 0);
-    bool sameSize = (uint32_t)width == m_backBuffer->m_desc.Width && (uint32_t)height == m_backBuffer->m_desc.Height;
+    bool sameSize =
+        (uint32_t)width == m_backBuffer->m_desc.Width && (uint32_t)height == m_backBuffer->m_desc.Height;
     GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -674,7 +726,8 @@ void CGLDevice::ApplyAllStates() {
     DefaultRenderStates(m_rs);
     for (int s = 0; s < 8; ++s) {
         std::memset(m_samp[s], 0, sizeof(m_samp[s]));
-        m_samp[s][D3DSAMP_ADDRESSU] = m_samp[s][D3DSAMP_ADDRESSV] = m_samp[s][D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        m_samp[s][D3DSAMP_ADDRESSU] = m_samp[s][D3DSAMP_ADDRESSV] = m_samp[s][D3DSAMP_ADDRESSW] =
+            D3DTADDRESS_WRAP;
         m_samp[s][D3DSAMP_MAGFILTER] = m_samp[s][D3DSAMP_MINFILTER] = D3DTEXF_POINT;
         m_samp[s][D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
         m_samp[s][D3DSAMP_MAXANISOTROPY] = 1;
@@ -719,9 +772,15 @@ void CGLDevice::ApplyRenderState(uint32_t state) {
     const uint32_t* rs = m_rs;
     auto enable = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
     switch (state) {
-        case D3DRS_ZENABLE: enable(GL_DEPTH_TEST, rs[state] != 0); break;
-        case D3DRS_ZWRITEENABLE: glDepthMask(rs[state] ? GL_TRUE : GL_FALSE); break;
-        case D3DRS_ZFUNC: glDepthFunc(CompareFunc(rs[state])); break;
+        case D3DRS_ZENABLE:
+            enable(GL_DEPTH_TEST, rs[state] != 0);
+            break;
+        case D3DRS_ZWRITEENABLE:
+            glDepthMask(rs[state] ? GL_TRUE : GL_FALSE);
+            break;
+        case D3DRS_ZFUNC:
+            glDepthFunc(CompareFunc(rs[state]));
+            break;
         case D3DRS_FILLMODE:
             glPolygonMode(GL_FRONT_AND_BACK, rs[state] == D3DFILL_WIREFRAME ? GL_LINE
                                              : rs[state] == D3DFILL_POINT   ? GL_POINT
@@ -731,7 +790,9 @@ void CGLDevice::ApplyRenderState(uint32_t state) {
             enable(GL_CULL_FACE, rs[state] != D3DCULL_NONE);
             glCullFace(rs[state] == D3DCULL_CW ? GL_FRONT : GL_BACK);
             break;
-        case D3DRS_ALPHABLENDENABLE: enable(GL_BLEND, rs[state] != 0); break;
+        case D3DRS_ALPHABLENDENABLE:
+            enable(GL_BLEND, rs[state] != 0);
+            break;
         case D3DRS_SRCBLEND:
         case D3DRS_DESTBLEND:
         case D3DRS_SRCBLENDALPHA:
@@ -747,12 +808,14 @@ void CGLDevice::ApplyRenderState(uint32_t state) {
         case D3DRS_BLENDOP:
         case D3DRS_BLENDOPALPHA: {
             bool sep = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
-            glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]), BlendOp(rs[sep ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP]));
+            glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]),
+                                    BlendOp(rs[sep ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP]));
             break;
         }
         case D3DRS_BLENDFACTOR: {
             uint32_t c = rs[state];
-            glBlendColor(((c >> 16) & 255) / 255.f, ((c >> 8) & 255) / 255.f, (c & 255) / 255.f, (c >> 24) / 255.f);
+            glBlendColor(((c >> 16) & 255) / 255.f, ((c >> 8) & 255) / 255.f, (c & 255) / 255.f,
+                         (c >> 24) / 255.f);
             break;
         }
         case D3DRS_COLORWRITEENABLE: {
@@ -760,12 +823,17 @@ void CGLDevice::ApplyRenderState(uint32_t state) {
             glColorMask(m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
             break;
         }
-        case D3DRS_SCISSORTESTENABLE: enable(GL_SCISSOR_TEST, rs[state] != 0); break;
-        case D3DRS_STENCILENABLE: enable(GL_STENCIL_TEST, rs[state] != 0); break;
+        case D3DRS_SCISSORTESTENABLE:
+            enable(GL_SCISSOR_TEST, rs[state] != 0);
+            break;
+        case D3DRS_STENCILENABLE:
+            enable(GL_STENCIL_TEST, rs[state] != 0);
+            break;
         case D3DRS_STENCILFUNC:
         case D3DRS_STENCILREF:
         case D3DRS_STENCILMASK:
-            glStencilFunc(CompareFunc(rs[D3DRS_STENCILFUNC]), (GLint)rs[D3DRS_STENCILREF], rs[D3DRS_STENCILMASK]);
+            glStencilFunc(CompareFunc(rs[D3DRS_STENCILFUNC]), (GLint)rs[D3DRS_STENCILREF],
+                          rs[D3DRS_STENCILMASK]);
             break;
         case D3DRS_STENCILFAIL:
         case D3DRS_STENCILZFAIL:
@@ -773,7 +841,9 @@ void CGLDevice::ApplyRenderState(uint32_t state) {
             glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
                         StencilOp(rs[D3DRS_STENCILPASS]));
             break;
-        case D3DRS_STENCILWRITEMASK: glStencilMask(rs[state]); break;
+        case D3DRS_STENCILWRITEMASK:
+            glStencilMask(rs[state]);
+            break;
         case D3DRS_DEPTHBIAS:
         case D3DRS_SLOPESCALEDEPTHBIAS: {
             float bias = BitsFloat(rs[D3DRS_DEPTHBIAS]), slope = BitsFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
@@ -782,13 +852,15 @@ void CGLDevice::ApplyRenderState(uint32_t state) {
             glPolygonOffset(slope, bias * 16777215.0f);
             break;
         }
-        default: break;  // alpha test: per draw, in the shader; the rest: fixed function, kept only
+        default:
+            break;  // alpha test: per draw, in the shader; the rest: fixed function, kept only
     }
 }
 
 HRESULT CGLDevice::SetSamplerState(uint32_t stage, uint32_t type, uint32_t value) {
     if (stage >= 8 || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
-    if ((type == D3DSAMP_ADDRESSU || type == D3DSAMP_ADDRESSV || type == D3DSAMP_ADDRESSW) && !AddressMode(value))
+    if ((type == D3DSAMP_ADDRESSU || type == D3DSAMP_ADDRESSV || type == D3DSAMP_ADDRESSW) &&
+        !AddressMode(value))
         return D3DERR_INVALIDCALL;
     if (m_samp[stage][type] == value) return D3D_OK;
     m_samp[stage][type] = value;
@@ -800,12 +872,19 @@ void CGLDevice::ApplySamplerState(uint32_t stage, uint32_t type) {
     GLuint s = m_samplers[stage];
     const uint32_t* v = m_samp[stage];
     switch (type) {
-        case D3DSAMP_ADDRESSU: glSamplerParameteri(s, GL_TEXTURE_WRAP_S, AddressMode(v[type])); break;
-        case D3DSAMP_ADDRESSV: glSamplerParameteri(s, GL_TEXTURE_WRAP_T, AddressMode(v[type])); break;
-        case D3DSAMP_ADDRESSW: glSamplerParameteri(s, GL_TEXTURE_WRAP_R, AddressMode(v[type])); break;
+        case D3DSAMP_ADDRESSU:
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_S, AddressMode(v[type]));
+            break;
+        case D3DSAMP_ADDRESSV:
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_T, AddressMode(v[type]));
+            break;
+        case D3DSAMP_ADDRESSW:
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_R, AddressMode(v[type]));
+            break;
         case D3DSAMP_BORDERCOLOR: {
             uint32_t c = v[type];
-            float f[4] = {((c >> 16) & 255) / 255.f, ((c >> 8) & 255) / 255.f, (c & 255) / 255.f, (c >> 24) / 255.f};
+            float f[4] = {((c >> 16) & 255) / 255.f, ((c >> 8) & 255) / 255.f, (c & 255) / 255.f,
+                          (c >> 24) / 255.f};
             glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, f);
             break;
         }
@@ -822,9 +901,14 @@ void CGLDevice::ApplySamplerState(uint32_t stage, uint32_t type) {
             glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, f);
             break;
         }
-        case D3DSAMP_MIPMAPLODBIAS: glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, BitsFloat(v[type])); break;
-        case D3DSAMP_MAXMIPLEVEL: glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, (float)v[type]); break;
-        default: break;
+        case D3DSAMP_MIPMAPLODBIAS:
+            glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, BitsFloat(v[type]));
+            break;
+        case D3DSAMP_MAXMIPLEVEL:
+            glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, (float)v[type]);
+            break;
+        default:
+            break;
     }
 }
 
@@ -840,7 +924,8 @@ HRESULT CGLDevice::SetTexture(uint32_t stage, IGfxTexture* texture) {
     return D3D_OK;
 }
 
-HRESULT CGLDevice::SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) {
+HRESULT CGLDevice::SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
+                                   uint32_t stride) {
     if (stream != 0) return D3DERR_INVALIDCALL;
     if (buffer == m_stream && offset == m_streamOffset && stride == m_streamStride) return D3D_OK;
     if (buffer) buffer->AddRef();
@@ -902,14 +987,16 @@ HRESULT CGLDevice::SetViewport(const D3DVIEWPORT9* viewport) {
 }
 
 void CGLDevice::ApplyViewport() {
-    glViewport((GLint)m_viewport.X, (GLint)m_viewport.Y, (GLsizei)m_viewport.Width, (GLsizei)m_viewport.Height);
+    glViewport((GLint)m_viewport.X, (GLint)m_viewport.Y, (GLsizei)m_viewport.Width,
+               (GLsizei)m_viewport.Height);
     glDepthRange(m_viewport.MinZ, m_viewport.MaxZ);
 }
 
 HRESULT CGLDevice::SetScissorRect(const RECT* rect) {
     if (!rect) return D3DERR_INVALIDCALL;
     m_scissor = *rect;
-    glScissor(rect->left, rect->top, std::max(0, rect->right - rect->left), std::max(0, rect->bottom - rect->top));
+    glScissor(rect->left, rect->top, std::max(0, rect->right - rect->left),
+              std::max(0, rect->bottom - rect->top));
     return D3D_OK;
 }
 
@@ -932,7 +1019,8 @@ void CGLDevice::BindTarget() {
               std::max(0, m_scissor.bottom - m_scissor.top));
 }
 
-HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DCOLOR color, float z, uint32_t stencil) {
+HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DCOLOR color, float z,
+                         uint32_t stencil) {
     FlushRenderStates();
     BindTarget();
     GLbitfield bits = 0;
@@ -965,7 +1053,8 @@ HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DC
     ++m_stats.clears;
     glScissor(m_scissor.left, m_scissor.top, std::max(0, m_scissor.right - m_scissor.left),
               std::max(0, m_scissor.bottom - m_scissor.top));
-    for (uint32_t s : {D3DRS_COLORWRITEENABLE, D3DRS_ZWRITEENABLE, D3DRS_STENCILWRITEMASK, D3DRS_SCISSORTESTENABLE})
+    for (uint32_t s :
+         {D3DRS_COLORWRITEENABLE, D3DRS_ZWRITEENABLE, D3DRS_STENCILWRITEMASK, D3DRS_SCISSORTESTENABLE})
         ApplyRenderState(s);
     return D3D_OK;
 }
@@ -1028,9 +1117,14 @@ void CGLDevice::PrepareLayout(GLuint buffer, uint32_t streamOffset, uint32_t str
             case D3DDECLTYPE_D3DCOLOR:
                 glVertexAttribPointer((GLuint)loc, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
                 break;
-            case D3DDECLTYPE_UBYTE4: glVertexAttribPointer((GLuint)loc, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset); break;
-            case D3DDECLTYPE_UBYTE4N: glVertexAttribPointer((GLuint)loc, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset); break;
-            default: continue;
+            case D3DDECLTYPE_UBYTE4:
+                glVertexAttribPointer((GLuint)loc, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset);
+                break;
+            case D3DDECLTYPE_UBYTE4N:
+                glVertexAttribPointer((GLuint)loc, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+                break;
+            default:
+                continue;
         }
         enabled |= 1u << loc;
     }
@@ -1044,12 +1138,24 @@ void CGLDevice::PrepareLayout(GLuint buffer, uint32_t streamOffset, uint32_t str
 
 static GLenum PrimitiveMode(D3DPRIMITIVETYPE type, uint32_t count, GLsizei* vertices) {
     switch (type) {
-        case D3DPT_POINTLIST: *vertices = (GLsizei)count; return GL_POINTS;
-        case D3DPT_LINELIST: *vertices = (GLsizei)count * 2; return GL_LINES;
-        case D3DPT_LINESTRIP: *vertices = (GLsizei)count + 1; return GL_LINE_STRIP;
-        case D3DPT_TRIANGLELIST: *vertices = (GLsizei)count * 3; return GL_TRIANGLES;
-        case D3DPT_TRIANGLESTRIP: *vertices = (GLsizei)count + 2; return GL_TRIANGLE_STRIP;
-        case D3DPT_TRIANGLEFAN: *vertices = (GLsizei)count + 2; return GL_TRIANGLE_FAN;
+        case D3DPT_POINTLIST:
+            *vertices = (GLsizei)count;
+            return GL_POINTS;
+        case D3DPT_LINELIST:
+            *vertices = (GLsizei)count * 2;
+            return GL_LINES;
+        case D3DPT_LINESTRIP:
+            *vertices = (GLsizei)count + 1;
+            return GL_LINE_STRIP;
+        case D3DPT_TRIANGLELIST:
+            *vertices = (GLsizei)count * 3;
+            return GL_TRIANGLES;
+        case D3DPT_TRIANGLESTRIP:
+            *vertices = (GLsizei)count + 2;
+            return GL_TRIANGLE_STRIP;
+        case D3DPT_TRIANGLEFAN:
+            *vertices = (GLsizei)count + 2;
+            return GL_TRIANGLE_FAN;
     }
     *vertices = 0;
     return 0;
@@ -1080,7 +1186,8 @@ HRESULT CGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVerte
     return D3D_OK;
 }
 
-HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t count, const void* vertices, uint32_t stride) {
+HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t count, const void* vertices,
+                                   uint32_t stride) {
     GLsizei n;
     GLenum mode = PrimitiveMode(type, count, &n);
     if (!mode || !vertices || !stride) return D3DERR_INVALIDCALL;
@@ -1104,8 +1211,8 @@ HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t count, const 
 // ---------------------------------------------------------------------------------
 // Resources
 
-HRESULT CGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
-                                 D3DPOOL pool, IGfxTexture** texture) {
+HRESULT CGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                 D3DFORMAT format, D3DPOOL pool, IGfxTexture** texture) {
     if (!texture || width == 0 || height == 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
     const SFormatInfo* f = FindFormat(format);
     if (!f) return D3DERR_INVALIDCALL;
@@ -1114,7 +1221,8 @@ HRESULT CGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t level
     return D3D_OK;
 }
 
-HRESULT CGLDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t, D3DPOOL, IGfxVertexBuffer** buffer) {
+HRESULT CGLDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t, D3DPOOL,
+                                      IGfxVertexBuffer** buffer) {
     if (!buffer || length == 0) return D3DERR_INVALIDCALL;
     *buffer = new CVertexBuffer(m_shared, length, usage);
     return D3D_OK;
@@ -1122,7 +1230,8 @@ HRESULT CGLDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t,
 
 HRESULT CGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL,
                                      IGfxIndexBuffer** buffer) {
-    if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+    if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
     *buffer = new CIndexBuffer(m_shared, length, usage, format);
     return D3D_OK;
 }
@@ -1132,14 +1241,16 @@ HRESULT CGLDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IG
     std::vector<D3DVERTEXELEMENT9> list;
     for (; elements->Stream != 0xFF; ++elements) {
         if (list.size() >= 16) return D3DERR_INVALIDCALL;
-        if (elements->Type > D3DDECLTYPE_UBYTE4N && elements->Type != D3DDECLTYPE_UNUSED) return D3DERR_INVALIDCALL;
+        if (elements->Type > D3DDECLTYPE_UBYTE4N && elements->Type != D3DDECLTYPE_UNUSED)
+            return D3DERR_INVALIDCALL;
         list.push_back(*elements);
     }
     *decl = new CVertexDeclaration(std::move(list));
     return D3D_OK;
 }
 
-HRESULT CGLDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, D3DFORMAT format, IGfxSurface** surface) {
+HRESULT CGLDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, D3DFORMAT format,
+                                             IGfxSurface** surface) {
     if (!surface || width == 0 || height == 0) return D3DERR_INVALIDCALL;
     if (format != D3DFMT_D24S8 && format != D3DFMT_D24X8 && format != D3DFMT_D16 && format != D3DFMT_D32)
         return D3DERR_INVALIDCALL;
@@ -1187,7 +1298,8 @@ void CGLDevice::UseProgram(IGfxProgram* program) {
     }
 }
 
-void CGLDevice::SetUniform(IGfxProgram* program, int location, EGfxUniformType type, uint32_t count, const void* data) {
+void CGLDevice::SetUniform(IGfxProgram* program, int location, EGfxUniformType type, uint32_t count,
+                           const void* data) {
     if (location < 0 || !program) return;
     auto* p = static_cast<CProgram*>(program);
     if (p->m_name != m_boundProgram) {
@@ -1200,17 +1312,37 @@ void CGLDevice::SetUniform(IGfxProgram* program, int location, EGfxUniformType t
     switch (type) {
         case GFXU_BOOL:
         case GFXU_INT:
-        case GFXU_SAMPLER2D: glUniform1iv(location, n, i); break;
-        case GFXU_IVEC2: glUniform2iv(location, n, i); break;
-        case GFXU_IVEC3: glUniform3iv(location, n, i); break;
-        case GFXU_IVEC4: glUniform4iv(location, n, i); break;
-        case GFXU_FLOAT: glUniform1fv(location, n, f); break;
-        case GFXU_VEC2: glUniform2fv(location, n, f); break;
-        case GFXU_VEC3: glUniform3fv(location, n, f); break;
-        case GFXU_VEC4: glUniform4fv(location, n, f); break;
-        case GFXU_MAT3: glUniformMatrix3fv(location, n, GL_FALSE, f); break;
+        case GFXU_SAMPLER2D:
+            glUniform1iv(location, n, i);
+            break;
+        case GFXU_IVEC2:
+            glUniform2iv(location, n, i);
+            break;
+        case GFXU_IVEC3:
+            glUniform3iv(location, n, i);
+            break;
+        case GFXU_IVEC4:
+            glUniform4iv(location, n, i);
+            break;
+        case GFXU_FLOAT:
+            glUniform1fv(location, n, f);
+            break;
+        case GFXU_VEC2:
+            glUniform2fv(location, n, f);
+            break;
+        case GFXU_VEC3:
+            glUniform3fv(location, n, f);
+            break;
+        case GFXU_VEC4:
+            glUniform4fv(location, n, f);
+            break;
+        case GFXU_MAT3:
+            glUniformMatrix3fv(location, n, GL_FALSE, f);
+            break;
         // Row-major rows become GLSL columns: shaders write M * v for Direct3D's v * M.
-        case GFXU_MAT4: glUniformMatrix4fv(location, n, GL_FALSE, f); break;
+        case GFXU_MAT4:
+            glUniformMatrix4fv(location, n, GL_FALSE, f);
+            break;
     }
     ++m_stats.uniformUploads;
 }
@@ -1218,7 +1350,8 @@ void CGLDevice::SetUniform(IGfxProgram* program, int location, EGfxUniformType t
 // ---------------------------------------------------------------------------------
 // Read-back
 
-HRESULT CGLDevice::ReadPixels(IGfxSurface* surface, std::vector<uint32_t>& pixels, uint32_t* width, uint32_t* height) {
+HRESULT CGLDevice::ReadPixels(IGfxSurface* surface, std::vector<uint32_t>& pixels, uint32_t* width,
+                              uint32_t* height) {
     auto* s = static_cast<CSurface*>(surface ? surface : m_backBuffer);
     if (s->m_kind == CSurface::DEPTH) return D3DERR_INVALIDCALL;
     GLuint fbo;
@@ -1259,7 +1392,8 @@ HRESULT CGLDevice::ReadPresentedPixels(std::vector<uint32_t>& pixels, uint32_t* 
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, raw.data());
     // The window image has row 0 at the bottom: turn it to top-down.
     pixels.resize(raw.size());
-    for (int y = 0; y < h; ++y) std::memcpy(&pixels[(size_t)y * w], &raw[(size_t)(h - 1 - y) * w], (size_t)w * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&pixels[(size_t)y * w], &raw[(size_t)(h - 1 - y) * w], (size_t)w * 4);
     m_targetDirty = true;
     if (width) *width = (uint32_t)w;
     if (height) *height = (uint32_t)h;
@@ -1307,8 +1441,8 @@ HRESULT CreateGfxDevice(HWND hwnd, const D3DPRESENT_PARAMETERS& params, IGfxDevi
 HWND CreateGfxWindow(const char* title, int width, int height) {
     if (!StartVideo()) return nullptr;
     SetContextAttributes();
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!sdl) return nullptr;
     HWND w = new SWindow();
     w->sdl = sdl;

@@ -90,7 +90,8 @@ public:
 
 class CRecordingDevice final : public IGfxDevice {
 public:
-    CRecordingDevice(uint32_t w, uint32_t h) : m_back(new CRecSurface({D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, w, h})) {
+    CRecordingDevice(uint32_t w, uint32_t h)
+        : m_back(new CRecSurface({D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, w, h})) {
         Defaults();
     }
     ~CRecordingDevice() override {
@@ -155,13 +156,17 @@ public:
         m_samp[st][t] = v;
         return D3D_OK;
     }
-    uint32_t GetSamplerState(uint32_t st, uint32_t t) const override { return st < 8 && t < D3DSAMP_COUNT ? m_samp[st][t] : 0; }
+    uint32_t GetSamplerState(uint32_t st, uint32_t t) const override {
+        return st < 8 && t < D3DSAMP_COUNT ? m_samp[st][t] : 0;
+    }
     HRESULT SetTextureStageState(uint32_t st, uint32_t t, uint32_t v) override {
         if (st >= 8 || t >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
         m_tss[st][t] = v;
         return D3D_OK;
     }
-    uint32_t GetTextureStageState(uint32_t st, uint32_t t) const override { return st < 8 && t < D3DTSS_COUNT ? m_tss[st][t] : 0; }
+    uint32_t GetTextureStageState(uint32_t st, uint32_t t) const override {
+        return st < 8 && t < D3DTSS_COUNT ? m_tss[st][t] : 0;
+    }
     HRESULT SetTransform(uint32_t s, const float* m) override {
         std::memcpy(m_transforms[s].m, m, 64);
         return D3D_OK;
@@ -208,7 +213,8 @@ public:
         m_stream = nullptr;
         return D3D_OK;
     }
-    HRESULT CreateTexture(uint32_t w, uint32_t h, uint32_t, uint32_t usage, D3DFORMAT f, D3DPOOL pool, IGfxTexture** t) override {
+    HRESULT CreateTexture(uint32_t w, uint32_t h, uint32_t, uint32_t usage, D3DFORMAT f, D3DPOOL pool,
+                          IGfxTexture** t) override {
         if (!w || !h || w > 16384 || h > 16384) return D3DERR_INVALIDCALL;
         *t = new CRecTexture(w, h, usage, f, pool);
         return D3D_OK;
@@ -241,13 +247,17 @@ public:
         if (p != m_program) ++m_stats.programBinds;
         m_program = p;
     }
-    void SetUniform(IGfxProgram*, int, EGfxUniformType, uint32_t, const void*) override { ++m_stats.uniformUploads; }
+    void SetUniform(IGfxProgram*, int, EGfxUniformType, uint32_t, const void*) override {
+        ++m_stats.uniformUploads;
+    }
     HRESULT GetBackBuffer(IGfxSurface** s) override {
         m_back->AddRef();
         *s = m_back;
         return D3D_OK;
     }
-    HRESULT SetRenderTarget(uint32_t i, IGfxSurface* s) override { return i == 0 && s ? D3D_OK : D3DERR_INVALIDCALL; }
+    HRESULT SetRenderTarget(uint32_t i, IGfxSurface* s) override {
+        return i == 0 && s ? D3D_OK : D3DERR_INVALIDCALL;
+    }
     HRESULT GetRenderTarget(uint32_t, IGfxSurface** s) override { return GetBackBuffer(s); }
     HRESULT SetDepthStencilSurface(IGfxSurface*) override { return D3D_OK; }
     HRESULT GetDepthStencilSurface(IGfxSurface** s) override {
@@ -265,8 +275,12 @@ public:
     HRESULT SetScissorRect(const RECT*) override { return D3D_OK; }
     void SetGammaRamp(uint32_t, const D3DGAMMARAMP* r) override { m_gamma = *r; }
     void GetGammaRamp(D3DGAMMARAMP* r) const override { *r = m_gamma; }
-    HRESULT ReadPixels(IGfxSurface*, std::vector<uint32_t>&, uint32_t*, uint32_t*) override { return D3DERR_NOTAVAILABLE; }
-    HRESULT ReadPresentedPixels(std::vector<uint32_t>&, uint32_t*, uint32_t*) override { return D3DERR_NOTAVAILABLE; }
+    HRESULT ReadPixels(IGfxSurface*, std::vector<uint32_t>&, uint32_t*, uint32_t*) override {
+        return D3DERR_NOTAVAILABLE;
+    }
+    HRESULT ReadPresentedPixels(std::vector<uint32_t>&, uint32_t*, uint32_t*) override {
+        return D3DERR_NOTAVAILABLE;
+    }
     const SGfxStats& GetStats() const override { return m_stats; }
     void FlushPendingReleases() override {}
 
@@ -291,4 +305,6 @@ public:
 
 }  // namespace
 
-IGfxDevice* CreateRecordingDevice(uint32_t width, uint32_t height) { return new CRecordingDevice(width, height); }
+IGfxDevice* CreateRecordingDevice(uint32_t width, uint32_t height) {
+    return new CRecordingDevice(width, height);
+}

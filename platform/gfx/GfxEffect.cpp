@@ -10,9 +10,12 @@ namespace {
 EffectStateObserver g_stateObserver = nullptr;
 }
 
-void CGfxEffect::SetStateObserver(EffectStateObserver observer) { g_stateObserver = observer; }
+void CGfxEffect::SetStateObserver(EffectStateObserver observer) {
+    g_stateObserver = observer;
+}
 
-HRESULT CGfxEffect::Create(IGfxDevice* device, const SEffectDesc& desc, CGfxEffect** effect, std::string* errors) {
+HRESULT CGfxEffect::Create(IGfxDevice* device, const SEffectDesc& desc, CGfxEffect** effect,
+                           std::string* errors) {
     if (!device || !effect) return D3DERR_INVALIDCALL;
     *effect = nullptr;
     if (desc.techniques.empty()) {
@@ -28,8 +31,10 @@ HRESULT CGfxEffect::Create(IGfxDevice* device, const SEffectDesc& desc, CGfxEffe
         p.components = EffectTypeComponents(d.type);
         p.elements = std::max(1u, d.arraySize);
         p.isInt = EffectTypeIsInt(d.type);
-        if (p.isInt) p.i.assign((size_t)p.components * p.elements, 0);
-        else p.f.assign((size_t)p.components * p.elements, 0.0f);
+        if (p.isInt)
+            p.i.assign((size_t)p.components * p.elements, 0);
+        else
+            p.f.assign((size_t)p.components * p.elements, 0.0f);
         if (d.type == GFXU_SAMPLER2D) p.i[0] = d.stage;
         e->m_params.push_back(std::move(p));
         e->m_handles.push_back({i, 0, std::max(1u, d.arraySize)});
@@ -46,11 +51,12 @@ HRESULT CGfxEffect::Create(IGfxDevice* device, const SEffectDesc& desc, CGfxEffe
                 SProgram prog{nullptr, pass.vertexShader, pass.fragmentShader, {}};
                 std::string log;
                 if (FAILED(device->CreateProgram(desc.shaders[pass.vertexShader].glsl,
-                                                 desc.shaders[pass.fragmentShader].glsl, &prog.program, &log))) {
+                                                 desc.shaders[pass.fragmentShader].glsl, &prog.program,
+                                                 &log))) {
                     if (errors)
                         *errors += "technique " + t.name + ", pass " + pass.name + " (" +
-                                   desc.shaders[pass.vertexShader].name + ", " + desc.shaders[pass.fragmentShader].name +
-                                   "): " + log + "\n";
+                                   desc.shaders[pass.vertexShader].name + ", " +
+                                   desc.shaders[pass.fragmentShader].name + "): " + log + "\n";
                     e->Release();
                     return E_FAIL;
                 }
@@ -81,7 +87,9 @@ const char* CGfxEffect::GetTechniqueName(uint32_t index) const {
     return index < m_desc.techniques.size() ? m_desc.techniques[index].name.c_str() : nullptr;
 }
 
-const char* CGfxEffect::GetCurrentTechnique() const { return m_desc.techniques[m_technique].name.c_str(); }
+const char* CGfxEffect::GetCurrentTechnique() const {
+    return m_desc.techniques[m_technique].name.c_str();
+}
 
 HRESULT CGfxEffect::SetTechnique(const char* name) {
     if (!name) return D3DERR_INVALIDCALL;
@@ -158,8 +166,8 @@ FXHANDLE CGfxEffect::GetParameterByName(const char* name) {
     char* end = nullptr;
     long index = std::strtol(bracket + 1, &end, 10);
     uint32_t param = m_handles[base->second].param;
-    if (end == bracket + 1 || std::strcmp(end, "]") != 0 || index < 0 || m_desc.params[param].arraySize == 0 ||
-        (uint32_t)index >= m_desc.params[param].arraySize)
+    if (end == bracket + 1 || std::strcmp(end, "]") != 0 || index < 0 ||
+        m_desc.params[param].arraySize == 0 || (uint32_t)index >= m_desc.params[param].arraySize)
         return -1;
     FXHANDLE h = (FXHANDLE)m_handles.size();
     m_handles.push_back({param, (uint32_t)index, 1});
@@ -169,8 +177,8 @@ FXHANDLE CGfxEffect::GetParameterByName(const char* name) {
 
 // Writes up to `elements` elements of `perElement` values each, from the handle's
 // first element; a value with fewer components than the parameter fills the first ones.
-HRESULT CGfxEffect::Write(FXHANDLE h, const float* f, const int32_t* iv, uint32_t perElement, uint32_t elements,
-                          bool matrix) {
+HRESULT CGfxEffect::Write(FXHANDLE h, const float* f, const int32_t* iv, uint32_t perElement,
+                          uint32_t elements, bool matrix) {
     if (h < 0 || (size_t)h >= m_handles.size() || (!f && !iv)) return D3DERR_INVALIDCALL;
     const SHandle& hd = m_handles[h];
     SParam& p = m_params[hd.param];
@@ -203,24 +211,32 @@ HRESULT CGfxEffect::SetBool(FXHANDLE h, bool v) {
     int32_t i = v ? 1 : 0;
     return Write(h, nullptr, &i, 1, 1, false);
 }
-HRESULT CGfxEffect::SetInt(FXHANDLE h, int32_t v) { return Write(h, nullptr, &v, 1, 1, false); }
+HRESULT CGfxEffect::SetInt(FXHANDLE h, int32_t v) {
+    return Write(h, nullptr, &v, 1, 1, false);
+}
 HRESULT CGfxEffect::SetIntArray(FXHANDLE h, const int32_t* v, uint32_t count) {
     if (h < 0 || (size_t)h >= m_handles.size()) return D3DERR_INVALIDCALL;
     uint32_t comps = m_params[m_handles[h].param].components;
     return Write(h, nullptr, v, comps, count / std::max(1u, comps), false);
 }
-HRESULT CGfxEffect::SetFloat(FXHANDLE h, float v) { return Write(h, &v, nullptr, 1, 1, false); }
+HRESULT CGfxEffect::SetFloat(FXHANDLE h, float v) {
+    return Write(h, &v, nullptr, 1, 1, false);
+}
 HRESULT CGfxEffect::SetFloatArray(FXHANDLE h, const float* v, uint32_t count) {
     if (h < 0 || (size_t)h >= m_handles.size()) return D3DERR_INVALIDCALL;
     uint32_t comps = m_params[m_handles[h].param].components;
     if (comps > 4) return D3DERR_INVALIDCALL;
     return Write(h, v, nullptr, comps, count / comps, false);
 }
-HRESULT CGfxEffect::SetVector(FXHANDLE h, const float* v4) { return Write(h, v4, nullptr, 4, 1, false); }
+HRESULT CGfxEffect::SetVector(FXHANDLE h, const float* v4) {
+    return Write(h, v4, nullptr, 4, 1, false);
+}
 HRESULT CGfxEffect::SetVectorArray(FXHANDLE h, const float* v4, uint32_t count) {
     return Write(h, v4, nullptr, 4, count, false);
 }
-HRESULT CGfxEffect::SetMatrix(FXHANDLE h, const float* m16) { return Write(h, m16, nullptr, 16, 1, true); }
+HRESULT CGfxEffect::SetMatrix(FXHANDLE h, const float* m16) {
+    return Write(h, m16, nullptr, 16, 1, true);
+}
 HRESULT CGfxEffect::SetMatrixArray(FXHANDLE h, const float* m16, uint32_t count) {
     return Write(h, m16, nullptr, 16, count, true);
 }

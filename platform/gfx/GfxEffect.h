@@ -24,7 +24,8 @@ class CGfxEffect : public IGfxResource {
 public:
     // Links every pass's programs; on failure *effect is null and errors holds the
     // driver's messages.
-    static HRESULT Create(IGfxDevice* device, const SEffectDesc& desc, CGfxEffect** effect, std::string* errors);
+    static HRESULT Create(IGfxDevice* device, const SEffectDesc& desc, CGfxEffect** effect,
+                          std::string* errors);
     static void SetStateObserver(EffectStateObserver observer);
 
     uint32_t GetTechniqueCount() const { return (uint32_t)m_desc.techniques.size(); }
@@ -58,7 +59,9 @@ public:
     HRESULT SetTexture(FXHANDLE h, IGfxTexture* texture);
     HRESULT SetBool(const char* name, bool v) { return SetBool(GetParameterByName(name), v); }
     HRESULT SetInt(const char* name, int32_t v) { return SetInt(GetParameterByName(name), v); }
-    HRESULT SetIntArray(const char* name, const int32_t* v, uint32_t n) { return SetIntArray(GetParameterByName(name), v, n); }
+    HRESULT SetIntArray(const char* name, const int32_t* v, uint32_t n) {
+        return SetIntArray(GetParameterByName(name), v, n);
+    }
     HRESULT SetFloat(const char* name, float v) { return SetFloat(GetParameterByName(name), v); }
     HRESULT SetFloatArray(const char* name, const float* v, uint32_t n) {
         return SetFloatArray(GetParameterByName(name), v, n);
@@ -107,7 +110,8 @@ private:
     };
 
     CGfxEffect() = default;
-    HRESULT Write(FXHANDLE h, const float* f, const int32_t* iv, uint32_t perElement, uint32_t elements, bool matrix);
+    HRESULT Write(FXHANDLE h, const float* f, const int32_t* iv, uint32_t perElement, uint32_t elements,
+                  bool matrix);
     void Upload(SProgram& p);
 
     IGfxDevice* m_device = nullptr;

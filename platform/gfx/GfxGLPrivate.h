@@ -46,8 +46,8 @@ const SFormatInfo* FindFormat(D3DFORMAT format);
 
 class CTexture final : public IGfxTexture {
 public:
-    CTexture(std::shared_ptr<SShared> shared, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-             const SFormatInfo* format, D3DPOOL pool);
+    CTexture(std::shared_ptr<SShared> shared, uint32_t width, uint32_t height, uint32_t levels,
+             uint32_t usage, const SFormatInfo* format, D3DPOOL pool);
     ~CTexture() override;
     uint32_t GetLevelCount() const override { return (uint32_t)m_levels.size(); }
     HRESULT GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) const override;
@@ -123,7 +123,8 @@ private:
 
 class CVertexBuffer final : public IGfxVertexBuffer {
 public:
-    CVertexBuffer(std::shared_ptr<SShared> shared, uint32_t size, uint32_t usage) : m_buffer(std::move(shared), size, usage) {}
+    CVertexBuffer(std::shared_ptr<SShared> shared, uint32_t size, uint32_t usage)
+        : m_buffer(std::move(shared), size, usage) {}
     uint32_t GetSize() const override { return m_buffer.Size(); }
     HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
         return m_buffer.Lock(offset, size, data, flags);

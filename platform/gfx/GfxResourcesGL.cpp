@@ -13,8 +13,10 @@ void SShared::Delete(GLuint name, std::vector<GLuint>& queue, void (*del)(GLuint
     if (!name) return;
     std::lock_guard lock(mutex);
     if (!contextAlive) return;
-    if (OnMainThread() && (!contextCurrent || contextCurrent())) del(name);
-    else queue.push_back(name);
+    if (OnMainThread() && (!contextCurrent || contextCurrent()))
+        del(name);
+    else
+        queue.push_back(name);
 }
 void SShared::DeleteTexture(GLuint name) {
     Delete(name, textures, [](GLuint n) { glDeleteTextures(1, &n); });
@@ -62,15 +64,24 @@ const SFormatInfo* FindFormat(D3DFORMAT format) {
 
 int AttributeLocation(uint8_t usage, uint8_t usageIndex) {
     switch (usage) {
-        case D3DDECLUSAGE_POSITION: return usageIndex == 0 ? 0 : -1;
-        case D3DDECLUSAGE_BLENDWEIGHT: return usageIndex == 0 ? 1 : -1;
-        case D3DDECLUSAGE_BLENDINDICES: return usageIndex == 0 ? 2 : -1;
-        case D3DDECLUSAGE_NORMAL: return usageIndex == 0 ? 3 : -1;
-        case D3DDECLUSAGE_PSIZE: return usageIndex == 0 ? 4 : -1;
-        case D3DDECLUSAGE_TEXCOORD: return usageIndex == 0 ? 5 : (usageIndex <= 3 ? 11 + usageIndex : -1);
-        case D3DDECLUSAGE_TANGENT: return usageIndex == 0 ? 6 : -1;
-        case D3DDECLUSAGE_BINORMAL: return usageIndex == 0 ? 7 : -1;
-        case D3DDECLUSAGE_COLOR: return usageIndex <= 1 ? 10 + usageIndex : -1;
+        case D3DDECLUSAGE_POSITION:
+            return usageIndex == 0 ? 0 : -1;
+        case D3DDECLUSAGE_BLENDWEIGHT:
+            return usageIndex == 0 ? 1 : -1;
+        case D3DDECLUSAGE_BLENDINDICES:
+            return usageIndex == 0 ? 2 : -1;
+        case D3DDECLUSAGE_NORMAL:
+            return usageIndex == 0 ? 3 : -1;
+        case D3DDECLUSAGE_PSIZE:
+            return usageIndex == 0 ? 4 : -1;
+        case D3DDECLUSAGE_TEXCOORD:
+            return usageIndex == 0 ? 5 : (usageIndex <= 3 ? 11 + usageIndex : -1);
+        case D3DDECLUSAGE_TANGENT:
+            return usageIndex == 0 ? 6 : -1;
+        case D3DDECLUSAGE_BINORMAL:
+            return usageIndex == 0 ? 7 : -1;
+        case D3DDECLUSAGE_COLOR:
+            return usageIndex <= 1 ? 10 + usageIndex : -1;
     }
     return -1;
 }
@@ -80,7 +91,8 @@ CTexture::CTexture(std::shared_ptr<SShared> shared, uint32_t width, uint32_t hei
                    uint32_t usage, const SFormatInfo* format, D3DPOOL pool)
     : m_shared(std::move(shared)), m_format(format), m_usage(usage), m_pool(pool) {
     uint32_t full = 1;
-    for (uint32_t w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2)) ++full;
+    for (uint32_t w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+        ++full;
     if (levels == 0 || levels > full) levels = full;
     if (usage & D3DUSAGE_AUTOGENMIPMAP) levels = full;
     bool cpu = pool != D3DPOOL_DEFAULT && !(usage & D3DUSAGE_RENDERTARGET);
@@ -88,7 +100,8 @@ CTexture::CTexture(std::shared_ptr<SShared> shared, uint32_t width, uint32_t hei
     for (uint32_t i = 0; i < levels; ++i) {
         SLevel lv{w, h, {}};
         // With mipmaps generated only level 0 is kept on the CPU side.
-        if (cpu && (i == 0 || !(usage & D3DUSAGE_AUTOGENMIPMAP))) lv.data.assign((size_t)w * h * format->bytesPerPixel, 0);
+        if (cpu && (i == 0 || !(usage & D3DUSAGE_AUTOGENMIPMAP)))
+            lv.data.assign((size_t)w * h * format->bytesPerPixel, 0);
         m_levels.push_back(std::move(lv));
         w = std::max(1u, w / 2);
         h = std::max(1u, h / 2);
@@ -97,7 +110,9 @@ CTexture::CTexture(std::shared_ptr<SShared> shared, uint32_t width, uint32_t hei
     if (cpu && !(usage & D3DUSAGE_AUTOGENMIPMAP)) m_dirty = (levels >= 32) ? ~0u : ((1u << levels) - 1);
 }
 
-CTexture::~CTexture() { m_shared->DeleteTexture(m_name); }
+CTexture::~CTexture() {
+    m_shared->DeleteTexture(m_name);
+}
 
 HRESULT CTexture::GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) const {
     if (level >= m_levels.size() || !desc) return D3DERR_INVALIDCALL;
@@ -127,8 +142,8 @@ HRESULT CTexture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const RECT* r
     uint32_t pitch = lv.width * m_format->bytesPerPixel;
     size_t offset = 0;
     if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > (int32_t)lv.width || rect->bottom > (int32_t)lv.height ||
-            rect->left >= rect->right || rect->top >= rect->bottom)
+        if (rect->left < 0 || rect->top < 0 || rect->right > (int32_t)lv.width ||
+            rect->bottom > (int32_t)lv.height || rect->left >= rect->right || rect->top >= rect->bottom)
             return D3DERR_INVALIDCALL;
         offset = (size_t)rect->top * pitch + (size_t)rect->left * m_format->bytesPerPixel;
     }
@@ -163,8 +178,9 @@ GLuint CTexture::Prepare() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (uint32_t i = 0; i < m_levels.size() && i < 32; ++i) {
             if (!(dirty & (1u << i)) || m_levels[i].data.empty()) continue;
-            glTexSubImage2D(GL_TEXTURE_2D, (GLint)i, 0, 0, (GLsizei)m_levels[i].width, (GLsizei)m_levels[i].height,
-                            m_format->pixelFormat, m_format->type, m_levels[i].data.data());
+            glTexSubImage2D(GL_TEXTURE_2D, (GLint)i, 0, 0, (GLsizei)m_levels[i].width,
+                            (GLsizei)m_levels[i].height, m_format->pixelFormat, m_format->type,
+                            m_levels[i].data.data());
             if (m_shared->stats) ++m_shared->stats->textureUploads;
         }
         if (m_usage & D3DUSAGE_AUTOGENMIPMAP) glGenerateMipmap(GL_TEXTURE_2D);
@@ -175,13 +191,17 @@ GLuint CTexture::Prepare() {
 CSurface::~CSurface() {
     if (m_texture) m_texture->Release();
     if (m_ownsName) {
-        if (m_kind == DEPTH) m_shared->DeleteRenderbuffer(m_glName);
-        else m_shared->DeleteTexture(m_glName);
+        if (m_kind == DEPTH)
+            m_shared->DeleteRenderbuffer(m_glName);
+        else
+            m_shared->DeleteTexture(m_glName);
     }
 }
 
 // ---------------------------------------------------------------------------------
-CBuffer::~CBuffer() { m_shared->DeleteBuffer(m_name); }
+CBuffer::~CBuffer() {
+    m_shared->DeleteBuffer(m_name);
+}
 
 HRESULT CBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t /*flags*/) {
     if (!data || m_locked || offset > m_data.size()) return D3DERR_INVALIDCALL;
@@ -225,8 +245,10 @@ GLuint CBuffer::Prepare(GLenum target) {
         std::lock_guard lock(m_rangeMutex);
         uint32_t begin = m_dirtyBegin, end = m_dirtyEnd.load(std::memory_order_relaxed);
         glBindBuffer(target, m_name);
-        if (begin == 0 && end == m_data.size()) glBufferData(target, (GLsizeiptr)m_data.size(), m_data.data(), use);
-        else glBufferSubData(target, begin, end - begin, m_data.data() + begin);
+        if (begin == 0 && end == m_data.size())
+            glBufferData(target, (GLsizeiptr)m_data.size(), m_data.data(), use);
+        else
+            glBufferSubData(target, begin, end - begin, m_data.data() + begin);
         m_dirtyEnd.store(0, std::memory_order_relaxed);
         if (m_shared->stats) ++m_shared->stats->bufferUploads;
     }

@@ -20,8 +20,12 @@ enum : int32_t {
     D3DERR_DEVICELOST = (int32_t)0x88760868,
     D3DERR_DEVICENOTRESET = (int32_t)0x88760869,
 };
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline bool FAILED(HRESULT hr) { return hr < 0; }
+inline bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+inline bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 // Render states (the cache of the engine holds 256 entries by these numbers).
 enum D3DRENDERSTATETYPE : uint32_t {
@@ -86,7 +90,13 @@ enum : uint32_t {
     D3DBLEND_BLENDFACTOR = 14,
     D3DBLEND_INVBLENDFACTOR = 15,
 };
-enum : uint32_t { D3DBLENDOP_ADD = 1, D3DBLENDOP_SUBTRACT = 2, D3DBLENDOP_REVSUBTRACT = 3, D3DBLENDOP_MIN = 4, D3DBLENDOP_MAX = 5 };
+enum : uint32_t {
+    D3DBLENDOP_ADD = 1,
+    D3DBLENDOP_SUBTRACT = 2,
+    D3DBLENDOP_REVSUBTRACT = 3,
+    D3DBLENDOP_MIN = 4,
+    D3DBLENDOP_MAX = 5
+};
 enum : uint32_t {
     D3DCMP_NEVER = 1,
     D3DCMP_LESS = 2,
@@ -107,7 +117,12 @@ enum : uint32_t {
     D3DSTENCILOP_INCR = 7,
     D3DSTENCILOP_DECR = 8,
 };
-enum : uint32_t { D3DCOLORWRITEENABLE_RED = 1, D3DCOLORWRITEENABLE_GREEN = 2, D3DCOLORWRITEENABLE_BLUE = 4, D3DCOLORWRITEENABLE_ALPHA = 8 };
+enum : uint32_t {
+    D3DCOLORWRITEENABLE_RED = 1,
+    D3DCOLORWRITEENABLE_GREEN = 2,
+    D3DCOLORWRITEENABLE_BLUE = 4,
+    D3DCOLORWRITEENABLE_ALPHA = 8
+};
 
 // Sampler states, per stage 0..7.
 enum D3DSAMPLERSTATETYPE : uint32_t {
@@ -123,7 +138,13 @@ enum D3DSAMPLERSTATETYPE : uint32_t {
     D3DSAMP_MAXANISOTROPY = 10,
 };
 enum : uint32_t { D3DSAMP_COUNT = 14 };
-enum : uint32_t { D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3, D3DTADDRESS_BORDER = 4, D3DTADDRESS_MIRRORONCE = 5 };
+enum : uint32_t {
+    D3DTADDRESS_WRAP = 1,
+    D3DTADDRESS_MIRROR = 2,
+    D3DTADDRESS_CLAMP = 3,
+    D3DTADDRESS_BORDER = 4,
+    D3DTADDRESS_MIRRORONCE = 5
+};
 enum : uint32_t { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2, D3DTEXF_ANISOTROPIC = 3 };
 
 // Texture-stage states: kept for callers that set them; shaders do the work.
@@ -139,7 +160,13 @@ enum D3DTEXTURESTAGESTATETYPE : uint32_t {
 };
 enum : uint32_t { D3DTSS_COUNT = 33 };
 enum : uint32_t { D3DTOP_DISABLE = 1, D3DTOP_SELECTARG1 = 2, D3DTOP_SELECTARG2 = 3, D3DTOP_MODULATE = 4 };
-enum : uint32_t { D3DTA_DIFFUSE = 0, D3DTA_CURRENT = 1, D3DTA_TEXTURE = 2, D3DTA_TFACTOR = 3, D3DTA_CONSTANT = 6 };
+enum : uint32_t {
+    D3DTA_DIFFUSE = 0,
+    D3DTA_CURRENT = 1,
+    D3DTA_TEXTURE = 2,
+    D3DTA_TFACTOR = 3,
+    D3DTA_CONSTANT = 6
+};
 
 enum D3DTRANSFORMSTATETYPE : uint32_t { D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_WORLD = 256 };
 
@@ -161,7 +188,12 @@ enum D3DFORMAT : uint32_t {
     D3DFMT_A32B32G32R32F = 116,
 };
 
-enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
+enum D3DPOOL : uint32_t {
+    D3DPOOL_DEFAULT = 0,
+    D3DPOOL_MANAGED = 1,
+    D3DPOOL_SYSTEMMEM = 2,
+    D3DPOOL_SCRATCH = 3
+};
 
 enum : uint32_t {
     D3DUSAGE_RENDERTARGET = 0x1,
@@ -184,7 +216,11 @@ enum D3DPRIMITIVETYPE : uint32_t {
 };
 
 // Presentation intervals: one retrace (the default) or none (benchmarks, tests).
-enum : uint32_t { D3DPRESENT_INTERVAL_DEFAULT = 0, D3DPRESENT_INTERVAL_ONE = 1, D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000 };
+enum : uint32_t {
+    D3DPRESENT_INTERVAL_DEFAULT = 0,
+    D3DPRESENT_INTERVAL_ONE = 1,
+    D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000
+};
 
 // 32-bit colour as Direct3D packs it: 0xAARRGGBB.
 typedef uint32_t D3DCOLOR;
@@ -223,7 +259,9 @@ struct D3DVERTEXELEMENT9 {
     uint8_t UsageIndex;
 };
 // The end marker of an element list.
-inline constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}; }
+inline constexpr D3DVERTEXELEMENT9 D3DDECL_END() {
+    return {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0};
+}
 
 struct D3DPRESENT_PARAMETERS {
     uint32_t BackBufferWidth = 0;
@@ -262,9 +300,15 @@ struct D3DCAPS9 {
     uint32_t MaxTextureHeight = 0;
     uint32_t MaxSimultaneousTextures = 8;
 };
-inline uint32_t D3DSHADER_VERSION_MAJOR(uint32_t v) { return (v >> 8) & 0xFF; }
-inline uint32_t D3DSHADER_VERSION_MINOR(uint32_t v) { return v & 0xFF; }
-inline uint32_t D3DVS_VERSION(uint32_t major, uint32_t minor) { return (major << 8) | minor; }
+inline uint32_t D3DSHADER_VERSION_MAJOR(uint32_t v) {
+    return (v >> 8) & 0xFF;
+}
+inline uint32_t D3DSHADER_VERSION_MINOR(uint32_t v) {
+    return v & 0xFF;
+}
+inline uint32_t D3DVS_VERSION(uint32_t major, uint32_t minor) {
+    return (major << 8) | minor;
+}
 
 struct D3DADAPTER_IDENTIFIER9 {
     char Driver[512] = {};

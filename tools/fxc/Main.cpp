@@ -51,12 +51,18 @@ int main(int argc, char** argv) {
     const char* source = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "/Zi") == 0) debug = true;
-        else if (std::strcmp(a, "/Gec") == 0) continue;
-        else if (std::strcmp(a, "/T") == 0) ++i;  // the profile: one for every effect here
-        else if (std::strcmp(a, "/Fo") == 0 && i + 1 < argc) output = argv[++i];
-        else if (!source) source = a;  // absolute paths start with '/' too
-        else return Usage();
+        if (std::strcmp(a, "/Zi") == 0)
+            debug = true;
+        else if (std::strcmp(a, "/Gec") == 0)
+            continue;
+        else if (std::strcmp(a, "/T") == 0)
+            ++i;  // the profile: one for every effect here
+        else if (std::strcmp(a, "/Fo") == 0 && i + 1 < argc)
+            output = argv[++i];
+        else if (!source)
+            source = a;  // absolute paths start with '/' too
+        else
+            return Usage();
     }
     if (!output || !source) return Usage();
 

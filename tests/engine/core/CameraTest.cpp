@@ -52,12 +52,12 @@ TEST_F(Cameras, FrustumTestsTheDepthRangeAndTheFourSides) {
         {{0, 0, 0.05f}, 0.1f, 1},  // reaches past it
         {{0, 0, 401}, 0.5f, 0},    // beyond the far plane
         {{0, 0, 401}, 2, 1},
-        {{100, 0, 10}, 1, 0},      // far to the right
+        {{100, 0, 10}, 1, 0},  // far to the right
         {{-100, 0, 10}, 1, 0},
-        {{0, 100, 10}, 1, 0},      // far above
+        {{0, 100, 10}, 1, 0},  // far above
         {{0, -100, 10}, 1, 0},
-        {{6, 0, 10}, 1, 1},        // inside the right edge (half-width at 10 is about 6.2)
-        {{7, 0, 10}, 1.5f, 1},     // outside the edge but within its radius
+        {{6, 0, 10}, 1, 1},     // inside the right edge (half-width at 10 is about 6.2)
+        {{7, 0, 10}, 1.5f, 1},  // outside the edge but within its radius
     };
     for (auto& c : cases)
         EXPECT_EQ(CCamera::IsSphereInFrustum(c.centre, m_Camera, c.radius), c.inside)
@@ -82,7 +82,7 @@ TEST_F(Cameras, OpaqueChainKeepsOrderWhenTheFirstEntryLeaves) {
 }
 
 TEST_F(Cameras, TransparentChainIsDrawnFarToNear) {
-    auto* nearer = new CMarker(4, 0, 2);  // squared distance 4
+    auto* nearer = new CMarker(4, 0, 2);   // squared distance 4
     auto* farther = new CMarker(9, 0, 3);  // squared distance 9
     CCamera::AddToTransparentChain(nearer, m_Camera);
     CCamera::AddToTransparentChain(farther, m_Camera);

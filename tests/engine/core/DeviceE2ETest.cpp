@@ -19,7 +19,8 @@ TEST(DeviceE2E, BrokenCoreEffectEndsTheProgramWithItsBoxAndTheLog) {
     fs::copy(fs::path(VORTIZEN_DATA_DIR) / "ShaderFx", home.WorkFolder() / "ShaderFx");
     {
         std::ofstream f(home.WorkFolder() / "ShaderFx" / "Lights.fx");
-        f << "uniform vec4 a;\ntechnique Default { pass P { VertexShader = Nowhere; PixelShader = Nothing; } }\n";
+        f << "uniform vec4 a;\ntechnique Default { pass P { VertexShader = Nowhere; PixelShader = Nothing; } "
+             "}\n";
     }
     CGameProcess game(home);
     ASSERT_TRUE(game.Start());
@@ -29,7 +30,8 @@ TEST(DeviceE2E, BrokenCoreEffectEndsTheProgramWithItsBoxAndTheLog) {
         if (box.caption == "ERROR: Lights FX file failed to load from file") {
             shown = true;
             EXPECT_NE(box.text.find("shader 'Nowhere' is not declared"), std::string::npos) << box.text;
-            EXPECT_NE(box.text.find("Working shaders are required.\nThe program will now exit."), std::string::npos);
+            EXPECT_NE(box.text.find("Working shaders are required.\nThe program will now exit."),
+                      std::string::npos);
         }
     EXPECT_TRUE(shown) << game.Errors();
     EXPECT_TRUE(fs::exists(home.WorkFolder() / "Logs" / "Log.log"));

@@ -118,7 +118,8 @@ TEST_F(EngineDevice, ScreenQuadsLandOnTheirPixels) {
     Create();
     ClearBlack();
     // Untextured: the white texture, so the plain colour.
-    DrawQuad({10, 10, 50, 30}, kWholeTexture, (CTextureContainer*)nullptr, {1, 0, 0, 1}, TECHNIQUE_DEFAULT_RHW);
+    DrawQuad({10, 10, 50, 30}, kWholeTexture, (CTextureContainer*)nullptr, {1, 0, 0, 1},
+             TECHNIQUE_DEFAULT_RHW);
     ExpectColor(10, 10, 255, 0, 0);
     ExpectColor(49, 29, 255, 0, 0);
     ExpectColor(50, 29, 0, 0, 0);
@@ -130,20 +131,23 @@ TEST_F(EngineDevice, ScreenQuadsLandOnTheirPixels) {
     ExpectColor(62, 12, 0, 255, 0);
     ExpectColor(98, 28, 0, 255, 0);
     // Rotated a quarter turn about its centre: 40 x 10 becomes 10 x 40.
-    DrawRotatedQuad({110, 30, 150, 40}, (float)M_PI / 2, kWholeTexture, (IGfxTexture*)nullptr, {0, 0, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+    DrawRotatedQuad({110, 30, 150, 40}, (float)M_PI / 2, kWholeTexture, (IGfxTexture*)nullptr, {0, 0, 1, 1},
+                    TECHNIQUE_DEFAULT_RHW);
     ExpectColor(130, 17, 0, 0, 255);
     ExpectColor(130, 52, 0, 0, 255);
     ExpectColor(115, 35, 0, 0, 0);
     // Fading: technique 36 multiplies in fColorFactor.
     RHWEffect->SetFloat("fColorFactor", 0.5f);
-    DrawQuad({10, 40, 50, 60}, kWholeTexture, (IGfxTexture*)nullptr, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_WITH_FADE);
+    DrawQuad({10, 40, 50, 60}, kWholeTexture, (IGfxTexture*)nullptr, {1, 1, 1, 1},
+             TECHNIQUE_DEFAULT_WITH_FADE);
     ExpectColor(20, 50, 128, 128, 128);
     // Masked: the mask's transparent left half cuts the quad.
     CTextureContainer* mask = MakeTexture(2, 1, {0x00FFFFFFu, 0xFFFFFFFFu});
     RHWEffect->SetFloat("fColorFactor", 1.0f);
     Device->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     Device->SetSamplerState(1, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    DrawMaskedQuad({10, 70, 50, 90}, kWholeTexture, (CTextureContainer*)nullptr, mask, kWholeTexture, {1, 1, 0, 1});
+    DrawMaskedQuad({10, 70, 50, 90}, kWholeTexture, (CTextureContainer*)nullptr, mask, kWholeTexture,
+                   {1, 1, 0, 1});
     ExpectColor(15, 80, 0, 0, 0);
     ExpectColor(45, 80, 255, 255, 0);
     // The stage-1 cache was cleared with the stage: the next quad does not see the mask.
@@ -168,8 +172,13 @@ TEST_F(EngineDevice, ScissorClipsQuadsToTheClipRectangle) {
 }
 
 std::vector<std::string> g_order;
-void OnInvalidate() { g_order.push_back(FindTimer(0) && FindTimer(0)->IsStopped() ? "invalidate stopped" : "invalidate running"); }
-void OnRestore() { g_order.push_back(FindTimer(0) && FindTimer(0)->IsStopped() ? "restore stopped" : "restore running"); }
+void OnInvalidate() {
+    g_order.push_back(FindTimer(0) && FindTimer(0)->IsStopped() ? "invalidate stopped"
+                                                                : "invalidate running");
+}
+void OnRestore() {
+    g_order.push_back(FindTimer(0) && FindTimer(0)->IsStopped() ? "restore stopped" : "restore running");
+}
 
 TEST_F(EngineDevice, ResetInvalidatesAndRestoresWithTheMasterTimerStopped) {
     Create();
@@ -220,8 +229,10 @@ public:
     CQuadObject(FRECT rect, SColor color, bool transparent)
         : CGameObject(OBJECT_RENDER), m_Rect(rect), m_Color(color), m_Transparent(transparent) {}
     void Render(CCamera* camera) override {
-        if (m_Transparent) CCamera::AddToTransparentChain(this, camera);
-        else DrawQuad(m_Rect, kWholeTexture, nullptr, m_Color, TECHNIQUE_DEFAULT_RHW);
+        if (m_Transparent)
+            CCamera::AddToTransparentChain(this, camera);
+        else
+            DrawQuad(m_Rect, kWholeTexture, nullptr, m_Color, TECHNIQUE_DEFAULT_RHW);
     }
     void RenderTransparent(CCamera*, int) override {
         DrawQuad(m_Rect, kWholeTexture, nullptr, m_Color, TECHNIQUE_DEFAULT_RHW);
@@ -291,7 +302,8 @@ TEST_F(EngineDevice, FailedFullScreenCreationFallsBackToADefaultWindow) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].caption, "CreateDevice() Error");
     EXPECT_EQ(boxes[0].text,
-              "CreateDevice() failed.\n\nBackBufferWidth  = 200\nBackBufferHeight = 150\nFullscreen Mode\n\nClick OK "
+              "CreateDevice() failed.\n\nBackBufferWidth  = 200\nBackBufferHeight = 150\nFullscreen "
+              "Mode\n\nClick OK "
               "to try to build a default window.");
     EXPECT_EQ(Windowed, 1);  // saved as windowed at exit
     EXPECT_NE(RHWEffect, nullptr);

@@ -24,7 +24,9 @@ std::string TableEffectSource() {
     for (int t = 1; t < TECHNIQUE_COUNT; ++t) {
         bool seen = false;
         for (int u = 1; u < t; ++u) seen |= std::string(TechniqueNames[u]) == TechniqueNames[t];
-        if (!seen) s += std::string("technique ") + TechniqueNames[t] + " { pass P { VertexShader = V; PixelShader = F; } }\n";
+        if (!seen)
+            s += std::string("technique ") + TechniqueNames[t] +
+                 " { pass P { VertexShader = V; PixelShader = F; } }\n";
     }
     return s;
 }
@@ -116,10 +118,11 @@ TEST_F(EffectLayer, UnknownTechniqueNamesItselfInTheBox) {
     CGfxEffect* other = nullptr;
     SEffectDesc desc;
     std::string errors;
-    ASSERT_TRUE(ParseEffectSource("vertex V { void main() { gl_Position = vec4(0.0); } }\n"
-                                  "fragment F { void main() { FragColor = vec4(1.0); } }\n"
-                                  "technique Only { pass P { VertexShader = V; PixelShader = F; } }\n",
-                                  "x.fx", false, desc, errors));
+    ASSERT_TRUE(
+        ParseEffectSource("vertex V { void main() { gl_Position = vec4(0.0); } }\n"
+                          "fragment F { void main() { FragColor = vec4(1.0); } }\n"
+                          "technique Only { pass P { VertexShader = V; PixelShader = F; } }\n",
+                          "x.fx", false, desc, errors));
     ASSERT_EQ(CGfxEffect::Create(Device, desc, &other, &errors), D3D_OK);
     SetupPass(other, 44);
     auto boxes = GetBoxRecord();

@@ -30,9 +30,11 @@ TEST(EffectFormat, ParsesDeclarationsAndPassStates) {
     EXPECT_EQ(d.params[3].stage, 1);
     ASSERT_EQ(d.techniques.size(), 1u);
     const auto& states = d.techniques[0].passes[0].states;
-    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA}, {D3DRS_DESTBLEND, D3DBLEND_ONE},
-        {D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ALPHAREF, 16}};
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {{D3DRS_ALPHABLENDENABLE, 1},
+                                                                 {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+                                                                 {D3DRS_DESTBLEND, D3DBLEND_ONE},
+                                                                 {D3DRS_CULLMODE, D3DCULL_NONE},
+                                                                 {D3DRS_ALPHAREF, 16}};
     EXPECT_EQ(states, expected);
     // The sampler's register is not part of the GLSL.
     EXPECT_EQ(d.shaders[1].glsl.find("register"), std::string::npos);
@@ -47,12 +49,15 @@ TEST(EffectFormat, ReportsEachErrorWithItsLine) {
         {"uniform vec4 a;\nuniform vec4 a;", "(2): error: parameter 'a' declared twice"},
         {"uniform sampler2D t;", "needs one register(sN)"},
         {"vertex V { void main() { } }", "never writes gl_Position"},
-        {"fragment F { void main() { FragColor = vec4(1.0); } }\ntechnique T { pass P { VertexShader = X; PixelShader = F; } }",
+        {"fragment F { void main() { FragColor = vec4(1.0); } }\ntechnique T { pass P { VertexShader = X; "
+         "PixelShader = F; } }",
          "(2): error: shader 'X' is not declared"},
-        {"vertex V { void main() { gl_Position = vec4(0.0); } }\nfragment F { void main() { FragColor = vec4(1.0); } }\n"
+        {"vertex V { void main() { gl_Position = vec4(0.0); } }\nfragment F { void main() { FragColor = "
+         "vec4(1.0); } }\n"
          "technique T { pass P { VertexShader = V; PixelShader = F; ZFunc = Sometimes; } }",
          "(3): error: bad value 'Sometimes' for ZFunc"},
-        {"vertex V { void main() { gl_Position = vec4(0.0); } }\nfragment F { void main() { FragColor = vec4(1.0); } }\n"
+        {"vertex V { void main() { gl_Position = vec4(0.0); } }\nfragment F { void main() { FragColor = "
+         "vec4(1.0); } }\n"
          "technique T { pass P { VertexShader = V; PixelShader = F; Wobble = true; } }",
          "error: unknown state 'Wobble'"},
         {"vertex V { void main() { gl_Position = vec4(0.0); }", "block not closed"},

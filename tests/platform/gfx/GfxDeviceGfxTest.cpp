@@ -55,7 +55,9 @@ protected:
                                         {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
                                         D3DDECL_END()};
         ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &m_decl), D3D_OK);
-        ASSERT_EQ(m_device->CreateVertexBuffer(6 * sizeof(SVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &m_quad), D3D_OK);
+        ASSERT_EQ(m_device->CreateVertexBuffer(6 * sizeof(SVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
+                                               &m_quad),
+                  D3D_OK);
         SVertex* v = nullptr;
         ASSERT_EQ(m_quad->Lock(0, 0, (void**)&v, 0), D3D_OK);
         // Clockwise on screen (Direct3D's front face): top-left, top-right, bottom-right.
@@ -112,7 +114,7 @@ TEST_F(GfxDevice, ClearFillsTheBackBufferAndRectsStayInside) {
     EXPECT_EQ(Pixel(kW - 1, kH - 1), 0xFF0A141Eu);
     RECT r = {10, 5, 20, 15};
     m_device->Clear(1, &r, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 255, 0, 0), 1.0f, 0);
-    EXPECT_EQ(Pixel(10, 5), 0xFFFF0000u);   // top-left of the rect: rows count from the top
+    EXPECT_EQ(Pixel(10, 5), 0xFFFF0000u);  // top-left of the rect: rows count from the top
     EXPECT_EQ(Pixel(19, 14), 0xFFFF0000u);
     EXPECT_EQ(Pixel(20, 14), 0xFF0A141Eu);
     EXPECT_EQ(Pixel(19, 15), 0xFF0A141Eu);
@@ -187,7 +189,9 @@ TEST_F(GfxDevice, PassStatesBlendAndRepeatedStatesReachOpenGLOnce) {
 
 TEST_F(GfxDevice, RenderTargetTextureKeepsTopRowsOnTop) {
     IGfxTexture* rt = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
+    ASSERT_EQ(
+        m_device->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt),
+        D3D_OK);
     IGfxSurface *surface = nullptr, *back = nullptr;
     rt->GetSurfaceLevel(0, &surface);
     m_device->GetBackBuffer(&back);
