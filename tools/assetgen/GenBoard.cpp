@@ -190,7 +190,7 @@ void Burst(const CRecipe& r, COutput& out) {
     });
 }
 
-// The gauge picture: ten segments around a ring, frame k lighting k of them.
+// The gauge picture: ten segments around the rim, frame k lighting k of them.
 void Gauge(const CRecipe& r, COutput& out) {
     int cols = r.Int("Columns", 11), rows = r.Int("Rows", 1);
     int frames = cols * rows;
@@ -202,7 +202,8 @@ void Gauge(const CRecipe& r, COutput& out) {
         int seg = int(ang / (2 * kPi) * 10) % 10;
         float within = std::fmod(ang / (2 * kPi) * 10, 1.0f);
         float gap = Coverage(std::min(within, 1.0f - within) - 0.06f, 0.02f);
-        float band = Coverage(std::fabs(rr - 0.78f) - 0.12f, px * 1.5f) * (1.0f - gap);
+        // A thin outer band: the anchor spheres under the eye stay in sight.
+        float band = Coverage(std::fabs(rr - 0.975f) - 0.02f, px * 1.5f) * (1.0f - gap);
         float on = seg < lit ? 1.0f : 0.3f;
         SRGBA c = seg < lit ? Hex(0xFF5AD2FF) : Hex(0x8FA8FFFF);
         return WithAlpha(c, band * on);

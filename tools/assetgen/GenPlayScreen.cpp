@@ -237,8 +237,8 @@ void Pickup(const CRecipe& r, COutput& out) {
     });
 }
 
-// The bomb, pointing down (the game turns it toward the centre): a dark shell
-// with fins and a red light blinking over the frames.
+// The bomb, pointing down (the game turns it toward the centre): a red shell
+// with fins, a pale rim and a light blinking over the frames.
 void Bomb(const CRecipe& r, COutput& out) {
     Sheet(r, out, 4, 2, [](float t, float x, float y, float px) {
         float body = SdRoundBox(x, y, 0, 0.05f, 0.32f, 0.55f, 0.3f);
@@ -248,8 +248,10 @@ void Bomb(const CRecipe& r, COutput& out) {
         float blink = 0.5f + 0.5f * std::cos(t * 2 * kPi);
         float light = Coverage(std::hypot(x, y - 0.35f) - 0.12f, px * 2);
         float glow = std::exp(-std::hypot(x, y - 0.35f) / 0.15f) * blink;
-        SRGBA c = Mix(Hex(0x3A3F52FF), Hex(0x9AA3C2FF), Clamp01(0.5f - x));
-        c = Mix(c, Mix(Hex(0x801010FF), Hex(0xFF3B2AFF), blink), light);
+        SRGBA c = Mix(Hex(0xB3261EFF), Hex(0xFF9A5CFF), Clamp01(0.5f - x));
+        float rim = Coverage(std::fabs(std::min(body, fins) + 0.04f) - 0.035f, px * 2);
+        c = Mix(c, Hex(0xFFE9A8FF), rim * 0.8f);
+        c = Mix(c, Mix(Hex(0xFFD000FF), Hex(0xFFFFFFFF), blink), light);
         return WithAlpha(Mix(c, Hex(0xFF5A3AFF), glow * (1 - shell)), std::max(shell, glow * 0.8f));
     });
 }

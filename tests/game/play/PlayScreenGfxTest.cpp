@@ -1,0 +1,282 @@
+// A scripted game on the real device (llvmpipe, 1024 x 768): the board frame,
+// its eye, tiles and spheres, a ship stand-in with its reticle, shots with
+// fixed random draws, a match, a pickup, a weapon and a bomb, drawn in the
+// game's layer order from the data set's pictures. Each frame is also written
+// to build/screenshots/ as a PNG for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/CollisionObject.h"
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/Log.h"
+#include "engine/core/SoundBuffer.h"
+#include "engine/core/SpriteDefinition.h"
+#include "engine/core/SpriteSequencer.h"
+#include "engine/core/Timer.h"
+#include "engine/gui/GUIRoot.h"
+#include "game/play/BoardHooks.h"
+#include "game/play/BoardSprites.h"
+#include "game/play/Explosion.h"
+#include "game/play/GUIBoardTile.h"
+#include "game/play/GUIBomb.h"
+#include "game/play/GUIEye.h"
+#include "game/play/GUIGameBoard.h"
+#include "game/play/GUIPickup.h"
+#include "game/play/GUIReticle.h"
+#include "game/play/GUISpawn.h"
+#include "game/play/GUISphere.h"
+#include "game/play/GUIWeapon.h"
+#include "game/play/PlayBoard.h"
+#include "game/play/Tuning.h"
+#include "platform/Boxes.h"
+#include "platform/Messages.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "support/DeviceWorld.h"
+#include "support/TestImages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float PI = 3.14159265f;
+
+// The ship stand-in: on its circle at `angle`, drawn with the ship's sprite.
+class StandInShip : public CGUIBase {
+public:
+    explicit StandInShip(CGUIBase* frame) : CGUIBase(OBJECT_FRAME_MOVE, frame) {
+        CSpriteSequencer::Create(1, this, "JudgementClassCruiserTilt.spr", 1, 0);
+        CSpriteSequencer::Create(0, this, "JudgementClassCruiserEngine.spr", 1, 1);
+        new CCollisionObject(this, 0);
+    }
+    uint32_t GetObjectType() override { return GUI_SHIP; }
+    void FrameMove() override {
+        const FRECT& b = BoardFrame->rect;
+        float w = b.right - b.left;
+        Vector2 c = RectCentre(b) + Vector2{std::cos(angle), std::sin(angle)} * (w * Tuning.Board.ShipPlacementRadius);
+        float half = w * Tuning.PlayerShip.Scale / 2;
+        SetRect({c.x - half, c.y - half, c.x + half, c.y + half});
+        if (auto* tilt = static_cast<CSpriteSequencer*>(FindChild(this, 1, SPRITE_SEQUENCER))) tilt->SetPhase(0.5f);
+        static_cast<CCollisionObject*>(FindChild(this, 0, COLLISION_OBJECT))->m_Rect = rect;
+    }
+    void DrawShip() {
+        Vector2 c = RectCentre(rect);
+        float h = rect.right - rect.left;
+        SColor white{1, 1, 1, 1};
+        DrawSequencer(static_cast<CSpriteSequencer*>(FindChild(this, 0, SPRITE_SEQUENCER)),
+                      {c.x - h, c.y - h, c.x + h, c.y + h}, white, angle + PI / 2);
+        DrawSequencer(static_cast<CSpriteSequencer*>(FindChild(this, 1, SPRITE_SEQUENCER)), rect, white,
+                      angle + PI / 2);
+    }
+    float angle = -PI / 2;
+};
+
+StandInShip* g_ship = nullptr;
+
+class PlayScreenGfx : public DeviceWorld {
+protected:
+    PlayScreenGfx() : DeviceWorld(1024, 768, {"Sprites", "GUITextures", "Textures", "SoundsAndMusic"}) {}
+    void SetUp() override {
+        // The stepped clock first: the world makes the timers on it.
+        SetPerformanceCounterSource(&counter, 1000);
+        DeviceWorld::SetUp();
+        StartMasterTimer();
+        InitDirectSound();
+        SeedRand(1);
+        BoardHooks = SBoardHooks{};
+        BoardHooks.getShipAngle = [] { return g_ship ? g_ship->angle : 0.0f; };
+        BoardHooks.createShip = [](CGUIBase* frame) {
+            g_ship = new StandInShip(frame);
+            CreateReticle(g_ship);
+        };
+        BoardHooks.collectPickup = [](CGameObject* ship, int kind) {
+            ReleaseWeapon(FirstWeaponChild(ship));
+            AcquireWeapon(kind, ship);
+        };
+        // The game loader's steps, in its order.
+        CreateTileSprites();
+        LoadSphereResources();
+        FillSpawnCache();
+        FillWeaponCatalyticCache();
+        FillWeaponEugenicCache();
+        FillWeaponXenomorphCache();
+        FillPickupCache();
+        LoadPickupSprites();
+        FillBombCache();
+        FillExplosionCache();
+        CreateGUIRoot();
+        ShowGameBoard();
+        Eye->SpherePeriod = 1e9f;  // portals would change the script's board
+        PlayBoardRules().SetLastSweepTime(1e9f);
+        Run(0.6);
+    }
+    void TearDown() override {
+        g_ship = nullptr;
+        DeviceWorld::TearDown();
+        CSpriteDefinition::DestroyAll();
+        ShutdownDirectSound();
+        SetPerformanceCounterSource(nullptr, 0);
+        BoardHooks = SBoardHooks{};
+    }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.02) {
+            counter += 20;
+            UpdateAllTimers();
+            FrameMoveAllObjects();
+            CollisionPass();
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message == WM_DELETE_OBJECT && msg.wParam) delete reinterpret_cast<CGameObject*>(msg.wParam);
+        }
+    }
+    // The game layer's order, for the pieces that exist.
+    void Draw(const char* shot) {
+        Clear(0xFF000000);
+        RHWEffect->SetFloat("fColorFactor", 1.0f);
+        DrawBoard();
+        DrawBoardTiles();
+        g_ship->DrawShip();
+        CGUISphere::DrawAll();
+        DrawWeapons();
+        for (CGUISphere* s = CGUISphere::s_First; s; s = s->m_NextSphere)
+            if (s->m_Active) s->DrawShape();
+        CGUISpawn::DrawAll();
+        DrawEye();
+        CGUISphere::DrawAllMatchOverlays();
+        DrawReticle();
+        DrawPickups();
+        DrawBombs();
+        DrawExplosions();
+        EndOpenEffect();
+        Save(shot);
+    }
+    void Save(const char* shot) {
+        std::vector<uint32_t> px = Pixels();
+        std::vector<uint8_t> rgba(px.size() * 4);
+        for (size_t i = 0; i < px.size(); ++i) {
+            rgba[i * 4 + 0] = uint8_t(px[i] >> 16);
+            rgba[i * 4 + 1] = uint8_t(px[i] >> 8);
+            rgba[i * 4 + 2] = uint8_t(px[i]);
+            rgba[i * 4 + 3] = 255;
+        }
+        fs::path out = fs::path(VORTIZEN_BUILD_DIR) / "screenshots";
+        fs::create_directories(out);
+        WriteTestPng((out / (std::string("PlayScreen") + shot + ".png")).string(), width, height, rgba);
+    }
+    static int Sum(uint32_t c) { return Red(c) + Green(c) + Blue(c); }
+    // The sphere colour whose direction in RGB is nearest the pixel's.
+    static int NearestSphereColour(uint32_t c) {
+        float r = float(Red(c)), g = float(Green(c)), b = float(Blue(c));
+        float n = std::sqrt(r * r + g * g + b * b) + 1e-6f;
+        int best = -1;
+        float bestDot = -2;
+        for (int i = 0; i < 7; ++i) {
+            SColor k = GetSphereColor(i);
+            float kn = std::sqrt(k.r * k.r + k.g * k.g + k.b * k.b) + 1e-6f;
+            float dot = (r * k.r + g * k.g + b * k.b) / (n * kn);
+            if (dot > bestDot) bestDot = dot, best = i;
+        }
+        return best;
+    }
+    int SumAt(Vector2 p) { return Sum(Pixel(int(p.x), int(p.y))); }
+    // Fires a sphere of `colour` from the ship and lets it land.
+    CGUISphere* Shoot(uint16_t colour) {
+        auto* s = new CGUISphere(OnShip, g_ship, colour);
+        s->m_Motion.state = OnShip;
+        Run(0.04);
+        CGUISphere::Fire(s);
+        Run(0.8);
+        return s;
+    }
+
+    int64_t counter = 1000000;
+};
+
+}  // namespace
+
+TEST_F(PlayScreenGfx, ScriptedGame) {
+    // --- the new game ---
+    Draw("1NewGame");
+    const FRECT& b = GameBoard->rect;
+    Vector2 c = RectCentre(b);
+    EXPECT_NEAR(c.x, 512, 0.5f);
+    EXPECT_NEAR(c.y, 384, 0.5f);
+    float r = (b.right - b.left) / 2;
+    // Round: the plate shows just inside its circle on all four sides, the
+    // square's corners just inside the square stay black.
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        EXPECT_GT(SumAt({c.x + dx * r * 0.9f, c.y + dy * r * 0.9f}), 60) << dx << "," << dy;
+    for (auto [dx, dy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}})
+        EXPECT_LT(SumAt({c.x + dx * r * 0.95f, c.y + dy * r * 0.95f}), 10) << dx << "," << dy;
+    // The twelve first spheres on the anchors, each in its own colour.
+    int spheres = 0;
+    for (CGUISphere* s = CGUISphere::s_First; s; s = s->m_NextSphere) {
+        ++spheres;
+        auto* tile = static_cast<CGUIBoardTile*>(s->m_Parent);
+        ASSERT_EQ(tile->kind, BoardTileKind::Anchor);
+        EXPECT_LT(std::fabs(RectCentre(s->rect).x - tile->GetCentre().x), 0.5f);
+        // Around the shape drawn over the ball, most samples are nearest in
+        // hue to the sphere's own colour among the seven.
+        float half = (s->rect.right - s->rect.left) / 2;
+        int own = 0;
+        for (auto [dx, dy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) {
+            Vector2 at = tile->GetCentre() + Vector2{float(dx), float(dy)} * (0.5f * half);
+            if (NearestSphereColour(Pixel(int(at.x), int(at.y))) == s->m_Motion.colour) ++own;
+        }
+        EXPECT_GE(own, 2) << "colour " << s->m_Motion.colour;
+    }
+    EXPECT_EQ(spheres, Tuning.Board.InitialSpheres);
+    // The ship at the top, the reticle below it on the aim line.
+    Vector2 ship = RectCentre(g_ship->rect);
+    EXPECT_NEAR(ship.x, 512, 0.5f);
+    EXPECT_LT(ship.y, 100);
+    EXPECT_GT(SumAt(ship), 90);
+    EXPECT_GT(RectCentre(Reticle->rect).y, ship.y);
+
+    // --- shots with fixed random draws: the first lands next to an anchor ---
+    CGUISphere* first = Shoot(5);
+    ASSERT_NE(first->m_Parent, nullptr);
+    ASSERT_EQ(first->m_Parent->GetObjectType(), GUI_BOARD_TILE);
+    Draw("2Shot");
+    EXPECT_GT(SumAt(RectCentre(first->rect)), 60);
+
+    // --- a match: two more blue spheres on the same spot ---
+    CGUISphere* second = Shoot(5);
+    CGUISphere* third = Shoot(5);
+    Run(0.1);
+    bool matched = false;
+    for (CGUISphere* s : {first, second, third})
+        for (CGUISphere* t = CGUISphere::s_First; t; t = t->m_NextSphere)
+            if (t == s && t->m_Motion.state == MatchFade) matched = true;
+    EXPECT_TRUE(matched);
+    Draw("3Match");
+    Run(1);
+
+    // --- a pickup drifting off, and one the ship collects: its weapon ---
+    SpawnPickup(RectCentre(Reticle->rect), PICKUP_CATALYTIC);
+    Run(0.1);
+    Draw("4Pickup");
+    // One dropped onto the ship is collected at once.
+    SpawnPickup(RectCentre(g_ship->rect), PICKUP_CATALYTIC);
+    Run(0.3);
+    CGUIWeapon* weapon = CarriedWeapon(g_ship);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->GetObjectType(), GUI_WEAPON_CATALYTIC);
+    Run(0.5);
+    Draw("5Weapon");
+    EXPECT_GT(SumAt(RectCentre(weapon->rect)), 90);
+
+    // --- a bomb flying in and going off ---
+    ASSERT_TRUE(AcquireBomb(g_ship->angle, RectCentre(g_ship->rect)));
+    Run(0.4);
+    Draw("6Bomb");
+    Run(1.2);
+    Draw("7Blast");
+    EXPECT_EQ(CountBombs(), 0);
+    EXPECT_TRUE(GetBoxRecord().empty());
+}
