@@ -23,7 +23,6 @@ void SaveTerrainSettings() {}
 void MuteMusic() {}
 void RestoreMusicVolume() {}
 
-int CreateGameTool(const SToolRequest&) { return 0; }
 void CreateToolDeveloperInput() {}
 void CreateToolSelect() {}
 void CreateToolGUI() {}

@@ -52,8 +52,6 @@ void SaveTerrainSettings();
 void MuteMusic();
 void RestoreMusicVolume();
 
-// The game's tool factory: 1 when it built a tool of the request's type, else 0.
-int CreateGameTool(const SToolRequest& request);
 // The engine's own tools, made by CreateTool (each defined with its class).
 void CreateToolDeveloperInput();
 void CreateToolSelect();

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "game/online/Connection.h"
 #include "game/online/OnlineScreens.h"
+#include "game/play/Achievements.h"
 
 namespace {
 
@@ -31,9 +32,13 @@ void StartIntroStandIn() {
 void ShowNewsFromServer(const std::string&) {}
 void AddHighScoreRow(uint16_t, uint32_t, const std::string&, uint16_t, float) {}
 void ShowLoginMessage(const char*, const std::string&) {}
-// Steps 4 and 6 of the login acceptance; the login screen's owner adds the rest.
-void OnLoginAccepted(uint32_t, uint16_t) {
+// Steps 2 to 6 of the login acceptance but the login screen's hiding and the
+// highest story level's copy (the login screen's and the game flow's owners).
+void OnLoginAccepted(uint32_t achievementMask, uint16_t highestStoryLevel) {
+    EarnedAchievements = achievementMask;
+    CheckPaladinRank(highestStoryLevel);
     LoggedIn = true;
+    CreateAchievementPopups();
     OnlineScreens.ShowMainMenuItems(true);
 }
 void OnAccountCreationFailed(const std::string&) {}

@@ -150,6 +150,10 @@ void AwardAchievement(int n) {
     if (earned >= Tuning.Awards.NumberOfAwards) AwardAchievement(AWARD_COLLECTOR);
 }
 
+void CheckPaladinRank(int highestStoryLevel) {
+    if (highestStoryLevel / 20 + 1 >= Tuning.Awards.PaladinRank) AwardAchievement(3);
+}
+
 void CheckMatchAwards() {
     if (!(EarnedAchievements & 1u)) {
         for (const SMatchRecord& r : MatchRecords)

@@ -70,6 +70,8 @@ void LoadAchievements(const char* path = ACHIEVEMENTS_FILE);
 // queues its pop-up, and earns 4 (all the others earned) and 5 (at least
 // Awards.NumberOfAwards earned) in turn.
 void AwardAchievement(int n);
+// Achievement 3: the highest story level / 20 + 1 reaches Awards.PaladinRank.
+void CheckPaladinRank(int highestStoryLevel);
 // Achievements 0 and 1 over the match records.
 void CheckMatchAwards();
 // At login: hidden pop-ups for the achievements not earned yet (while connected).

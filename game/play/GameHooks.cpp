@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTypes.h"
 #include "engine/core/Ramp.h"
+#include "engine/core/Tool.h"
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIDevice.h"
@@ -68,7 +69,31 @@ bool HasObjectOfType(uint32_t type) {
     return false;
 }
 
+// Each tool's owner puts its maker in its row.
+const SGameToolType GAME_TOOLS[] = {
+    {TOOL_SHIP, nullptr},         {TOOL_INTRO, nullptr},        {TOOL_THREADED_LOADER, nullptr},
+    {TOOL_CREDITS, nullptr},      {TOOL_PAUSED, nullptr},       {TOOL_MAIN_MENU, nullptr},
+    {TOOL_OPTIONS, nullptr},      {TOOL_PROFILE, nullptr},      {TOOL_LEVEL_SELECT, nullptr},
+    {TOOL_HIGH_SCORES, nullptr},  {TOOL_GAME_MANUAL, nullptr},  {TOOL_NEWS, nullptr},
+    {TOOL_LOGIN, nullptr},        {TOOL_CREATE_ACCOUNT, nullptr},
+};
+
 }  // namespace
+
+const SGameToolType* GetGameToolTypes(int* count) {
+    if (count) *count = int(sizeof GAME_TOOLS / sizeof GAME_TOOLS[0]);
+    return GAME_TOOLS;
+}
+
+int CreateGameTool(const SToolRequest& request) {
+    for (const SGameToolType& t : GAME_TOOLS) {
+        if (t.type != request.type) continue;
+        if (!t.make) return 0;  // not built yet: the engine's factory reports it
+        t.make(request);
+        return 1;
+    }
+    return 0;
+}
 
 void OnLevelLoaded() {
     GUIFrameColor = Tuning.Colors.Theme;

@@ -14,6 +14,20 @@ struct SToolRequest;
 // black over one second, the intro screen.
 void OnLevelLoaded();
 
+// The game's tool factory, asked first by CreateTool: builds the game's tool of
+// the request's type (it joins the tool list under its owner) and answers 1;
+// 0 for any other type, which the engine then builds itself.
+int CreateGameTool(const SToolRequest& request);
+
+// A game tool's maker; null until that tool exists.
+using GameToolMaker = void (*)(const SToolRequest& request);
+struct SGameToolType {
+    int32_t type;
+    GameToolMaker make;
+};
+// The game's tool types with their makers.
+const SGameToolType* GetGameToolTypes(int* count);
+
 // The game's draw pass for a camera, in its fixed order; with the pause menu or
 // the options up only the background, the board frame, the ship, the eye, the
 // pickups, bombs and explosions are drawn. Texture stages 0 and 1 address with

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/gui/GUIRoot.h"
+#include "game/online/Connection.h"
+#include "game/online/OnlineScreens.h"
 #include "game/online/Protocol.h"
 #include "game/play/BoardRules.h"
 #include "game/play/GameLinks.h"
@@ -144,6 +146,28 @@ TEST_F(Achievements, PopupsShowOneAtATimeAndFadeAway) {
     EXPECT_EQ(AchievementPopups[1], nullptr);
     ShowNextAchievement();
     EXPECT_TRUE(AchievementPopups[2]->m_Active);
+}
+
+TEST_F(Achievements, LoginTakesTheServerMaskAndMakesPopups) {
+    struct Case {
+        uint16_t level;
+        bool paladin;
+    } cases[] = {{39, false}, {40, true}};
+    for (const Case& c : cases) {
+        g_online = true;
+        LoggedIn = false;
+        EarnedAchievements = 0xFFFFFFFFu;
+        OnLoginAccepted(0x00010001u, c.level);  // bit 16 is kept as the server sent it
+        EXPECT_TRUE(LoggedIn);
+        EXPECT_EQ(EarnedAchievements, 0x00010001u | (c.paladin ? 8u : 0u)) << c.level;
+        EXPECT_EQ(AchievementPopups[0], nullptr);
+        EXPECT_NE(AchievementPopups[1], nullptr);
+        EXPECT_EQ(AchievementPopups[3] != nullptr, !c.paladin);
+        DeleteAllObjects();
+        CreateGUIRoot();
+        PendingAchievements.clear();
+    }
+    LoggedIn = false;
 }
 
 TEST_F(Achievements, MatchAwards) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/ObjectTypes.h"
+#include "engine/core/Tool.h"
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
@@ -205,6 +206,24 @@ TEST_F(GameHooks, ChangedXmlRemakesTheCredits) {
     EXPECT_TRUE(g.calls.empty());
     OnGameFileChanged("Data.d/Credits.XML");
     EXPECT_EQ(g.calls, (std::vector<std::string>{"show", "scroll 425"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameTools, FactoryAnswersOnlyForGameToolsThatExist) {
+    int count = 0;
+    const SGameToolType* types = GetGameToolTypes(&count);
+    EXPECT_EQ(count, 14);
+    for (int i = 0; i < count; ++i) {
+        SToolRequest request{types[i].type, nullptr};
+        if (!types[i].make) {
+            EXPECT_EQ(CreateGameTool(request), 0) << types[i].type;
+        }
+        for (int j = i + 1; j < count; ++j) EXPECT_NE(types[i].type, types[j].type);
+    }
+    EXPECT_EQ(CreateGameTool(SToolRequest{TOOL_DEVELOPER_INPUT, nullptr}), 0);
 }
 
 }  // namespace
