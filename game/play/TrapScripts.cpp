@@ -94,29 +94,35 @@ void MakeTrapEvents(const STrapEvent& entry, float timeMin, float timeMax, int c
 bool LoadTrapScripts(const char* path) {
     TrapScripts.clear();
     CXMLDocument doc;
-    char text[260];
     if (doc.Load(path) != XML_OK) {
+        char text[260];
         std::snprintf(text, sizeof text, "Cannot locate %s.", path);
         FileError(text);
         return false;
     }
+    ReadTrapScripts(doc, path);
+    return true;
+}
+
+void ReadTrapScripts(const CXMLDocument& doc, const char* name) {
+    TrapScripts.clear();
     XMLNode root = CXMLDocument::GetRootElement(doc.GetDocument());
     for (XMLNode node = root ? root.FirstChild() : XMLNode(); node; node = node.NextSibling()) {
         STrapScript script;
-        const char* name = node.GetName();
-        script.TrapType = TrapTypeForScriptName(name);
+        const char* scriptName = node.GetName();
+        script.TrapType = TrapTypeForScriptName(scriptName);
         for (XMLNode entry = node.FirstChild(); entry; entry = entry.NextSibling())
-            ReadEntry(entry, name, path, &script.Events);
+            ReadEntry(entry, scriptName, name, &script.Events);
         script.MinLevel = CXMLDocument::GetInt(node, "MinLevel", 0);
         script.MaxLevel = CXMLDocument::GetInt(node, "MaxLevel", INT_MAX);
         if (!script.TrapType) {
+            char text[260];
             std::snprintf(text, sizeof text, "Can't figure out what tpye of trap %s is.\nName must contain a trap name.",
-                          name);
+                          scriptName);
             FileError(text);
         }
         TrapScripts.push_back(std::move(script));
     }
-    return true;
 }
 
 bool ChooseTrapScript(uint32_t trapType, int level, std::vector<STrapEvent>* events) {

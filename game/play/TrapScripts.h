@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class CXMLDocument;
+
 // One scheduled attack.
 struct STrapEvent {
     float Time = 0;  // seconds after the trap opened
@@ -41,6 +43,8 @@ constexpr int TRAP_ENTRY_MAX_EVENTS = 64;
 // speed factor of 0 or less, is refused with a logged error. False when the
 // file did not load.
 bool LoadTrapScripts(const char* path = "TrapScripts.xml");
+// The same from a loaded document; `name` names it in the log lines.
+void ReadTrapScripts(const CXMLDocument& doc, const char* name);
 
 // The trap type a script's element name gives (0: none).
 uint32_t TrapTypeForScriptName(const char* name);
