@@ -23,6 +23,7 @@
 #include "game/play/GameFlow.h"
 #include "game/play/GameSettings.h"
 #include "game/play/PlayStubs.h"
+#include "game/play/ToolShip.h"
 #include "game/play/Tuning.h"
 #include "platform/Random.h"
 

@@ -26,6 +26,7 @@
 #include "game/play/ScoreText.h"
 #include "game/play/Trap.h"
 #include "game/play/PlayStubs.h"
+#include "game/play/ToolShip.h"
 #include "game/play/Tuning.h"
 
 CGUIGameManager* GameManager = nullptr;

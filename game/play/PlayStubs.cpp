@@ -2,9 +2,6 @@
 // deletes its stub here in the same change.
 #include "game/play/PlayStubs.h"
 
-void RequestShipTool(CGameObject*) {}
-void SetShipToolActive(bool) {}
-
 void RunGameLoader() {}
 void SubmitHighScore() {}
 void HideSpaceBackground() {}

@@ -11,12 +11,6 @@ class CGameObject;
 class CGUIBase;
 
 
-// --- the ship input tool ---
-// Asks the tool factory for the ship tool (type TOOL_SHIP) with the ship as owner.
-void RequestShipTool(CGameObject* ship);
-// The first ship tool's active flag (nothing without the tool).
-void SetShipToolActive(bool active);
-
 // --- front end ---
 // The threaded game loader: created, then run (it ends with NewGame).
 void RunGameLoader();
