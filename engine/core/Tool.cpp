@@ -23,7 +23,14 @@ constexpr float STICK_THRESHOLD = 0.9f;
 
 enum : int { NAV_UP = 0, NAV_DOWN = 1, NAV_LEFT = 2, NAV_RIGHT = 3 };
 
+// The next tool of each dispatch walk in progress (walks nest when an action
+// dispatches again): a tool that leaves the list during a walk moves the walk on
+// past itself, so an action may delete any tool.
+std::vector<CTool**> g_walks;
+
 void Unlink(CTool* tool) {
+    for (CTool** next : g_walks)
+        if (*next == tool) *next = tool->m_PrevTool;
     if (tool->m_PrevTool)
         tool->m_PrevTool->m_NextTool = tool->m_NextTool;
     else if (CTool::s_First == tool)
@@ -106,9 +113,16 @@ void CTool::BringToFront(CTool* tool) {
 
 int DispatchInput(const SInputEvent& event) {
     CallEngineHook(HOOK_INPUT_DISPATCH);
-    for (CTool* tool = CTool::s_Last; tool; tool = tool->m_PrevTool)
-        if (tool->m_Active && tool->MatchBinding(event)) return 1;
-    return 0;
+    CTool* next = CTool::s_Last;
+    g_walks.push_back(&next);
+    int consumed = 0;
+    while (next && !consumed) {
+        CTool* tool = next;
+        next = tool->m_PrevTool;
+        consumed = tool->m_Active && tool->MatchBinding(event) ? 1 : 0;
+    }
+    g_walks.pop_back();
+    return consumed;
 }
 
 void CreateTool(const SToolRequest& request) {

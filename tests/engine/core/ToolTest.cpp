@@ -66,6 +66,31 @@ TEST_F(ToolTest, NewestActiveToolFirstAndUnconsumedEventsGoOn) {
     EXPECT_EQ(DispatchInput(Event(0x0D, INPUT_KIND_DOWN, INPUT_FLAG_PRESS)), 0);  // bound nowhere
 }
 
+// Hears Esc and deletes another tool from inside its action.
+class CDeletingTool : public CRecordingTool {
+public:
+    CDeletingTool() : CRecordingTool({0x1B}, 0, 0) {}
+    int HandleAction(int32_t action, const SInputEvent& event) override {
+        CRecordingTool::HandleAction(action, event);
+        delete victim;
+        victim = nullptr;
+        return 0;
+    }
+    CTool* victim = nullptr;
+};
+
+TEST_F(ToolTest, AnActionMayDeleteTheNextToolOfTheWalk) {
+    auto* oldest = new CRecordingTool({0x1B});
+    auto* middle = new CRecordingTool({0x1B});
+    auto* newest = new CDeletingTool();
+    newest->victim = middle;
+    EXPECT_EQ(DispatchInput(ESC_PRESS), 1);
+    EXPECT_EQ(newest->m_Heard.size(), 1u);
+    EXPECT_EQ(oldest->m_Heard.size(), 1u);  // the walk went on past the deleted tool
+    EXPECT_EQ(CTool::s_First, oldest);
+    EXPECT_EQ(oldest->m_NextTool, newest);
+}
+
 TEST_F(ToolTest, FirstMatchingBindingWinsAndFlagsMustAllBePresent) {
     struct Case {
         const char* what;
