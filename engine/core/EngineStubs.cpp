@@ -33,14 +33,6 @@ void CreateToolCCThirdPerson(const SToolRequest&) {}
 void CreateToolLoadingScreen(const SToolRequest&) {}
 void MoveJoystickSelection(CGUIBase*, int) {}
 
-void LoadLevel(const char*) {
-    DeleteAllObjects();
-    CreateLevelTimers();
-    CreateGUIRoot();
-    CallEngineHook(HOOK_LEVEL_LOADED);
-    StartMasterTimer();
-}
-void SaveScene() {}
 
 void UpdateCursor() {}
 void ApplyCustomCursorImage() {}

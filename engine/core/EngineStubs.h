@@ -19,6 +19,7 @@
 #include "engine/core/Tool.h"
 #include "engine/core/UserControls.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/scene/Level.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
 #include "game/play/Achievements.h"
@@ -65,9 +66,6 @@ void CreateToolLoadingScreen(const SToolRequest& request);
 // 1 down, 2 left, 3 right).
 void MoveJoystickSelection(CGUIBase* object, int direction);
 
-// Level loading (everything is deleted, the timers made, the level read).
-void LoadLevel(const char* fileName);
-void SaveScene();
 
 // The cursor (frame steps 5 and 6).
 void UpdateCursor();

@@ -1,0 +1,271 @@
+#include "engine/scene/Level.h"
+
+#include <strings.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineStubs.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/ObjectTypes.h"
+#include "engine/core/SpriteDefinition.h"
+#include "engine/core/Timer.h"
+#include "engine/core/Tool.h"
+#include "engine/core/XMLDocument.h"
+#include "engine/gui/GUIRoot.h"
+#include "engine/scene/SceneObjects.h"
+#include "platform/Boxes.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Time.h"
+
+std::vector<std::string> LevelTips;
+std::vector<std::string> LevelBackdrops;
+std::vector<std::string> SceneFileTitles;
+std::string CurrentSceneName;
+bool LevelLoadCaches = false;
+std::thread::id LevelBodyThreadId;
+
+namespace {
+
+constexpr uint32_t WORKER_WAIT_MS = 20;
+
+bool NameIs(const char* name, const char* wanted) { return strcasecmp(name, wanted) == 0; }
+
+bool NameIsAny(const char* name, std::initializer_list<const char*> wanted) {
+    for (const char* w : wanted)
+        if (NameIs(name, w)) return true;
+    return false;
+}
+
+void ShowLevelBox(const char* format, const char* level, const char* node, const char* caption) {
+    char text[XML_TEXT_BUFFER];
+    FormatText260(text, format, level, node);
+    ShowMessageBox(MB_OK, text, nullptr, caption);
+}
+
+void ShowDeprecatedNode(const char* level, const char* node) {
+    ShowLevelBox("In the level file %s, %s is deprecated ", level, node, "Deprecated Level Node");
+}
+
+void ShowUnrecognizedNode(const char* level, const char* node) {
+    ShowLevelBox("In the level file %s, %s is an unrecognized type.", level, node, "Error loading level");
+}
+
+// The level's document and its root element; false when it cannot be read.
+bool OpenLevelFile(CXMLDocument* document, const char* fileName, XMLNode* root) {
+    std::string path = std::string("Levels\\") + (fileName ? fileName : "");
+    if (document->Load(path.c_str()) != XML_OK) return false;
+    *root = CXMLDocument::GetRootElement(document->GetDocument());
+    return !root->IsNone();
+}
+
+void ApplySceneElement(const XMLNode& element) {
+    Matrix matrix = CXMLDocument::GetMatrix(element);
+    float scale = CXMLDocument::GetFloat(element, "ScalingFactor", 1.0f);
+    PrepareSceneMatrix(&matrix, &scale);
+    const char* name = element.GetName();
+    float motionOffset = CXMLDocument::GetFloat(element, "MotionOffset", 0.0f);
+    std::string fileTitle = CXMLDocument::GetString(element, "FileTitle", name);
+    SceneFileTitles.push_back(fileTitle);
+
+    if (NameIs(name, "Light")) {
+        float range = CXMLDocument::GetFloat(element, "Range", 0.0f);
+        SColor color = CXMLDocument::GetSColor(element, "Color", SColor{1, 1, 1, 1});
+        CreateSceneLight(matrix, range, color);
+    } else if (NameIs(name, "Camera")) {
+        if (CCamera::s_FirstCamera) CCamera::s_FirstCamera->SetWorldMatrix(matrix);
+    } else if (NameIs(name, "Spline")) {
+        LoadSpline(fileTitle.c_str());
+    } else if (NameIs(name, "Lighting")) {
+        LoadLighting(element);
+    } else if (NameIs(name, "ShadowMap")) {
+        LoadShadowSettings(element);
+    } else if (NameIs(name, "AmbientSound")) {
+        float volume = CXMLDocument::GetFloat(element, "Volume", 1.0f);
+        CreateAmbientSound(matrix, fileTitle.c_str(), volume, motionOffset);
+    } else if (NameIs(name, "ModelInstance")) {
+        CreateSceneModelInstance(matrix, fileTitle.c_str(), scale);
+    } else if (NameIs(name, "TerrainPatch")) {
+        LoadTerrainPatch(element);
+    } else {
+        char text[XML_TEXT_BUFFER];
+        FormatText260(text, "%s is an unrecognized type", name);
+        ShowMessageBox(MB_OK, text, nullptr, "Error Loading scene");
+    }
+}
+
+}  // namespace
+
+void FormatText260(char* buffer, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, XML_TEXT_BUFFER, format, args);
+    va_end(args);
+}
+
+int RunWorkerAndWait(const std::function<void()>& routine, uint32_t stepMs) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        routine();
+        done.store(true, std::memory_order_release);
+    });
+    int timeouts = 0;
+    while (!done.load(std::memory_order_acquire)) {
+        Sleep(stepMs);
+        if (!done.load(std::memory_order_acquire)) ++timeouts;
+    }
+    worker.join();
+    return timeouts;
+}
+
+void PrepareSceneMatrix(Matrix* matrix, float* scale) {
+    float length = std::sqrt(matrix->m[0][0] * matrix->m[0][0] + matrix->m[0][1] * matrix->m[0][1] +
+                             matrix->m[0][2] * matrix->m[0][2]);
+    if (std::fabs(length - 1.0f) > 0.01f) {
+        *scale = length;
+        // PORT: a zero first row would divide by zero; its axes stay as they are.
+        if (length > 0.0f)
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 3; ++col) matrix->m[row][col] /= length;
+    }
+    MirrorMatrix(matrix);
+}
+
+void ReadLevelHeader(const char* fileName) {
+    LevelTips.clear();
+    LevelBackdrops.clear();
+    LevelLoadCaches = false;
+    CXMLDocument document;
+    XMLNode root;
+    if (!OpenLevelFile(&document, fileName, &root)) return;
+    for (XMLNode node = root.FirstChild(); node; node = node.NextSibling()) {
+        const char* name = node.GetName();
+        if (NameIsAny(name, {"BackgroundMusic", "LoadingMusic", "BossMusic"})) {
+            ShowDeprecatedNode(fileName, name);
+        } else if (NameIs(name, "MusicManager")) {
+            CreateMusicManager(node);
+        } else if (NameIs(name, "Tip")) {
+            LevelTips.push_back(CXMLDocument::GetString(node, "Text", "No tip."));
+        } else if (NameIs(name, "Backdrop")) {
+            LevelBackdrops.push_back(CXMLDocument::GetString(node, "FileTitle", "No File Title."));
+        } else if (NameIs(name, "LoadCaches")) {
+            LevelLoadCaches = true;
+        }
+        // GroundPlane, Mp3 and the body's nodes have no effect here.
+    }
+}
+
+int LoadLevelBody(const char* fileName) {
+    LevelBodyThreadId = std::this_thread::get_id();
+    if (LevelLoadCaches) CallEngineHook(HOOK_LOAD_CACHES);
+    CXMLDocument document;
+    XMLNode root;
+    if (!OpenLevelFile(&document, fileName, &root)) {
+        char text[XML_TEXT_BUFFER];
+        FormatText260(text, "Can't load level file %s.", fileName ? fileName : "");
+        ShowMessageBox(MB_OK, text, nullptr, "ERROR");
+        return 0;
+    }
+    for (XMLNode node = root.FirstChild(); node; node = node.NextSibling()) {
+        const char* name = node.GetName();
+        if (NameIsAny(name, {"MusicManager", "Tip", "Backdrop", "LoadCaches", "GroundPlane", "Mp3"})) {
+            continue;
+        } else if (NameIsAny(name, {"Lighting", "Camera", "Spline", "ShadowMap"})) {
+            ShowDeprecatedNode(fileName, name);
+        } else if (NameIs(name, "SkyDome")) {
+            CreateSkyDome(node);
+        } else if (NameIs(name, "Scene")) {
+            LoadScene(CXMLDocument::GetString(node, "FileTitle", "").c_str());
+        } else if (NameIs(name, "GUIHelp")) {
+            CreateGUIHelp(node);
+        } else {
+            ShowUnrecognizedNode(fileName, name);
+        }
+    }
+    return 0;
+}
+
+void LoadScene(const char* fileName) {
+    CurrentSceneName = fileName ? fileName : "";
+    std::string path = "Scenes\\" + CurrentSceneName;
+    CXMLDocument document;
+    XMLNode root;
+    if (document.Load(path.c_str()) == XML_OK) root = CXMLDocument::GetRootElement(document.GetDocument());
+    if (root.IsNone()) {
+        char text[XML_TEXT_BUFFER];
+        FormatText260(text, "Can't load scene file %s.", path.c_str());
+        ShowMessageBox(MB_OK, text, nullptr, "ERROR");
+        return;
+    }
+    for (XMLNode element = root.FirstChild(); element; element = element.NextSibling()) {
+        if (element.IsElement()) ApplySceneElement(element);
+    }
+}
+
+void LoadLevel(const char* fileName) {
+    uint32_t startTick = GetTickCount();
+    const std::string name = fileName ? fileName : "";
+    DeleteAllObjects();
+    DestroyAllSpriteDefinitions();
+    ReleaseAllParticleProperties();
+    CreateLevelTimers();  // the master among them stopped
+
+    CCamera* camera = new CCamera(BuildLookAtMatrix(Vector3{0, 0, 0}, Vector3{0, 0, -1}), 1, 1, Vector4{0, 0, 1, 1});
+    CreateGUIRoot();
+    ReadLevelHeader(name.c_str());
+    if (DeveloperControls) {
+        CreateTool(SToolRequest{TOOL_DEVELOPER_INPUT, nullptr});
+        CreateTool(SToolRequest{TOOL_SELECT, nullptr});
+    }
+    CreateTool(SToolRequest{TOOL_GUI, nullptr});
+    CallEngineHook(HOOK_LEVEL_LOADED);
+    CreateRolloverWindow(SColor{0, 0, 0, 0.75f}, GUIFrameColor);
+    CreateParticleSystemPool();
+    SceneFileTitles.clear();
+
+    // The constants are set before the worker starts rather than beside it, so
+    // they never race the body's "Camera" element. The body may show boxes from
+    // its thread; the main thread only waits.
+    SetCameraConstants(camera);
+    RunWorkerAndWait([&name] { LoadLevelBody(name.c_str()); }, WORKER_WAIT_MS);
+    StartMasterTimer();
+    CreateCustomCursor();
+
+    char text[XML_TEXT_BUFFER];
+    FormatText260(text, "Total load time for %s:%.2f seconds", name.c_str(),
+                  static_cast<double>(GetTickCount() - startTick) / 1000.0);
+    LogMessage(text, LOG_GENERIC);
+}
+
+int SceneSaveThread(const char* sceneName) {
+    std::string name = sceneName ? sceneName : "";
+    std::string path = "Scenes\\" + name;
+    // Safe form: a scene name that would leave the data folder is not written.
+    if (name.empty() || !IsSafeRelativePath(path.c_str())) return 1;
+    CXMLDocument document;
+    XMLNode root = CXMLDocument::AddElement(document.GetDocument(), "Instances", nullptr);
+    for (CGameObject* object = CGameObject::s_First; object; object = object->m_Next)
+        object->SaveToXML(&document, root);
+    SaveLighting(&document, root);
+    SaveShadowSettings(&document, root);
+    return document.Save(path.c_str()) == XML_OK ? 0 : 1;
+}
+
+void SaveScene() {
+    SendMessage(MainWindow, WM_APP_SCENE_SAVE_BEGIN, 0, 0);
+    StopMasterTimer();
+    std::string name = CurrentSceneName;
+    RunWorkerAndWait([&name] { SceneSaveThread(name.c_str()); }, WORKER_WAIT_MS);
+    char text[XML_TEXT_BUFFER];
+    FormatText260(text, "Saved %s", name.c_str());
+    AddDebugText(text);
+    StartMasterTimer();
+    SendMessage(MainWindow, WM_APP_DEVICE_CREATED, 0, 0);
+}
