@@ -5,6 +5,7 @@
 #include "game/online/Connection.h"
 #include "game/online/OnlineScreens.h"
 #include "game/play/Achievements.h"
+#include "game/play/GameFlow.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ void StartIntroStandIn() {
 void ShowNewsFromServer(const std::string&) {}
 void AddHighScoreRow(uint16_t, uint32_t, const std::string&, uint16_t, float) {}
 void ShowLoginMessage(const char*, const std::string&) {}
-// Steps 2 to 6 of the login acceptance but the login screen's hiding and the
-// highest story level's copy (the login screen's and the game flow's owners).
+// Steps 2 to 6 of the login acceptance (hiding the login screen is its owner's).
 void OnLoginAccepted(uint32_t achievementMask, uint16_t highestStoryLevel) {
     EarnedAchievements = achievementMask;
-    CheckPaladinRank(highestStoryLevel);
+    HighestStoryLevel = highestStoryLevel;
+    CheckPaladinRank(HighestStoryLevel);
     LoggedIn = true;
     CreateAchievementPopups();
     OnlineScreens.ShowMainMenuItems(true);

@@ -10,6 +10,7 @@
 #include "game/online/OnlineScreens.h"
 #include "game/online/Protocol.h"
 #include "game/play/BoardRules.h"
+#include "game/play/GameFlow.h"
 #include "game/play/GameLinks.h"
 #include "game/play/Tuning.h"
 #include "platform/Boxes.h"
@@ -159,6 +160,7 @@ TEST_F(Achievements, LoginTakesTheServerMaskAndMakesPopups) {
         EarnedAchievements = 0xFFFFFFFFu;
         OnLoginAccepted(0x00010001u, c.level);  // bit 16 is kept as the server sent it
         EXPECT_TRUE(LoggedIn);
+        EXPECT_EQ(HighestStoryLevel, c.level);
         EXPECT_EQ(EarnedAchievements, 0x00010001u | (c.paladin ? 8u : 0u)) << c.level;
         EXPECT_EQ(AchievementPopups[0], nullptr);
         EXPECT_NE(AchievementPopups[1], nullptr);
@@ -168,6 +170,7 @@ TEST_F(Achievements, LoginTakesTheServerMaskAndMakesPopups) {
         PendingAchievements.clear();
     }
     LoggedIn = false;
+    HighestStoryLevel = 0;
 }
 
 TEST_F(Achievements, MatchAwards) {
