@@ -22,6 +22,7 @@
 #include "game/play/GUISpawn.h"
 #include "game/play/GUISphere.h"
 #include "game/play/GameLinks.h"
+#include "game/play/ToolShip.h"
 #include "game/play/TrapScripts.h"
 #include "game/play/Tuning.h"
 #include "platform/Window.h"
@@ -71,7 +72,7 @@ bool HasObjectOfType(uint32_t type) {
 
 // Each tool's owner puts its maker in its row.
 const SGameToolType GAME_TOOLS[] = {
-    {TOOL_SHIP, nullptr},         {TOOL_INTRO, nullptr},        {TOOL_THREADED_LOADER, nullptr},
+    {TOOL_SHIP, CreateToolShip},  {TOOL_INTRO, nullptr},        {TOOL_THREADED_LOADER, nullptr},
     {TOOL_CREDITS, nullptr},      {TOOL_PAUSED, nullptr},       {TOOL_MAIN_MENU, nullptr},
     {TOOL_OPTIONS, nullptr},      {TOOL_PROFILE, nullptr},      {TOOL_LEVEL_SELECT, nullptr},
     {TOOL_HIGH_SCORES, nullptr},  {TOOL_GAME_MANUAL, nullptr},  {TOOL_NEWS, nullptr},

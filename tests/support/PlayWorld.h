@@ -4,7 +4,7 @@
 // from it, textures through a recording device), the sound mixer on the dummy
 // driver, boxes answered and recorded, and the play pieces the game loader
 // builds: the GUI root, a 1000 px board frame, the eye with its tiles, the HUD,
-// the ship and the game manager, with the board hooks of play installed and
+// the ship with its input tool and the game manager, with the board hooks of play installed and
 // achievements recorded.
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "engine/core/SoundBuffer.h"
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/TextureContainer.h"
+#include "engine/core/UserControls.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/BoardRules.h"
@@ -70,6 +71,7 @@ protected:
         BoardHooks = SBoardHooks{};
         s_world = this;
         BoardHooks.awardAchievement = [](int a) { s_world->awards.push_back(a); };
+        LoadControls();  // "Controls.cfg": the ship tool copies its keys when it is built
         CreateTileSprites();
         LoadSphereResources();
         CreateGUIRoot();

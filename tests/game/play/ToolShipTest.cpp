@@ -27,13 +27,12 @@ class ToolShipTest : public PlayWorld {
 protected:
     void SetUp() override {
         PlayWorld::SetUp();
-        LoadControls();  // "Controls.cfg" of the data set
         keys.fill(0);
         SetKeyboardStateSource([this](uint8_t state[256]) { std::memcpy(state, keys.data(), 256); });
         OverrideFocusWindow(MainWindow);
         JoystickInUse = 0;
         tool = static_cast<CToolShip*>(FindTool(TOOL_SHIP));
-        if (!tool) tool = new CToolShip(Ship);  // while the game's factory has no maker for it
+        ASSERT_NE(tool, nullptr) << "the ship asks the tool factory for its tool";
         NewGame();
         Frame();
     }
