@@ -119,9 +119,9 @@ void Tenticle(const CRecipe& r, COutput& out) {
         if (tint) {
             float rr = std::hypot(x, y * 1.6f);
             float grow = mode == "Wait" ? t : 1.0f;
-            float ring = Coverage(std::fabs(rr - 0.55f * grow) - 0.08f, px * 2);
-            float glow = std::exp(-std::fabs(rr - 0.5f * grow) * 6) * 0.6f;
-            return White((ring + glow) * (0.4f + 0.6f * grow));
+            float ring = Coverage(std::fabs(rr - 0.5f * grow) - 0.04f, px * 2);
+            float glow = std::exp(-std::fabs(rr - 0.45f * grow) * 7) * 0.35f;
+            return White((ring * 0.55f + glow) * (0.4f + 0.6f * grow));
         }
         float height = mode == "Wait" ? 0.0f : mode == "Emerge" ? t : 1.0f;
         if (height <= 0.01f) return SRGBA{};

@@ -32,6 +32,9 @@
 #include "game/play/GUISphere.h"
 #include "game/play/GUIWeapon.h"
 #include "game/play/PlayBoard.h"
+#include "engine/core/XMLDocument.h"
+#include "game/play/EyeRules.h"
+#include "game/play/TrapScripts.h"
 #include "game/play/Tuning.h"
 #include "platform/Boxes.h"
 #include "platform/Messages.h"
@@ -39,6 +42,7 @@
 #include "platform/Time.h"
 #include "support/DeviceWorld.h"
 #include "support/TestImages.h"
+#include "support/TrapPools.h"
 
 namespace fs = std::filesystem;
 
@@ -140,18 +144,28 @@ protected:
         RHWEffect->SetFloat("fColorFactor", 1.0f);
         DrawBoard();
         DrawBoardTiles();
+        DrawBeamMarks();
         g_ship->DrawShip();
+        CGUITenticle::DrawAll();
+        CGUITenticle::DrawAllTints();
         CGUISphere::DrawAll();
         DrawWeapons();
         for (CGUISphere* s = CGUISphere::s_First; s; s = s->m_NextSphere)
             if (s->m_Active) s->DrawShape();
         CGUISpawn::DrawAll();
+        DrawTrapEyes();
         DrawEye();
         CGUISphere::DrawAllMatchOverlays();
+        CGUISpike::DrawAll();
+        DrawOrbs();
+        CGUIBeam::DrawAll();
+        CGUITrapSpike::DrawEye(TrapSpike);
         DrawReticle();
         DrawPickups();
         DrawBombs();
         DrawExplosions();
+        DrawCatalyticExplosions();
+        DrawShipExplosions();
         EndOpenEffect();
         Save(shot);
     }
@@ -279,4 +293,46 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     Draw("7Blast");
     EXPECT_EQ(CountBombs(), 0);
     EXPECT_TRUE(GetBoxRecord().empty());
+}
+
+// Each trap kind opening in turn on the same board, with its attacks drawn in
+// the game layer's order.
+TEST_F(PlayScreenGfx, TrapsOfEachKind) {
+    FillTrapPools();
+    BoardHooks.getShipCentre = [](Vector2* c) {
+        *c = RectCentre(g_ship->rect);
+        return true;
+    };
+    const char scripts[] =
+        "<TrapScripts>"
+        "<Spike><A Type=\"Spike\" TimeMin=\"1\" TimeMax=\"2\" Count=\"8\" AngleMin=\"0\" AngleMax=\"360\"/></Spike>"
+        "<Orb><A Type=\"Orb\" TimeMin=\"0.3\" TimeMax=\"2.3\" Count=\"16\" AngleMin=\"0\" AngleMax=\"360\"/></Orb>"
+        "<Tenticle><A Type=\"Tenticle\" TimeMin=\"0.2\" TimeMax=\"0.6\" Count=\"2\"/></Tenticle>"
+        "<Beam><A Type=\"Beam\" TimeMin=\"0.2\" TimeMax=\"0.6\" Count=\"2\" AngleMin=\"30\" AngleMax=\"150\"/></Beam>"
+        "</TrapScripts>";
+    CXMLDocument doc;
+    ASSERT_EQ(doc.LoadBuffer(scripts, sizeof scripts - 1, "scripts"), XML_OK);
+    ReadTrapScripts(doc, "scripts");
+    struct Kind { int (*start)(); double until; const char* shot; int (*count)(); int expected; } kinds[] = {
+        {StartTrapSpike, 4.3, "8Spikes", [] { return CGUISpike::CountActive(); }, 8},
+        {StartTrapOrb, 2.5, "9Orbs", [] { return CountOrbs(); }, 16},
+        {StartTrapTenticle, 1.85, "10Tentacles", [] { return CGUITenticle::CountActive(); }, 2},
+        {StartTrapBeam, 3.3, "11Beams", [] { return CountBeams(); }, 2},
+    };
+    for (const Kind& k : kinds) {
+        ASSERT_EQ(k.start(), 1) << k.shot;
+        Eye->CentreState = CENTRE_OPENING;
+        Eye->CentreStartTime = Eye->m_Timer->GetRunningTime();
+        Run(k.until);
+        EXPECT_EQ(k.count(), k.expected) << k.shot;
+        if (k.start == StartTrapBeam) {
+            EXPECT_GT(CountBeamMarks(), 0) << "burn marks at full length";
+        }
+        Draw(k.shot);
+        Run(8);  // the attacks end, the eye closes and hides the trap
+        EXPECT_EQ(k.count(), 0) << k.shot;
+        EXPECT_EQ(Eye->CentreState, CENTRE_CLOSED) << k.shot;
+    }
+    EXPECT_TRUE(GetBoxRecord().empty());
+    for (const SLogEntry& e : GetLogEntries()) EXPECT_NE(e.category, LOG_ERROR) << e.text;
 }
