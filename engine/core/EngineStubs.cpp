@@ -39,7 +39,5 @@ void ApplyCustomCursorImage() {}
 
 void ReleaseAllParticleProperties() {}
 
-void UpdateScreenFades() {}
-
 void OnDroppedFiles(void*) {}
 void OnFileChanged(const char*) {}

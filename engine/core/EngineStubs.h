@@ -20,6 +20,7 @@
 #include "engine/core/UserControls.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/Level.h"
+#include "engine/scene/ScreenFade.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
 #include "game/play/Achievements.h"
@@ -73,9 +74,6 @@ void ApplyCustomCursorImage();  // the first cursor whose skip field is 0
 
 // Particles.
 void ReleaseAllParticleProperties();
-
-// The screen fades (frame step 13).
-void UpdateScreenFades();
 
 // The dormant file handlers.
 void OnDroppedFiles(void* drop);

@@ -12,8 +12,6 @@ void ReadMusicManagerVolume() {
     MusicManagerStoredVolume = v;
 }
 
-void CreateFadeRamp() {}
-
 CGUIBase* FindPauseMenu() { return nullptr; }
 CGUIBase* FindOptionsScreen() { return nullptr; }
 CGUIBase* FindHighScoreTable() { return nullptr; }

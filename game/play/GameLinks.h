@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/scene/ScreenFade.h"
 #include "game/online/Connection.h"
 #include "game/play/Beam.h"
 #include "game/play/Explosion.h"
@@ -38,10 +39,6 @@ extern float MusicManagerStoredVolume;
 // Reads "MusicManagerVolume" (default 15) / 100, clamped to 0 .. 0.15, into the
 // current and the stored volume.
 void ReadMusicManagerVolume();
-
-// ---- The screen fade ----
-// Makes the ramp that ScreenFade refers to (value 1, range 0 .. 1).
-void CreateFadeRamp();
 
 // ---- Screens: each answers the screen, or null while it does not exist ----
 CGUIBase* FindPauseMenu();
