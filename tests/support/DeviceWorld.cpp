@@ -1,5 +1,7 @@
 #include "DeviceWorld.h"
 
+#include <filesystem>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "platform/Boxes.h"
+#include "support/TestImages.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +65,20 @@ std::vector<uint32_t> DeviceWorld::Pixels() {
 uint32_t DeviceWorld::Pixel(int x, int y) {
     std::vector<uint32_t> px = Pixels();
     return px.empty() ? 0 : px[size_t(y) * width + x];
+}
+
+void DeviceWorld::SaveScreenshot(const std::string& name) {
+    std::vector<uint32_t> px = Pixels();
+    std::vector<uint8_t> rgba(px.size() * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+        rgba[i * 4 + 0] = uint8_t(px[i] >> 16);
+        rgba[i * 4 + 1] = uint8_t(px[i] >> 8);
+        rgba[i * 4 + 2] = uint8_t(px[i]);
+        rgba[i * 4 + 3] = 255;
+    }
+    std::filesystem::path out = std::filesystem::path(VORTIZEN_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(out);
+    WriteTestPng((out / (name + ".png")).string(), width, height, rgba);
 }
 
 void DeviceWorld::Clear(uint32_t argb) { Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, argb, 1.0f, 0); }

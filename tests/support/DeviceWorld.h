@@ -28,6 +28,8 @@ protected:
     static int Green(uint32_t c) { return int((c >> 8) & 255); }
     static int Blue(uint32_t c) { return int(c & 255); }
     void ExpectColor(int x, int y, int r, int g, int b, int tolerance = 3);
+    // Writes the back buffer to build/screenshots/<name>.png for a person to look at.
+    void SaveScreenshot(const std::string& name);
 
     const int width, height;
     std::filesystem::path home, dir;

@@ -169,19 +169,7 @@ protected:
         EndOpenEffect();
         Save(shot);
     }
-    void Save(const char* shot) {
-        std::vector<uint32_t> px = Pixels();
-        std::vector<uint8_t> rgba(px.size() * 4);
-        for (size_t i = 0; i < px.size(); ++i) {
-            rgba[i * 4 + 0] = uint8_t(px[i] >> 16);
-            rgba[i * 4 + 1] = uint8_t(px[i] >> 8);
-            rgba[i * 4 + 2] = uint8_t(px[i]);
-            rgba[i * 4 + 3] = 255;
-        }
-        fs::path out = fs::path(VORTIZEN_BUILD_DIR) / "screenshots";
-        fs::create_directories(out);
-        WriteTestPng((out / (std::string("PlayScreen") + shot + ".png")).string(), width, height, rgba);
-    }
+    void Save(const char* shot) { SaveScreenshot(std::string("PlayScreen") + shot); }
     static int Sum(uint32_t c) { return Red(c) + Green(c) + Blue(c); }
     // The sphere colour whose direction in RGB is nearest the pixel's.
     static int NearestSphereColour(uint32_t c) {

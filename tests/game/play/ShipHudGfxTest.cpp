@@ -1,0 +1,145 @@
+// The ship and the HUD on the real device (llvmpipe, 1024 x 768): the real
+// board frame builds them through the board hooks, a new game puts the ship at
+// the top, and the HUD shows its labels, the score, the level and the icons.
+// Frames are also written to build/screenshots/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/SoundBuffer.h"
+#include "engine/core/SpriteDefinition.h"
+#include "engine/core/Timer.h"
+#include "engine/gui/GUIRoot.h"
+#include "game/play/BoardHooks.h"
+#include "game/play/BoardSprites.h"
+#include "game/play/GUIEye.h"
+#include "game/play/GUIGameBoard.h"
+#include "game/play/GUIHUD.h"
+#include "game/play/GUIShip.h"
+#include "game/play/GUISpawn.h"
+#include "game/play/GUISphere.h"
+#include "game/play/GameFlow.h"
+#include "game/play/PlayBoard.h"
+#include "game/play/Tuning.h"
+#include "platform/Messages.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "support/DeviceWorld.h"
+
+namespace {
+
+class ShipHudGfx : public DeviceWorld {
+protected:
+    ShipHudGfx() : DeviceWorld(1024, 768, {"Sprites", "GUITextures", "Textures", "SoundsAndMusic"}) {}
+    void SetUp() override {
+        SetPerformanceCounterSource(&counter, 1000);
+        DeviceWorld::SetUp();
+        StartMasterTimer();
+        InitDirectSound();
+        SeedRand(1);
+        BoardHooks = SBoardHooks{};
+        GameMode = GAME_MODE_ARCADE;
+        CreateTileSprites();
+        LoadSphereResources();
+        FillSpawnCache();
+        CreateGUIRoot();
+        CGUIGameManager::Create();  // fills the hooks that make the HUD and the ship
+        ShowGameBoard();
+        NewGame();
+        Eye->SpherePeriod = 1e9f;
+        PlayBoardRules().SetLastSweepTime(1e9f);
+        Run(Tuning.PlayerShip.InvulnerablePeriod + 0.2);  // past the respawn blinking
+    }
+    void TearDown() override {
+        DeviceWorld::TearDown();
+        CSpriteDefinition::DestroyAll();
+        ShutdownDirectSound();
+        SetPerformanceCounterSource(nullptr, 0);
+        BoardHooks = SBoardHooks{};
+    }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.02) {
+            counter += 20;
+            UpdateAllTimers();
+            FrameMoveAllObjects();
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message == WM_DELETE_OBJECT && msg.wParam) delete reinterpret_cast<CGameObject*>(msg.wParam);
+        }
+    }
+    void Draw(const char* shot) {
+        Clear(0xFF000000);
+        RHWEffect->SetFloat("fColorFactor", 1.0f);
+        DrawBoard();
+        DrawShip();
+        Hud->Draw();
+        EndOpenEffect();
+        SaveScreenshot(std::string("ShipHud") + shot);
+        frame = Pixels();
+    }
+    static int Sum(uint32_t c) { return Red(c) + Green(c) + Blue(c); }
+    // Pixels of a rectangle brighter than the HUD's glass (text and icons).
+    int BrightIn(const FRECT& r) {
+        int n = 0;
+        for (int y = int(r.top); y < int(r.bottom); ++y)
+            for (int x = int(r.left); x < int(r.right); ++x) n += Sum(At(x, y)) > 500;
+        return n;
+    }
+    // A pixel of the last frame drawn.
+    uint32_t At(int x, int y) const { return frame[size_t(y) * width + x]; }
+    uint32_t At(Vector2 p) const { return At(int(p.x), int(p.y)); }
+
+    int64_t counter = 1000000;
+    std::vector<uint32_t> frame;
+};
+
+TEST_F(ShipHudGfx, ShipAtTheTopAndTheHudInTheCorner) {
+    ASSERT_NE(Ship, nullptr);
+    ASSERT_NE(Hud, nullptr);
+    ASSERT_EQ(Ship->m_Parent, GameBoard);
+    Draw("1NewGame");
+
+    // The ship at the top of the board, drawn.
+    Vector2 ship = RectCentre(Ship->rect);
+    EXPECT_NEAR(ship.x, 512, 0.5f);
+    EXPECT_LT(ship.y, 100);
+    int lit = 0;
+    for (int dy = -10; dy <= 10; dy += 5)
+        for (int dx = -10; dx <= 10; dx += 5) lit += Sum(At(int(ship.x) + dx, int(ship.y) + dy)) > 90;
+    EXPECT_GE(lit, 10);
+
+    // The panel in the top-right corner, rows of the bar's aspect.
+    const FRECT& p = Hud->rect;
+    float m = 0.025f * 768;
+    EXPECT_NEAR(p.right, 1024 - m, 0.5f);
+    EXPECT_NEAR(p.top, m, 0.5f);
+    EXPECT_NEAR(p.right - p.left, 1024 * Tuning.HUD.Scale, 0.5f);
+    EXPECT_GT(Sum(At(int((p.left + p.right) / 2), int(p.top + (p.bottom - p.top) * 0.125f))), 30);
+
+    // "SCORE", "LEVEL", "BOMBS", "LIVES", six score digits, two level digits.
+    for (int k = 0; k < 4; ++k) EXPECT_GT(BrightIn(Hud->LabelRects[k]), 20) << "label " << k;
+    for (int d = 0; d < 6; ++d) EXPECT_GT(BrightIn(Hud->ScoreDigitRects[d]), 5) << "digit " << d;
+    for (int d = 0; d < 2; ++d) EXPECT_GT(BrightIn(Hud->LevelDigitRects[d]), 5) << "level digit " << d;
+    // Three bombs and three lives: three icons each, the fourth slot empty.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(Sum(At(RectCentre(Hud->BombSlots[i]))), 60) << "bomb icon " << i;
+        EXPECT_GT(Sum(At(RectCentre(Hud->LifeSlots[i]))), 60) << "life icon " << i;
+    }
+    EXPECT_EQ(BrightIn(Hud->BombSlots[3]), 0);
+
+    // Seven bombs: one icon, "x" and "7"; the score after a roll.
+    Hud->Bombs = 7;
+    CGUIHUD::AddScore(1234);
+    Hud->BankedScore = 1234;
+    Run(3);
+    EXPECT_EQ(Hud->DisplayedScore, 1234u);
+    Draw("2Bombs");
+    EXPECT_GT(BrightIn(Hud->BombSlots[1]), 5) << "x";
+    EXPECT_GT(BrightIn(Hud->BombSlots[2]), 5) << "7";
+    EXPECT_EQ(BrightIn(Hud->BombSlots[3]), 0);
+}
+
+}  // namespace
