@@ -1,8 +1,9 @@
-// A scripted game on the real device (llvmpipe, 1024 x 768): the board frame,
-// its eye, tiles and spheres, a ship stand-in with its reticle, shots with
-// fixed random draws, a match, a pickup, a weapon and a bomb, drawn in the
-// game's layer order from the data set's pictures. Each frame is also written
-// to build/screenshots/ as a PNG for a person to look at.
+// A scripted game on the real device (llvmpipe, 1024 x 768): a new game with
+// the board frame, its eye, tiles and spheres, the ship with its reticle and
+// the HUD; shots with fixed random draws, a match, a pickup, a weapon and a
+// bomb, drawn by the game's draw pass and the GUI walk from the data set's
+// pictures. Each frame is also written to build/screenshots/ as a PNG for a
+// person to look at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "engine/core/SoundBuffer.h"
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/SpriteSequencer.h"
+#include "engine/core/Text.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
@@ -31,6 +33,10 @@
 #include "game/play/GUISpawn.h"
 #include "game/play/GUISphere.h"
 #include "game/play/GUIWeapon.h"
+#include "game/play/GUIHUD.h"
+#include "game/play/GUIShip.h"
+#include "game/play/GameFlow.h"
+#include "game/play/GameHooks.h"
 #include "game/play/PlayBoard.h"
 #include "engine/core/XMLDocument.h"
 #include "game/play/EyeRules.h"
@@ -50,38 +56,6 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 
-// The ship stand-in: on its circle at `angle`, drawn with the ship's sprite.
-class StandInShip : public CGUIBase {
-public:
-    explicit StandInShip(CGUIBase* frame) : CGUIBase(OBJECT_FRAME_MOVE, frame) {
-        CSpriteSequencer::Create(1, this, "JudgementClassCruiserTilt.spr", 1, 0);
-        CSpriteSequencer::Create(0, this, "JudgementClassCruiserEngine.spr", 1, 1);
-        new CCollisionObject(this, 0);
-    }
-    uint32_t GetObjectType() override { return GUI_SHIP; }
-    void FrameMove() override {
-        const FRECT& b = BoardFrame->rect;
-        float w = b.right - b.left;
-        Vector2 c = RectCentre(b) + Vector2{std::cos(angle), std::sin(angle)} * (w * Tuning.Board.ShipPlacementRadius);
-        float half = w * Tuning.PlayerShip.Scale / 2;
-        SetRect({c.x - half, c.y - half, c.x + half, c.y + half});
-        if (auto* tilt = static_cast<CSpriteSequencer*>(FindChild(this, 1, SPRITE_SEQUENCER))) tilt->SetPhase(0.5f);
-        static_cast<CCollisionObject*>(FindChild(this, 0, COLLISION_OBJECT))->m_Rect = rect;
-    }
-    void DrawShip() {
-        Vector2 c = RectCentre(rect);
-        float h = rect.right - rect.left;
-        SColor white{1, 1, 1, 1};
-        DrawSequencer(static_cast<CSpriteSequencer*>(FindChild(this, 0, SPRITE_SEQUENCER)),
-                      {c.x - h, c.y - h, c.x + h, c.y + h}, white, angle + PI / 2);
-        DrawSequencer(static_cast<CSpriteSequencer*>(FindChild(this, 1, SPRITE_SEQUENCER)), rect, white,
-                      angle + PI / 2);
-    }
-    float angle = -PI / 2;
-};
-
-StandInShip* g_ship = nullptr;
-
 class PlayScreenGfx : public DeviceWorld {
 protected:
     PlayScreenGfx() : DeviceWorld(1024, 768, {"Sprites", "GUITextures", "Textures", "SoundsAndMusic"}) {}
@@ -93,15 +67,7 @@ protected:
         InitDirectSound();
         SeedRand(1);
         BoardHooks = SBoardHooks{};
-        BoardHooks.getShipAngle = [] { return g_ship ? g_ship->angle : 0.0f; };
-        BoardHooks.createShip = [](CGUIBase* frame) {
-            g_ship = new StandInShip(frame);
-            CreateReticle(g_ship);
-        };
-        BoardHooks.collectPickup = [](CGameObject* ship, int kind) {
-            ReleaseWeapon(FirstWeaponChild(ship));
-            AcquireWeapon(kind, ship);
-        };
+        InstallPlayHooks();
         // The game loader's steps, in its order.
         CreateTileSprites();
         LoadSphereResources();
@@ -115,12 +81,12 @@ protected:
         FillExplosionCache();
         CreateGUIRoot();
         ShowGameBoard();
+        NewGame();
         Eye->SpherePeriod = 1e9f;  // portals would change the script's board
         PlayBoardRules().SetLastSweepTime(1e9f);
         Run(0.6);
     }
     void TearDown() override {
-        g_ship = nullptr;
         DeviceWorld::TearDown();
         CSpriteDefinition::DestroyAll();
         ShutdownDirectSound();
@@ -138,34 +104,12 @@ protected:
                 if (msg.message == WM_DELETE_OBJECT && msg.wParam) delete reinterpret_cast<CGameObject*>(msg.wParam);
         }
     }
-    // The game layer's order, for the pieces that exist.
+    // The game's draw pass, then the GUI (the HUD).
     void Draw(const char* shot) {
         Clear(0xFF000000);
         RHWEffect->SetFloat("fColorFactor", 1.0f);
-        DrawBoard();
-        DrawBoardTiles();
-        DrawBeamMarks();
-        g_ship->DrawShip();
-        CGUITenticle::DrawAll();
-        CGUITenticle::DrawAllTints();
-        CGUISphere::DrawAll();
-        DrawWeapons();
-        for (CGUISphere* s = CGUISphere::s_First; s; s = s->m_NextSphere)
-            if (s->m_Active) s->DrawShape();
-        CGUISpawn::DrawAll();
-        DrawTrapEyes();
-        DrawEye();
-        CGUISphere::DrawAllMatchOverlays();
-        CGUISpike::DrawAll();
-        DrawOrbs();
-        CGUIBeam::DrawAll();
-        CGUITrapSpike::DrawEye(TrapSpike);
-        DrawReticle();
-        DrawPickups();
-        DrawBombs();
-        DrawExplosions();
-        DrawCatalyticExplosions();
-        DrawShipExplosions();
+        DrawGameLayer(nullptr);
+        DrawGUI();
         EndOpenEffect();
         Save(shot);
     }
@@ -186,12 +130,19 @@ protected:
         return best;
     }
     int SumAt(Vector2 p) { return Sum(Pixel(int(p.x), int(p.y))); }
-    // Fires a sphere of `colour` from the ship and lets it land.
+    // The ship's loaded sphere (it loads one itself).
+    static CGUISphere* Loaded() {
+        for (CGameObject* c = Ship->m_FirstChild; c; c = c->m_NextSibling)
+            if (c->GetObjectType() == GUI_SPHERE) return static_cast<CGUISphere*>(c);
+        return nullptr;
+    }
+    // Fires the loaded sphere, painted `colour`, and lets it land.
     CGUISphere* Shoot(uint16_t colour) {
-        auto* s = new CGUISphere(OnShip, g_ship, colour);
-        s->m_Motion.state = OnShip;
-        Run(0.04);
-        CGUISphere::Fire(s);
+        Run(0.2);
+        CGUISphere* s = Loaded();
+        if (!s) return nullptr;
+        s->m_Motion.colour = colour;
+        CGUIShip::FireSphere(Ship);
         Run(0.8);
         return s;
     }
@@ -218,7 +169,9 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     // The twelve first spheres on the anchors, each in its own colour.
     int spheres = 0;
     for (CGUISphere* s = CGUISphere::s_First; s; s = s->m_NextSphere) {
+        if (s->m_Parent == Ship) continue;  // the loaded one
         ++spheres;
+        ASSERT_EQ(s->m_Parent->GetObjectType(), GUI_BOARD_TILE);
         auto* tile = static_cast<CGUIBoardTile*>(s->m_Parent);
         ASSERT_EQ(tile->kind, BoardTileKind::Anchor);
         EXPECT_LT(std::fabs(RectCentre(s->rect).x - tile->GetCentre().x), 0.5f);
@@ -234,11 +187,28 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     }
     EXPECT_EQ(spheres, Tuning.Board.InitialSpheres);
     // The ship at the top, the reticle below it on the aim line.
-    Vector2 ship = RectCentre(g_ship->rect);
+    Vector2 ship = RectCentre(Ship->rect);
     EXPECT_NEAR(ship.x, 512, 0.5f);
     EXPECT_LT(ship.y, 100);
     EXPECT_GT(SumAt(ship), 90);
     EXPECT_GT(RectCentre(Reticle->rect).y, ship.y);
+    // The HUD at the top right shows "SCORE" and "000000", its panel lit.
+    ASSERT_NE(Hud, nullptr);
+    auto* label = static_cast<CText*>(CGameObject::FindChild(Hud, 0, TEXT));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->m_String, "SCORE");
+    std::string digits;
+    for (uint32_t id = 4; id < 10; ++id)
+        if (auto* t = static_cast<CText*>(CGameObject::FindChild(Hud, id, TEXT))) digits += t->m_String;
+    EXPECT_EQ(digits, "000000");
+    EXPECT_GT(RectCentre(Hud->rect).x, 512);
+    EXPECT_LT(RectCentre(Hud->rect).y, 384);
+    int lit = 0;
+    const FRECT& lr = Hud->LabelRects[0];
+    std::vector<uint32_t> px = Pixels();
+    for (int y = int(lr.top); y < int(lr.bottom); y += 2)
+        for (int x = int(lr.left); x < int(lr.right); x += 2) lit += Sum(px[size_t(y) * width + x]) > 500;
+    EXPECT_GT(lit, 10);
 
     // --- shots with fixed random draws: the first lands next to an anchor ---
     CGUISphere* first = Shoot(5);
@@ -264,9 +234,9 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     Run(0.1);
     Draw("4Pickup");
     // One dropped onto the ship is collected at once.
-    SpawnPickup(RectCentre(g_ship->rect), PICKUP_CATALYTIC);
+    SpawnPickup(RectCentre(Ship->rect), PICKUP_CATALYTIC);
     Run(0.3);
-    CGUIWeapon* weapon = CarriedWeapon(g_ship);
+    CGUIWeapon* weapon = CarriedWeapon(Ship);
     ASSERT_NE(weapon, nullptr);
     EXPECT_EQ(weapon->GetObjectType(), GUI_WEAPON_CATALYTIC);
     Run(0.5);
@@ -274,7 +244,10 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     EXPECT_GT(SumAt(RectCentre(weapon->rect)), 90);
 
     // --- a bomb flying in and going off ---
-    ASSERT_TRUE(AcquireBomb(g_ship->angle, RectCentre(g_ship->rect)));
+    int bombs = Hud->Bombs;
+    CGUIShip::FireBomb(Ship);
+    EXPECT_EQ(CountBombs(), 1);
+    EXPECT_EQ(Hud->Bombs, bombs - 1);
     Run(0.4);
     Draw("6Bomb");
     Run(1.2);
@@ -287,10 +260,7 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
 // the game layer's order.
 TEST_F(PlayScreenGfx, TrapsOfEachKind) {
     FillTrapPools();
-    BoardHooks.getShipCentre = [](Vector2* c) {
-        *c = RectCentre(g_ship->rect);
-        return true;
-    };
+    Ship->RespawnTime = 1e9f;  // invulnerable: the attacks meet the ship and pass
     const char scripts[] =
         "<TrapScripts>"
         "<Spike><A Type=\"Spike\" TimeMin=\"1\" TimeMax=\"2\" Count=\"8\" AngleMin=\"0\" AngleMax=\"360\"/></Spike>"
