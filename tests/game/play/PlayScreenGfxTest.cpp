@@ -253,7 +253,7 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     Run(1.2);
     Draw("7Blast");
     EXPECT_EQ(CountBombs(), 0);
-    EXPECT_TRUE(GetBoxRecord().empty());
+    for (auto& box : GetBoxRecord()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 // Each trap kind opening in turn on the same board, with its attacks drawn in
