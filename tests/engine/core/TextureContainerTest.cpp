@@ -39,6 +39,15 @@ protected:
             if (e.text == text && e.category == category) return true;
         return false;
     }
+    // A logged line that starts and ends as given (the load time between them varies).
+    static bool LoggedAround(const std::string& head, const std::string& tail, LogCategory category) {
+        for (const auto& e : GetLogEntries())
+            if (e.category == category && e.text.size() >= head.size() + tail.size() &&
+                e.text.compare(0, head.size(), head) == 0 &&
+                e.text.compare(e.text.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        return false;
+    }
     static D3DSURFACE_DESC Desc(CTextureContainer* e) {
         D3DSURFACE_DESC d;
         if (e->m_Texture) e->m_Texture->GetLevelDesc(0, &d);
@@ -136,7 +145,7 @@ TEST_F(TextureCache, NoReducedCompanionIsLoggedOnlyForLargeReducibleTextures) {
     EXPECT_TRUE(Logged("No reduced texture for Large.png", LOG_NO_REDUCED_TEXTURE));
     EXPECT_FALSE(Logged("No reduced texture for Small.png", LOG_NO_REDUCED_TEXTURE));
     EXPECT_FALSE(Logged("No reduced texture for Other.png", LOG_NO_REDUCED_TEXTURE));
-    EXPECT_TRUE(Logged("The texture Small.png took 0.00 seconds to load. 128X128", LOG_TEXTURE));
+    EXPECT_TRUE(LoggedAround("The texture Small.png took ", " seconds to load. 128X128", LOG_TEXTURE));
     for (auto* e : {a, b, c}) CTextureContainer::Release(e);
 }
 
