@@ -196,6 +196,7 @@ void CTextureContainer::Release(CTextureContainer* entry) {
 }
 
 const float* CTextureContainer::GetFloatPixels() {
+    std::lock_guard lock(TextureCacheLock);  // the loader may be swapping this entry's texture
     if (!m_FloatPixels.empty()) return m_FloatPixels.data();
     if (!m_Texture) return nullptr;
     D3DSURFACE_DESC desc;
