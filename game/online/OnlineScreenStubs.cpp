@@ -44,7 +44,6 @@ void OnLoginAccepted(uint32_t achievementMask, uint16_t highestStoryLevel) {
 }
 void OnAccountCreationFailed(const std::string&) {}
 void OnAccountCreated(const std::string&) {}
-void ShowHUDChatMessage(const std::string&) {}
 void SetHighScorePlayerRow(uint16_t) {}
 void ShowNotification(const std::string&) {}
 void ShowNewerVersionNotice(const std::string&) {}
@@ -56,4 +55,3 @@ void ShowMainMenuItems(bool) {}
 bool MainMenuIsUp() {
     return false;
 }
-void ShowGameManagerMessage(const char*, const std::string&, const char*) {}

@@ -9,6 +9,7 @@
 #include "engine/core/Timer.h"
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/online/OnlineScreens.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/BoardRules.h"
 #include "game/play/Explosion.h"
@@ -298,3 +299,8 @@ void InstallPlayHooks() {
 
 CGUIBase* FindShip() { return Ship; }
 bool IsGameManagerMessageShown() { return CGUIGameManager::IsMessageShown(); }
+
+void ShowGameManagerMessage(const char* title, const std::string& text, const char* button) {
+    CGUIGameManager::ShowMessage(title, text.c_str(), button);
+}
+void ShowHUDChatMessage(const std::string& text) { CGUIHUD::ShowChatMessage(text.c_str()); }
