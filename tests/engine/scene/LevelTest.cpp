@@ -272,4 +272,18 @@ TEST_F(LevelFiles, SceneWriterRefusesNamesOutsideItsFolder) {
     EXPECT_NE(SceneSaveThread(""), 0);
 }
 
+TEST_F(LevelFiles, SaveSceneWritesTheCurrentSceneAndRestartsTheClock) {
+    home.Write("work/Scenes/Room.scn", "<S><Camera Matrix=\"1,0,0,0, 0,1,0,0, 0,0,1,0, 4,5,6,1\"/></S>");
+    new CCamera(Matrix{}, 1, 1, Vector4{0, 0, 1, 1});
+    LoadScene("Room.scn");
+    SaveScene();
+    EXPECT_FALSE(FindTimer(0)->IsStopped());
+    CXMLDocument document;
+    ASSERT_EQ(document.Load("Scenes\\Room.scn"), XML_OK);
+    XMLNode root = CXMLDocument::GetRootElement(document.GetDocument());
+    EXPECT_STREQ(root.GetName(), "Instances");
+    EXPECT_FALSE(CXMLDocument::FindChild("Camera", root).IsNone());
+    EXPECT_TRUE(Boxes().empty());
+}
+
 }  // namespace
