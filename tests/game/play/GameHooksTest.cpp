@@ -193,6 +193,14 @@ TEST_F(GameHooks, DrawOrderWithAndWithoutTheMenu) {
     EXPECT_EQ(drawn.size(), all.size() - 1);  // no ship
 }
 
+TEST_F(GameHooks, ShipToolComesFromTheGameFactory) {
+    CGUIBase* owner = Screen(true);
+    EXPECT_EQ(CreateGameTool(SToolRequest{TOOL_SHIP, owner}), 1);
+    CTool* tool = FindTool(TOOL_SHIP);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->m_Parent, owner);
+}
+
 TEST_F(GameHooks, ChangedXmlRemakesTheCredits) {
     GameLinks.getCreditsScroll = [] { return 42.5f; };
     GameLinks.showCredits = [] {
