@@ -20,6 +20,7 @@
 #include "engine/core/XMLDocument.h"
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/scene/PostProcess.h"
 #include "platform/Window.h"
 
 float GlobalFieldOfView = 0.8726646f;
@@ -409,7 +410,7 @@ void RenderFrame() {
     for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext) {
         // 1: the shadow-map pass needs the shadow map's texture and depth surface,
         // which exist only while shadows are on (never in this game).
-        PostProcessSetRenderTargets(c);
+        CPostProcess::SetRenderTargets(c);
         if (CachedTexture(7)) SetTextureCached(7, nullptr);
         Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
         CGameObject::SetRenderState(WireframeMode ? D3DFILL_WIREFRAME : D3DFILL_SOLID, D3DRS_FILLMODE);
@@ -427,7 +428,7 @@ void RenderFrame() {
         DrawBoundingSpheres(c);
         CallEngineHook(HOOK_BEFORE_GAME_LAYER);
         DrawGameLayer(c);
-        PostProcessRender(c);
+        CPostProcess::Render(c);
         DrawOverheadBars(c);
         SetTextureCached(7, nullptr);
     }

@@ -20,6 +20,7 @@
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/scene/PostProcess.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -254,6 +255,7 @@ void CGameObject::RestoreAllDeviceObjects() {
     }
     // 3: the default texture, the fonts, the shared textures of the cache, the sprites.
     LoadDefaultTexture();
+    CPostProcess::RestoreStaticDeviceObjects();
     LoadFontTextures();
     LoadDebugVolumeTextures();
     EnsureWhiteTexture();
@@ -298,12 +300,15 @@ void CGameObject::RestoreAllDeviceObjects() {
 }
 
 void CGameObject::InvalidateAllDeviceObjects() {
+    CPostProcess::ReleaseStaticDeviceObjects();
     CallEngineHook(HOOK_INVALIDATE_DEVICE_OBJECTS);
     for (CGameObject* o = s_First; o; o = o->m_Next) o->InvalidateDeviceObjects();
     ReleaseCoreEffects();
 }
 
 void CGameObject::DeleteAllDeviceObjects() {
+    // PORT: also here, so that the device's last reference goes with it.
+    CPostProcess::ReleaseStaticDeviceObjects();
     ReleaseDefaultTexture();  // and waits for a running texture loader
     ReleaseFontTextures();
     ReleaseDebugVolumeTextures();

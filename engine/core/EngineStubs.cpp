@@ -9,8 +9,6 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 
-void PostProcessSetRenderTargets(CCamera*) {}
-void PostProcessRender(CCamera*) {}
 void DrawSkyDome(CCamera*) {}
 void DrawHighlightDecals(CCamera*) {}
 void DrawOverheadBars(CCamera*) {}

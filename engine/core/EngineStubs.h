@@ -37,10 +37,8 @@ class CCamera;
 // (defined with the cameras, Camera.cpp).
 void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
-// The render pass's steps of the scene effects: post-processing targets and pass,
-// sky dome, terrain decals, overhead bars, the shadow-map view, debug texts.
-void PostProcessSetRenderTargets(CCamera* camera);
-void PostProcessRender(CCamera* camera);
+// The render pass's steps of the scene effects: sky dome, terrain decals,
+// overhead bars, the shadow-map view, debug texts.
 void DrawSkyDome(CCamera* camera);
 void DrawHighlightDecals(CCamera* camera);
 void DrawOverheadBars(CCamera* camera);

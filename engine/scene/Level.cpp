@@ -36,7 +36,9 @@ namespace {
 
 constexpr uint32_t WORKER_WAIT_MS = 20;
 
-bool NameIs(const char* name, const char* wanted) { return strcasecmp(name, wanted) == 0; }
+bool NameIs(const char* name, const char* wanted) {
+    return strcasecmp(name, wanted) == 0;
+}
 
 bool NameIsAny(const char* name, std::initializer_list<const char*> wanted) {
     for (const char* w : wanted)
@@ -217,7 +219,8 @@ void LoadLevel(const char* fileName) {
     ReleaseAllParticleProperties();
     CreateLevelTimers();  // the master among them stopped
 
-    CCamera* camera = new CCamera(BuildLookAtMatrix(Vector3{0, 0, 0}, Vector3{0, 0, -1}), 1, 1, Vector4{0, 0, 1, 1});
+    CCamera* camera =
+        new CCamera(BuildLookAtMatrix(Vector3{0, 0, 0}, Vector3{0, 0, -1}), 1, 1, Vector4{0, 0, 1, 1});
     CreateGUIRoot();
     ReadLevelHeader(name.c_str());
     if (DeveloperControls) {

@@ -20,13 +20,15 @@ uniform float fMeterLevel;
 uniform bool bShimmer;
 uniform float fShimmerAmplitude;
 uniform float fShimmerFrequency;
-// Bloom taps: x = offset in texels along the blur, y = weight.
+// Bloom taps: x, y = offsets in texture units across and down, z = weight.
 uniform vec4 vecBloomKernel[13];
 uniform float fBloomColorMultiplier;
 uniform float fBloomColorThreshold;
 uniform sampler2D texBase : register(s0);
 uniform sampler2D texStage1 : register(s1);
 uniform sampler2D texStage2 : register(s2);
+// The post-processing's blurred bright parts.
+uniform sampler2D texBloom : register(s3);
 
 code {
     vec4 PixelToClip(vec2 p) {
@@ -91,7 +93,7 @@ fragment FadeBloomPS {
     in vec2 uv;
     void main() {
         vec4 c = texture(texBase, uv) * vColor;
-        c.rgb += texture(texStage1, uv).rgb;
+        c.rgb += texture(texBloom, uv).rgb;
         FragColor = Fade(c);
     }
 }
@@ -107,18 +109,25 @@ fragment SepiaBloomPS {
     in vec2 uv;
     void main() {
         vec4 c = texture(texBase, uv) * vColor;
-        c.rgb += texture(texStage1, uv).rgb;
+        c.rgb += texture(texBloom, uv).rgb;
         FragColor = SepiaFade(c);
     }
 }
 
-// Depth of field: the sharp scene (stage 0) gives way to its blurred copy
-// (stage 2) away from the middle band of the screen.
+// Depth of field: the scene (stage 0) blurs with the depth written into the depth
+// map (stage 1; 0 at the near plane), under a faint grain of animated noise
+// (stage 2).
 code {
     vec4 DepthOfField(vec2 uv) {
-        float d = abs(uv.y - 0.5) * 2.0;
-        float k = smoothstep(0.35, 1.0, d);
-        return mix(texture(texBase, uv), texture(texStage2, uv), k);
+        vec4 sharp = texture(texBase, uv);
+        float k = smoothstep(0.4, 1.0, texture(texStage1, uv).r);
+        vec2 t = 2.0 / vecScreenSize.xy;
+        vec4 soft = (texture(texBase, uv + vec2(t.x, 0.0)) + texture(texBase, uv - vec2(t.x, 0.0)) +
+                     texture(texBase, uv + vec2(0.0, t.y)) + texture(texBase, uv - vec2(0.0, t.y))) * 0.25;
+        vec4 c = mix(sharp, soft, k);
+        vec2 grain = uv * vecScreenSize.xy / 256.0 + vec2(fTime * 0.37, fTime * 0.61);
+        c.rgb += (texture(texStage2, grain).r - 0.5) * 0.03;
+        return c;
     }
 }
 
@@ -133,7 +142,7 @@ fragment DepthOfFieldBloomPS {
     in vec2 uv;
     void main() {
         vec4 c = DepthOfField(uv) * vColor;
-        c.rgb += texture(texStage1, uv).rgb;
+        c.rgb += texture(texBloom, uv).rgb;
         FragColor = Fade(c);
     }
 }
@@ -149,7 +158,7 @@ fragment DepthOfFieldSepiaBloomPS {
     in vec2 uv;
     void main() {
         vec4 c = DepthOfField(uv) * vColor;
-        c.rgb += texture(texStage1, uv).rgb;
+        c.rgb += texture(texBloom, uv).rgb;
         FragColor = SepiaFade(c);
     }
 }
@@ -170,9 +179,8 @@ fragment BloomDownsamplePS {
 
 code {
     vec4 Blur(vec2 uv, vec2 axis) {
-        vec2 t = axis / vec2(textureSize(texBase, 0));
         vec4 sum = vec4(0.0);
-        for (int i = 0; i < 13; ++i) sum += texture(texBase, uv + t * vecBloomKernel[i].x) * vecBloomKernel[i].y;
+        for (int i = 0; i < 13; ++i) sum += texture(texBase, uv + axis * vecBloomKernel[i].xy) * vecBloomKernel[i].z;
         return sum;
     }
 }

@@ -243,6 +243,8 @@ public:
 };
 
 TEST_F(EngineDevice, RenderFrameDrawsTheChainsClearsAndKeepsTheFrameStatistics) {
+    const int32_t flags = RenderFlags;
+    RenderFlags = 0;  // straight into the back buffer (the post-processing has its own tests)
     Create();
     CreateLevelTimers();
     new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
@@ -257,6 +259,7 @@ TEST_F(EngineDevice, RenderFrameDrawsTheChainsClearsAndKeepsTheFrameStatistics) 
     EXPECT_EQ(RenderStats.quadDrawCalls, 0u);
     EXPECT_EQ(CCamera::s_FirstCamera->m_TransparentCount, 0);
     DeleteAllObjects();
+    RenderFlags = flags;
 }
 
 TEST_F(EngineDevice, ReloadedSourceReplacesTheEffectAndABrokenOneIsKeptOut) {

@@ -33,7 +33,9 @@ std::vector<SBox> Boxes() {
     return boxes;
 }
 
-void PrintTo(const SBox& box, std::ostream* out) { *out << box.caption << ": " << box.text; }
+void PrintTo(const SBox& box, std::ostream* out) {
+    *out << box.caption << ": " << box.text;
+}
 
 bool LogHas(const std::string& start) {
     for (const SLogEntry& entry : GetLogEntries())
@@ -77,7 +79,8 @@ const char* const FIXTURE_LEVEL =
 const char* const FIRST_SCENE =
     "<Instances>\n"
     "  <camera Matrix=\"1,0,0,0, 0,1,0,0, 0,0,1,0, 1,2,3,1\"/>\n"
-    "  <ModelInstance FileTitle=\"Rock.obj\" Matrix=\"2,0,0,0, 0,2,0,0, 0,0,2,0, 0,0,0,1\" ScalingFactor=\"5\"/>\n"
+    "  <ModelInstance FileTitle=\"Rock.obj\" Matrix=\"2,0,0,0, 0,2,0,0, 0,0,2,0, 0,0,0,1\" "
+    "ScalingFactor=\"5\"/>\n"
     "  <light Range=\"4\" Color=\"1,0.5,0,1\"/>\n"
     "  <Widget/>\n"
     "  <AmbientSound FileTitle=\"Hum.wav\" Volume=\"0.5\" MotionOffset=\"2\"/>\n"
@@ -104,8 +107,8 @@ TEST_F(LevelFiles, FixtureLoadsInDocumentOrderWithItsBoxes) {
     EXPECT_EQ(LevelBackdrops, (std::vector<std::string>{"Stars.png", "No File Title."}));
     EXPECT_TRUE(LevelLoadCaches);
     // Every element's title, its name when it has none; the scenes in file order.
-    EXPECT_EQ(SceneFileTitles, (std::vector<std::string>{"camera", "Rock.obj", "light", "Widget", "Hum.wav",
-                                                         "Path.spl"}));
+    EXPECT_EQ(SceneFileTitles,
+              (std::vector<std::string>{"camera", "Rock.obj", "light", "Widget", "Hum.wav", "Path.spl"}));
     EXPECT_EQ(CurrentSceneName, "Second.scn");
 
     // The scene's camera element placed the main camera, z mirrored.
@@ -126,10 +129,11 @@ TEST_F(LevelFiles, HeaderPassAloneShowsOnlyItsBoxesAndStartsEmpty) {
     LevelTips = {"old"};
     LevelBackdrops = {"old"};
     LevelLoadCaches = true;
-    home.Write("work/Levels/H.lvl", "<L><LoadingMusic/><Scene FileTitle=\"X.scn\"/><Lighting/><Tip Text=\"t\"/></L>");
+    home.Write("work/Levels/H.lvl",
+               "<L><LoadingMusic/><Scene FileTitle=\"X.scn\"/><Lighting/><Tip Text=\"t\"/></L>");
     ReadLevelHeader("H.lvl");
     EXPECT_EQ(Boxes(), (std::vector<SBox>{{"In the level file H.lvl, LoadingMusic is deprecated ",
-                                            "Deprecated Level Node"}}));
+                                           "Deprecated Level Node"}}));
     EXPECT_EQ(LevelTips, std::vector<std::string>{"t"});
     EXPECT_TRUE(LevelBackdrops.empty());
     EXPECT_FALSE(LevelLoadCaches);

@@ -70,8 +70,8 @@ TEST_F(ScreenFadeTest, SetFadeMovesTheValueToTheClampedTarget) {
     const FadeCase cases[] = {
         {1, 0, 0.5f, {0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0, 0}},  // black after 2 s
         {0, 1, 1, {0.25f, 0.5f, 0.75f, 1, 1}},
-        {0, 3, 1, {0.25f, 0.5f, 0.75f, 1, 1}},   // target clamped to 1
-        {1, -2, 4, {0, 0}},                      // to 0 in one frame, landing on it
+        {0, 3, 1, {0.25f, 0.5f, 0.75f, 1, 1}},  // target clamped to 1
+        {1, -2, 4, {0, 0}},                     // to 0 in one frame, landing on it
         {1, 0.5f, 1, {0.75f, 0.5f, 0.5f}},      // the pause menu's dimming
     };
     for (const FadeCase& c : cases) {

@@ -1,0 +1,234 @@
+#include "engine/scene/PostProcess.h"
+
+#include <cmath>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/TextureContainer.h"
+#include "engine/core/Timer.h"
+#include "engine/core/VertexBuffer.h"
+#include "engine/scene/ScreenFade.h"
+
+CTextureContainer* CPostProcess::NoiseTexture = nullptr;
+IGfxTexture* CPostProcess::DepthMap = nullptr;
+IGfxTexture* CPostProcess::BloomLowRes = nullptr;
+IGfxTexture* CPostProcess::BloomHorizontal = nullptr;
+IGfxTexture* CPostProcess::BloomVertical = nullptr;
+float CPostProcess::BloomColorMultiplier = 0.7f;
+float CPostProcess::BloomColorThreshold = 0.8f;
+float CPostProcess::BloomTextureScale = 0.5f;
+float CPostProcess::BloomSampleScale = 2.0f;
+
+namespace {
+
+const char* const CAPTION = "CPostProcess::RestoreStaticDeviceObjects()";
+
+bool DepthMapCleared = false;
+
+void ReleaseTexture(IGfxTexture*& texture) {
+    if (texture) texture->Release();
+    texture = nullptr;
+}
+
+// A one-level A8R8G8B8 render target in the default pool; false (and nothing
+// kept) when the device refuses it.
+bool CreateTarget(uint32_t width, uint32_t height, IGfxTexture*& texture) {
+    texture = nullptr;
+    if (!Device || FAILED(Device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                                D3DPOOL_DEFAULT, &texture))) {
+        ReleaseTexture(texture);
+        return false;
+    }
+    return true;
+}
+
+void SetTarget(IGfxTexture* texture) {
+    IGfxSurface* surface = nullptr;
+    if (texture)
+        texture->GetSurfaceLevel(0, &surface);
+    else
+        Device->GetBackBuffer(&surface);
+    if (!surface) return;
+    Device->SetRenderTarget(0, surface);
+    surface->Release();
+}
+
+void SetAddressModes(uint32_t mode) {
+    for (uint32_t s = 0; s < 3; ++s) {
+        Device->SetSamplerState(s, D3DSAMP_ADDRESSU, mode);
+        Device->SetSamplerState(s, D3DSAMP_ADDRESSV, mode);
+    }
+}
+
+// The corners of the camera's viewport in back-buffer pixels, for every pass.
+Vector4 g_corners[6];
+
+void SetQuadCorners(CCamera* camera) {
+    const float w = (float)BackBufferDesc.Width, h = (float)BackBufferDesc.Height;
+    // PORT: no half-pixel shift; OpenGL samples texel centres at the pixel centres.
+    const FRECT screen = {camera->m_Viewport.x * w, camera->m_Viewport.y * h, camera->m_Viewport.z * w,
+                          camera->m_Viewport.w * h};
+    BuildQuadCorners(screen, FRECT{0, 0, 1, 1}, g_corners);
+    if (FAILED(RHWEffect->SetVectorArray("fVertexData", &g_corners[0].x, 6)))
+        CGameObject::SetVectorArray("fVertexData", E_FAIL);
+}
+
+void DrawPass(int technique) {
+    SetupPass(RHWEffect, technique);
+    RHWEffect->CommitChanges();
+    Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+    RenderStats.quadVertices += 4;
+    RenderStats.quadDrawCalls += 1;
+}
+
+bool RendersToTexture(CCamera* camera) {
+    return (RenderFlags & RENDER_TO_TEXTURE) && camera && camera->m_RenderTarget;
+}
+
+}  // namespace
+
+uint32_t CPostProcess::BloomSide(uint32_t backBufferSide) {
+    return (uint32_t)((float)backBufferSide * BloomTextureScale);
+}
+
+void CPostProcess::BuildBloomKernel(uint32_t width, uint32_t height, Vector4 taps[13]) {
+    const float du = BloomSampleScale / ((float)width * BloomTextureScale);
+    const float dv = BloomSampleScale / ((float)height * BloomTextureScale);
+    for (int k = -6; k <= 6; ++k) {
+        // The normal density with standard deviation 2.
+        const float weight = std::exp(-(float)(k * k) / 8.0f) / (2.0f * std::sqrt(2.0f * 3.14159265f));
+        taps[k + 6] = {(float)k * du, (float)k * dv, weight, 0};
+    }
+}
+
+int CPostProcess::FinalTechnique(int32_t flags, float sepia) {
+    const bool bloom = flags & RENDER_BLOOM, depth = flags & RENDER_DEPTH_OF_FIELD;
+    static const int table[2][2][2] = {{{36, 54}, {37, 55}}, {{38, 40}, {39, 41}}};
+    return table[depth][bloom][sepia != 0.0f];
+}
+
+void CPostProcess::RestoreStaticDeviceObjects() {
+    if ((RenderFlags & RENDER_TO_TEXTURE) && !NoiseTexture)
+        NoiseTexture = CTextureContainer::Load("Textures\\Noise.png", 3);
+    if ((RenderFlags & RENDER_DEPTH_OF_FIELD) && !DepthMap &&
+        !CreateTarget(BackBufferDesc.Width, BackBufferDesc.Height, DepthMap)) {
+        ShowMessageBox(MB_OK, "Failed to create depth map texture.", nullptr, CAPTION);
+        return;
+    }
+    if (DepthMap && !DepthMapCleared) {
+        // Nothing writes it here (see SetRenderTargets): all of it is the near plane.
+        SetTarget(DepthMap);
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        SetTarget(nullptr);
+        DepthMapCleared = true;
+    }
+    if (!(RenderFlags & RENDER_BLOOM)) return;
+    const uint32_t w = BloomSide(BackBufferDesc.Width), h = BloomSide(BackBufferDesc.Height);
+    struct {
+        IGfxTexture** texture;
+        const char* failure;
+    } const bloom[] = {{&BloomLowRes, "Failed to create low resolution bloom texture."},
+                       {&BloomHorizontal, "Failed to create horizontal bloom texture."},
+                       {&BloomVertical, "Failed to create vertical bloom texture."}};
+    for (const auto& b : bloom) {
+        if (*b.texture) continue;
+        if (!CreateTarget(w, h, *b.texture)) {
+            ShowMessageBox(MB_OK, b.failure, nullptr, CAPTION);
+            return;
+        }
+    }
+}
+
+void CPostProcess::ReleaseStaticDeviceObjects() {
+    DepthMapCleared = false;
+    ReleaseTexture(DepthMap);
+    ReleaseTexture(BloomLowRes);
+    ReleaseTexture(BloomHorizontal);
+    ReleaseTexture(BloomVertical);
+    if (NoiseTexture) CTextureContainer::Release(NoiseTexture);
+    NoiseTexture = nullptr;
+}
+
+void CPostProcess::SetRenderTargets(CCamera* camera) {
+    if (!Device) return;
+    // PORT: the device has a single colour target, so the scene's effects write
+    // no depth information; the depth map keeps what it was cleared to.
+    SetTarget(RendersToTexture(camera) ? camera->m_RenderTarget : nullptr);
+}
+
+void CPostProcess::RenderBloom(CCamera* camera) {
+    Vector4 taps[13];
+    BuildBloomKernel(BackBufferDesc.Width, BackBufferDesc.Height, taps);
+    if (FAILED(RHWEffect->SetVectorArray("vecBloomKernel", &taps[0].x, 13)))
+        CGameObject::SetVectorArray("vecBloomKernel", E_FAIL);
+    if (FAILED(RHWEffect->SetFloat("fBloomColorMultiplier", BloomColorMultiplier)))
+        CGameObject::SetFloat("fBloomColorMultiplier", E_FAIL);
+    if (FAILED(RHWEffect->SetFloat("fBloomColorThreshold", BloomColorThreshold)))
+        CGameObject::SetFloat("fBloomColorThreshold", E_FAIL);
+    struct {
+        IGfxTexture* target;
+        IGfxTexture* source;
+        int technique;
+    } const passes[] = {{BloomLowRes, camera->m_RenderTarget, 32},
+                        {BloomHorizontal, BloomLowRes, 33},
+                        {BloomVertical, BloomHorizontal, 34}};
+    for (const auto& p : passes) {
+        if (!p.target) continue;
+        SetTarget(p.target);
+        SetTextureCached(0, p.source);
+        DrawPass(p.technique);
+    }
+    SetTextureCached(0, nullptr);
+    SetTextureCached(3, BloomVertical);
+}
+
+void CPostProcess::BindDepthOfField() {
+    SetTextureCached(1, DepthMap);
+    SetTextureCached(2, NoiseTexture ? NoiseTexture->m_Texture : nullptr);
+    CTimer* timer = FindTimer(SIMULATION_TIMER);
+    if (FAILED(RHWEffect->SetFloat("fTime", timer ? timer->GetRunningTime() : 0)))
+        CGameObject::SetFloat("fTime", E_FAIL);
+}
+
+void CPostProcess::Render(CCamera* camera) {
+    if (!Device || !RHWEffect) return;
+    const float white[4] = {1, 1, 1, 1};
+    if (FAILED(RHWEffect->SetVector("fColor", white))) CGameObject::SetVector("fColor", E_FAIL);
+    if (!RendersToTexture(camera) || !GUIQuadBuffer) return;
+
+    CGameObject::SetRenderState(D3DZB_FALSE, D3DRS_ZENABLE);
+    CGameObject::SetRenderState(0, D3DRS_ZWRITEENABLE);
+    // The passes replace their targets' pixels: a part of the scene that nothing
+    // drew is black, never the last frame's image.
+    CGameObject::SetRenderState(0, D3DRS_ALPHABLENDENABLE);
+    SetAddressModes(D3DTADDRESS_MIRROR);
+    SetStreamSourceCached(GUIQuadBuffer->m_Buffer, 28);
+    SetVertexDeclarationCached(GetVertexDeclaration(0));
+    SetQuadCorners(camera);
+
+    if (RenderFlags & RENDER_BLOOM) RenderBloom(camera);
+    if (RenderFlags & RENDER_DEPTH_OF_FIELD) BindDepthOfField();
+    SetTarget(nullptr);
+    SetTextureCached(0, camera->m_RenderTarget);
+    DrawPass(FinalTechnique(RenderFlags, FrameSepia));
+
+    CGameObject::SetRenderState(D3DZB_TRUE, D3DRS_ZENABLE);
+    CGameObject::SetRenderState(1, D3DRS_ZWRITEENABLE);
+    SetAddressModes(D3DTADDRESS_WRAP);
+    for (uint32_t s = 0; s < 4; ++s) SetTextureCached(s, nullptr);
+}
+
+void ShowPostProcessDialog() {
+    if (!Windowed) {
+        if (DeviceExists())
+            LogMessage("A GDI dialog was suppressed because of fullscreen mode (CreateDialog).", LOG_ERROR);
+        return;
+    }
+    // PORT: no dialog toolkit on this platform; the flags and the bloom
+    // parameters are edited through the settings instead.
+}

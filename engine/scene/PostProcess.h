@@ -1,0 +1,65 @@
+#pragma once
+// Post-processing: each camera's scene is drawn into the camera's render-target
+// texture and then to the back buffer by one full-screen pass that applies the
+// screen fade, the sepia tone, the bloom glow and the depth pass with animated
+// noise. RenderFlags picks the stages: 1 render to texture, 2 bloom, 4 depth of
+// field. A set of statics, no object. Main thread.
+
+#include <cstdint>
+
+#include "engine/core/CoreTypes.h"
+
+class CCamera;
+class CTextureContainer;
+class IGfxTexture;
+
+enum : int32_t {
+    RENDER_TO_TEXTURE = 1,
+    RENDER_BLOOM = 2,
+    RENDER_DEPTH_OF_FIELD = 4,
+};
+
+struct CPostProcess {
+    // "Textures\Noise.png" from the cache (flags 3), with render to texture.
+    static CTextureContainer* NoiseTexture;
+    // Back-buffer sized, with depth of field.
+    static IGfxTexture* DepthMap;
+    // Back buffer x BloomTextureScale, with bloom: the bright parts, then blurred
+    // across, then blurred down.
+    static IGfxTexture* BloomLowRes;
+    static IGfxTexture* BloomHorizontal;
+    static IGfxTexture* BloomVertical;
+
+    static float BloomColorMultiplier;  // 0.7
+    static float BloomColorThreshold;   // 0.8
+    static float BloomTextureScale;     // 0.5
+    static float BloomSampleScale;      // 2.0
+
+    // Makes what the flags ask for and is missing. A target that cannot be made
+    // shows its box and stops the making; the passes that need it are skipped.
+    static void RestoreStaticDeviceObjects();
+    // Releases the depth map, the bloom targets and the noise texture's reference.
+    static void ReleaseStaticDeviceObjects();
+    // Before the camera's clear: with render to texture, target 0 is the camera's
+    // texture (the back buffer when the camera has none), else the back buffer.
+    static void SetRenderTargets(CCamera* camera);
+    // After the camera's draw pass: sets "fColor" white; with render to texture,
+    // the bloom passes and the depth bindings as the flags say, then the camera's
+    // texture to the back buffer through the fading technique.
+    static void Render(CCamera* camera);
+    static void RenderBloom(CCamera* camera);
+    static void BindDepthOfField();
+
+    // The 13 kernel taps for k = -6 .. 6: (k du, k dv, weight, 0), du the sample
+    // scale over the bloom target's width, dv likewise with its height.
+    static void BuildBloomKernel(uint32_t backBufferWidth, uint32_t backBufferHeight, Vector4 taps[13]);
+    // The bloom target's side for a back-buffer side (truncated).
+    static uint32_t BloomSide(uint32_t backBufferSide);
+    // The final pass's technique for the flags and the frame's sepia value.
+    static int FinalTechnique(int32_t flags, float sepia);
+};
+
+// The developer dialog that edits the flags and the bloom parameters. PORT: the
+// dialog itself does not exist here; in full-screen mode the suppression is
+// logged as the Windows build does, and in windowed mode nothing opens.
+void ShowPostProcessDialog();

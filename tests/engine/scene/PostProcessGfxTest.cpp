@@ -1,0 +1,232 @@
+// The screen fade and the post-processing on the device: a fading quad follows the
+// fade's ramp, and the bloom and depth passes draw into their targets.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ramp.h"
+#include "engine/core/Registry.h"
+#include "engine/core/TextureContainer.h"
+#include "engine/core/Timer.h"
+#include "engine/core/XRef.h"
+#include "engine/scene/PostProcess.h"
+#include "engine/scene/ScreenFade.h"
+#include "platform/Time.h"
+#include "support/DeviceWorld.h"
+
+namespace {
+
+constexpr int kW = 256, kH = 192;
+const FRECT kWholeTexture = {0, 0, 1, 1};
+
+// A scene object that draws screen quads in the opaque chain.
+class CQuads : public CGameObject {
+public:
+    struct SQuad {
+        FRECT rect;
+        SColor color;
+    };
+    CQuads(std::vector<SQuad> quads, int technique)
+        : CGameObject(OBJECT_RENDER), m_Quads(std::move(quads)), m_Technique(technique) {}
+    void Render(CCamera*) override {
+        BeginQuadStates();
+        for (const SQuad& q : m_Quads) DrawQuad(q.rect, kWholeTexture, nullptr, q.color, m_Technique);
+        EndQuadStates();
+    }
+    std::vector<SQuad> m_Quads;
+    int m_Technique;
+};
+
+class PostProcessDraw : public DeviceWorld {
+protected:
+    PostProcessDraw() : DeviceWorld(kW, kH, {"Textures"}) {}
+    void SetUp() override {
+        savedFlags = RenderFlags;
+        DeviceWorld::SetUp();
+        // The timers again, on a stepped counter.
+        DeleteAllObjects();
+        SetPerformanceCounterSource(&counter, 1000);
+        CreateLevelTimers();
+        StartMasterTimer();
+        ClearLog();
+    }
+    void TearDown() override {
+        DeviceWorld::TearDown();
+        SetPerformanceCounterSource(nullptr, 0);
+        RenderFlags = savedFlags;
+        CPostProcess::BloomTextureScale = 0.5f;
+    }
+    // The flags changed after the restore: the resources as the options screen makes them.
+    void UseFlags(int32_t flags) {
+        RenderFlags = flags;
+        CPostProcess::ReleaseStaticDeviceObjects();
+        CPostProcess::RestoreStaticDeviceObjects();
+    }
+    // One frame as the main loop runs it, as far as drawing goes.
+    void Frame(double dt) {
+        counter += int64_t(dt * 1000);
+        UpdateAllTimers();
+        FrameMoveAllObjects();
+        UpdateCameraViews();
+        UpdateScreenFades();
+        RenderFrame();
+    }
+    static std::vector<uint32_t> Read(IGfxTexture* texture, uint32_t* w, uint32_t* h) {
+        std::vector<uint32_t> px;
+        IGfxSurface* s = nullptr;
+        EXPECT_EQ(texture->GetSurfaceLevel(0, &s), D3D_OK);
+        EXPECT_EQ(Device->ReadPixels(s, px, w, h), D3D_OK);
+        s->Release();
+        return px;
+    }
+
+    int32_t savedFlags = 1;
+    int64_t counter = 5000000;
+};
+
+TEST_F(PostProcessDraw, FadingQuadFollowsTheScreenFade) {
+    // Straight to the back buffer with the fading technique, and through the
+    // camera's texture with the plain one (the final pass fades).
+    struct {
+        int32_t flags;
+        int technique;
+    } const cases[] = {{0, TECHNIQUE_DEFAULT_WITH_FADE}, {1, TECHNIQUE_DEFAULT_RHW}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        UseFlags(c.flags);
+        auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+        auto* quads = new CQuads({{{32, 32, 224, 160}, {1, 0.5f, 1, 1}}}, c.technique);
+        Frame(0.1);  // makes the ramps
+        ASSERT_NE(XRefTarget(ScreenFade), nullptr);
+        Frame(0.1);
+        ExpectColor(128, 96, 255, 128, 255);
+        ExpectColor(8, 8, 0, 0, 0);
+
+        SetFade(0, 0.5f);  // black after 2 s
+        const float want[] = {0.75f, 0.5f, 0.25f, 0, 0};
+        for (float v : want) {
+            Frame(0.5);
+            ExpectColor(128, 96, int(255 * v + 0.5f), int(128 * v + 0.5f), int(255 * v + 0.5f), 4);
+        }
+        SetFade(1, 2);
+        Frame(0.25);
+        ExpectColor(128, 96, 128, 64, 128, 4);
+        EXPECT_EQ(LastFrameRenderStats.quadDrawCalls, c.flags ? 2u : 1u);
+        delete quads;
+        delete camera;
+        DeleteAllObjects();
+        CreateLevelTimers();
+        StartMasterTimer();
+    }
+}
+
+TEST_F(PostProcessDraw, WithoutACameraTheFadeRampsAreMadeAndScreenQuadsStayLit) {
+    UseFlags(7);
+    Frame(0.1);
+    auto* fade = static_cast<CRamp*>(XRefTarget(ScreenFade));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->m_Timer, FindTimer(MASTER_TIMER));
+    ASSERT_NE(XRefTarget(SepiaFade), nullptr);
+    EXPECT_EQ(FrameSepia, 0.0f);
+}
+
+TEST_F(PostProcessDraw, BloomAndDepthPassesDrawIntoTheirTargets) {
+    UseFlags(7);
+    ASSERT_NE(CPostProcess::NoiseTexture, nullptr);
+    ASSERT_NE(CPostProcess::NoiseTexture->m_Texture, nullptr);
+    ASSERT_NE(CPostProcess::DepthMap, nullptr);
+    for (IGfxTexture* t :
+         {CPostProcess::BloomLowRes, CPostProcess::BloomHorizontal, CPostProcess::BloomVertical}) {
+        ASSERT_NE(t, nullptr);
+        D3DSURFACE_DESC d;
+        t->GetLevelDesc(0, &d);
+        EXPECT_EQ(d.Width, uint32_t(kW / 2));
+        EXPECT_EQ(d.Height, uint32_t(kH / 2));
+    }
+    D3DSURFACE_DESC depth;
+    CPostProcess::DepthMap->GetLevelDesc(0, &depth);
+    EXPECT_EQ(depth.Width, uint32_t(kW));
+
+    // A dim grey field with one white square: only the square is bright enough to glow.
+    new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+    new CQuads(
+        {{{0, 0, float(kW), float(kH)}, {0.25f, 0.25f, 0.25f, 1}}, {{112, 80, 144, 112}, {1, 1, 1, 1}}},
+        TECHNIQUE_DEFAULT_RHW);
+    Frame(0.1);
+    Frame(0.1);
+    // Scene quads, three bloom passes, the final pass.
+    EXPECT_EQ(LastFrameRenderStats.quadDrawCalls, 2u + 3u + 1u);
+
+    uint32_t w = 0, h = 0;
+    // The bright parts only: (1 - 0.8) x 0.7 of white in the square, nothing on grey.
+    std::vector<uint32_t> low = Read(CPostProcess::BloomLowRes, &w, &h);
+    ASSERT_EQ(w, uint32_t(kW / 2));
+    EXPECT_NEAR(Red(low[48 * w + 64]), 36, 3);
+    EXPECT_EQ(Red(low[10 * w + 10]), 0);
+    // Blurred across: beside the square, not above it.
+    std::vector<uint32_t> hor = Read(CPostProcess::BloomHorizontal, &w, &h);
+    EXPECT_GT(Red(hor[48 * w + 74]), 0);
+    EXPECT_EQ(Red(hor[32 * w + 64]), 0);
+    // Then down: above it too.
+    std::vector<uint32_t> ver = Read(CPostProcess::BloomVertical, &w, &h);
+    EXPECT_GT(Red(ver[37 * w + 64]), 0);
+    EXPECT_GT(Red(ver[48 * w + 64]), Red(ver[37 * w + 64]));
+
+    // On screen: the square stays white, the grey glows next to it and stays
+    // itself far off (the faint grain aside).
+    ExpectColor(128, 96, 255, 255, 255);
+    ExpectColor(20, 20, 64, 64, 64, 6);
+    EXPECT_GT(Red(Pixel(150, 96)), Red(Pixel(20, 96)));
+    for (const SLogEntry& e : GetLogEntries())
+        if (e.category == LOG_ERROR) ADD_FAILURE() << e.text;
+}
+
+TEST_F(PostProcessDraw, WithoutRenderToTextureOnlyTheColourIsSet) {
+    UseFlags(0);
+    EXPECT_EQ(CPostProcess::NoiseTexture, nullptr);
+    EXPECT_EQ(CPostProcess::DepthMap, nullptr);
+    EXPECT_EQ(CPostProcess::BloomLowRes, nullptr);
+    new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+    const float red[4] = {1, 0, 0, 1};
+    RHWEffect->SetVector("fColor", red);
+    CPostProcess::Render(CCamera::s_FirstCamera);
+    std::vector<float> v;
+    ASSERT_TRUE(RHWEffect->GetFloats("fColor", v));
+    EXPECT_EQ(v, (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(RenderStats.quadDrawCalls, 0u);
+
+    // Render to texture alone: no bloom targets, no depth map, technique 36.
+    UseFlags(1);
+    EXPECT_NE(CPostProcess::NoiseTexture, nullptr);
+    EXPECT_EQ(CPostProcess::DepthMap, nullptr);
+    EXPECT_EQ(CPostProcess::BloomVertical, nullptr);
+    CPostProcess::Render(CCamera::s_FirstCamera);
+    EXPECT_EQ(CurrentTechnique, TECHNIQUE_DEFAULT_WITH_FADE);
+    EXPECT_EQ(RenderStats.quadDrawCalls, 1u);
+}
+
+TEST_F(PostProcessDraw, DialogInFullScreenIsSuppressedAndLoggedEachTime) {
+    Windowed = 0;
+    ShowPostProcessDialog();
+    ShowPostProcessDialog();  // the log keeps one copy of an error
+    Windowed = 1;
+    ClearLog();
+    ShowPostProcessDialog();  // windowed: nothing opens, nothing is logged
+    EXPECT_TRUE(GetLogEntries().empty());
+    Windowed = 0;
+    ShowPostProcessDialog();
+    Windowed = 1;
+    auto log = GetLogEntries();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "A GDI dialog was suppressed because of fullscreen mode (CreateDialog).");
+    EXPECT_EQ(log[0].category, LOG_ERROR);
+}
+
+}  // namespace
