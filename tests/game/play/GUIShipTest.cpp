@@ -6,6 +6,8 @@
 
 #include "engine/core/CollisionObject.h"
 #include "engine/core/Ramp.h"
+#include "game/play/GUIBomb.h"
+#include "game/play/GUIWeapon.h"
 #include "support/PlayWorld.h"
 
 namespace {
@@ -204,6 +206,45 @@ TEST_F(GUIShipTest, BombThatNoPoolLaunchesIsNotSpent) {
     EXPECT_EQ(Hud->Bombs, 3);
     EXPECT_FALSE(Playing(Ship, SHIP_SOUND_FIRE_BOMB));
     EXPECT_FALSE(Playing(Ship, SHIP_SOUND_EMPTY));
+}
+
+TEST_F(GUIShipTest, BombFiresOncePerPeriodAndSpendsOne) {
+    FillBombCache();
+    RunFor(Tuning.Bombs.FirePeriod + 0.05);
+    CGUIShip::FireBomb(Ship);
+    EXPECT_EQ(Hud->Bombs, 2);
+    EXPECT_TRUE(Playing(Ship, SHIP_SOUND_FIRE_BOMB));
+    EXPECT_FLOAT_EQ(Ship->LastBombTime, Ship->Now());
+    EXPECT_EQ(CountBombs(), 1);
+    RunFor(Tuning.Bombs.FirePeriod * 0.5);
+    CGUIShip::FireBomb(Ship);
+    EXPECT_EQ(Hud->Bombs, 2) << "within the fire period";
+    RunFor(Tuning.Bombs.FirePeriod);
+    CGUIShip::FireBomb(Ship);
+    EXPECT_EQ(Hud->Bombs, 1);
+}
+
+TEST_F(GUIShipTest, DyingWithAWeaponAndASphere) {
+    FillWeaponCatalyticCache();
+    RunFor(Tuning.PlayerShip.InvulnerablePeriod + 0.1);
+    CGUIShip::CollectPickup(Ship, 1);
+    CGUIWeapon* weapon = CarriedWeapon(Ship);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->GetObjectType(), GUI_WEAPON_CATALYTIC);
+    EXPECT_NE(Ship->CollectFlashTime, 0);
+    RunFor(1.1);
+    EXPECT_EQ(Ship->CollectFlashTime, 0) << "the collect flash lasts a second";
+    ASSERT_NE(LoadedSphere(), nullptr);
+
+    ASSERT_TRUE(CGUIShip::Die(Ship));
+    EXPECT_EQ(weapon->WeaponState, WeaponDying);
+    Pump();
+    EXPECT_EQ(LoadedSphere(), nullptr);
+    CGUIShip::Respawn(Ship);
+    EXPECT_EQ(CarriedWeapon(Ship), nullptr) << "the weapon went back to its pool";
+    Frame();
+    ASSERT_NE(LoadedSphere(), nullptr);
+    EXPECT_EQ(CarriedWeapon(LoadedSphere()), nullptr) << "a new sphere without a weapon";
 }
 
 TEST_F(GUIShipTest, BoardHooksAnswerForTheShip) {

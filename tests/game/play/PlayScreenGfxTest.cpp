@@ -54,8 +54,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float PI = 3.14159265f;
-
 class PlayScreenGfx : public DeviceWorld {
 protected:
     PlayScreenGfx() : DeviceWorld(1024, 768, {"Sprites", "GUITextures", "Textures", "SoundsAndMusic"}) {}
