@@ -227,6 +227,20 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     Draw("3Match");
     Run(1);
 
+    // --- a level-up: the pulse runs over the board (technique 52) ---
+    std::vector<uint32_t> before = Pixels();
+    LevelUp();
+    EXPECT_EQ(Hud->Level, 2);
+    Run(0.5);
+    EXPECT_NE(GameBoard->PulseStartTime, 0.0f);
+    Draw("3LevelUp");
+    std::vector<uint32_t> during = Pixels();
+    int changed = 0;
+    for (size_t i = 0; i < during.size(); i += 7) changed += Sum(during[i]) > Sum(before[i]) + 30;
+    EXPECT_GT(changed, 500) << "the pulse lights the plate";
+    Run(2);
+    EXPECT_EQ(GameBoard->PulseStartTime, 0.0f);
+
     // --- a pickup drifting off, and one the ship collects: its weapon ---
     SpawnPickup(RectCentre(Reticle->rect), PICKUP_CATALYTIC);
     Run(0.1);

@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/SoundBuffer.h"
+#include "engine/core/SpriteDefinition.h"
+#include "engine/core/SpriteSequencer.h"
 #include "engine/core/TextureObject.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
@@ -605,6 +607,38 @@ TEST_F(PlayScreenTest, BombPoolHoldsTen) {
     EXPECT_TRUE(Logged("Exceeded cache for CGUIBombs."));
     HideAllBombs();
     EXPECT_EQ(CountBombs(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every picture the play-screen pieces and the ship name opens from the data set.
+TEST_F(PlayScreenTest, EveryPictureOfThePiecesIsInTheDataSet) {
+    const char* sprites[] = {
+        "Reticle.spr", "ReticleTarget.spr", "ReticleFire.spr", "veskCatalytic.spr", "veskCatalyticSpawn.spr",
+        "veskCatalyticDeath.spr", "veskCatalyticHilite.spr", "veskCatalyticDeathHilite.spr", "veskEugenic.spr",
+        "veskEugenicSpawn.spr", "veskEugenicDeath.spr", "veskEugenicHilite.spr", "veskEugenicDeathHilite.spr",
+        "WeaponXenoIdle.spr", "WeaponXenoSpawn.spr", "WeaponXenoShot.spr", "PickupXenomorph.spr",
+        "PickupCatalytic.spr", "PickupEugenic.spr", "Bomb.spr", "JudgementClassCruiserEngine.spr",
+        "JudgementClassCruiserTilt.spr", "PickupCollectTop.spr", "PickupCollectBottom.spr"};
+    for (const char* name : sprites) {
+        CSpriteSequencer* s = CSpriteSequencer::Create(0, nullptr, name, 1, 0);
+        ASSERT_NE(s, nullptr) << name;
+        ASSERT_NE(s->m_Definition, nullptr) << name;
+        EXPECT_GE(s->m_Definition->m_FrameCount, 1) << name;
+        if (std::string(name) == "JudgementClassCruiserTilt.spr") {
+            // Full left, straight in the middle, full right.
+            EXPECT_GE(s->m_Definition->m_FrameCount, 3);
+            EXPECT_EQ(s->m_Definition->m_FrameCount % 2, 1);
+        }
+        delete s;
+    }
+    for (const char* texture : {"GameBoardTop.png", "GameBoardBottom.png", "GameBoardBottomMask.png",
+                                "ScoreMultiplier.png", "ScoreMultiplierFill.png"})
+        EXPECT_TRUE(std::filesystem::exists(std::string(VORTIZEN_DATA_DIR) + "/GUITextures/" + texture)) << texture;
+    for (const char* sound : {"PickupXenomorph.wav", "PickupCatalytic.wav", "PickupEugenic.wav", "Bomb.wav"})
+        EXPECT_TRUE(std::filesystem::exists(std::string(VORTIZEN_DATA_DIR) + "/SoundsAndMusic/" + sound)) << sound;
 }
 
 }  // namespace
