@@ -6,13 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Effect.h"
 #include "engine/core/ObjectTypes.h"
+#include "engine/core/Ramp.h"
+#include "engine/core/XRef.h"
 #include "engine/core/Tool.h"
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/play/Achievements.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/GameLinks.h"
+#include "game/play/Tuning.h"
+#include "platform/Boxes.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -199,6 +206,36 @@ TEST_F(GameHooks, ShipToolComesFromTheGameFactory) {
     CTool* tool = FindTool(TOOL_SHIP);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->m_Parent, owner);
+}
+
+TEST_F(GameHooks, LevelLoadSetsColoursReadsTheFilesAndFadesIn) {
+    TempHome home;
+    home.Write("work/Achievements.xml", "<Achievements><Achievement Title=\"A\"/><Achievement/></Achievements>");
+    home.Write("work/TrapScripts.xml", "<TrapScripts/>");
+    SetBoxPolicy([](const SBoxRecord&) { return IDOK; });
+    ClearBoxRecord();
+    AchievementList.clear();
+    static int intros = 0;
+    intros = 0;
+    GameLinks.createIntro = [] { ++intros; };
+    Tuning.Colors.Theme = SColor{0.25f, 0.5f, 0.75f, 1};
+    OnLevelLoaded();
+    EXPECT_EQ(GUIFrameColor, Tuning.Colors.Theme);
+    EXPECT_EQ(GUITextColor, Tuning.Colors.ThemeText);
+    EXPECT_EQ(BoardHooks.awardAchievement, &AwardAchievement);
+    EXPECT_EQ(BoardHooks.checkMatchAwards, &CheckMatchAwards);
+    EXPECT_EQ(AchievementList.size(), 2u);
+    EXPECT_EQ(intros, 1);
+    auto* fade = static_cast<CRamp*>(XRefTarget(ScreenFade));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetValue(), 0.0f);
+    EXPECT_EQ(fade->GetTarget(), 1.0f);
+    EXPECT_EQ(fade->m_Rate, 1.0f);
+    EXPECT_TRUE(GetBoxRecord().empty());
+    SetBoxPolicy({});
+    AchievementList.clear();
+    Tuning = STuningValues();
+    BoardHooks = SBoardHooks{};
 }
 
 TEST_F(GameHooks, ChangedXmlRemakesTheCredits) {
