@@ -157,12 +157,15 @@ TEST_F(PostProcessDraw, BloomAndDepthPassesDrawIntoTheirTargets) {
     // A dim grey field with one white square: only the square is bright enough to glow.
     new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
     new CQuads(
-        {{{0, 0, float(kW), float(kH)}, {0.25f, 0.25f, 0.25f, 1}}, {{112, 80, 144, 112}, {1, 1, 1, 1}}},
+        {{{0, 0, float(kW), float(kH)}, {0.25f, 0.25f, 0.25f, 1}},
+         {{112, 80, 144, 112}, {1, 1, 1, 1}},
+         {{200, 20, 240, 60}, {0.2f, 1, 1, 1}}},
         TECHNIQUE_DEFAULT_RHW);
     Frame(0.1);
     Frame(0.1);
     // Scene quads, three bloom passes, the final pass.
-    EXPECT_EQ(LastFrameRenderStats.quadDrawCalls, 2u + 3u + 1u);
+    EXPECT_EQ(LastFrameRenderStats.quadDrawCalls, 3u + 3u + 1u);
+    SaveScreenshot("PostProcessBloom");
 
     uint32_t w = 0, h = 0;
     // The bright parts only: (1 - 0.8) x 0.7 of white in the square, nothing on grey.
