@@ -265,6 +265,14 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     Run(1.2);
     Draw("7Blast");
     EXPECT_EQ(CountBombs(), 0);
+
+    // --- the eye opens a spawn portal on the empty tile nearest its centre ---
+    Eye->SpherePeriod = 0.2f;
+    for (int i = 0; i < 50 && CGUISpawn::CountActive() == 0; ++i) Run(0.02);
+    Eye->SpherePeriod = 1e9f;
+    ASSERT_GT(CGUISpawn::CountActive(), 0);
+    Run(0.4);
+    Draw("7Portal");
     for (auto& box : GetBoxRecord()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
