@@ -165,6 +165,27 @@ TEST_F(ToolShipTest, WithoutTheFocusOrAfterTheGameNoNewSteeringIsSent) {
     EXPECT_EQ(DispatchInput(Key(0x20, true)), 0);
 }
 
+class EditControl : public CGUIBase {
+public:
+    explicit EditControl(CGUIBase* parent) : CGUIBase(0, parent) {}
+    uint32_t GetObjectType() override { return GUI_EDIT_CONTROL; }
+};
+
+TEST_F(ToolShipTest, WhileTypingTheShipKeepsItsLastSteering) {
+    Press(VK_LEFT);
+    RunFor(0.6, 0.01);
+    auto* edit = new EditControl(GUIRoot);
+    FocusObject = edit;
+    Release(VK_LEFT);
+    RunFor(0.6, 0.01);
+    EXPECT_FLOAT_EQ(Ship->AngularVelocity, -2.5f) << "no new steering while typing";
+    edit->SetActive(false);  // an inactive edit control does not hold the keys
+    RunFor(0.6, 0.01);
+    EXPECT_FLOAT_EQ(Ship->AngularVelocity, 0);
+    delete edit;
+    EXPECT_EQ(FocusObject, nullptr);
+}
+
 TEST_F(ToolShipTest, AGameDrivenByInputEventsRunsToGameOver) {
     // Every shot goes toward the centre from a new angle; the ship is lost
     // three times more than it has lives, and the game ends.
