@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Tool.h"
 #include "game/play/GUIBoardTile.h"
 #include "support/PlayWorld.h"
 
@@ -169,6 +170,23 @@ TEST_F(GameFlowTest, StoryOutroStartsOnceAndBeginsAtTheNextFrameWithoutAFade) {
     EXPECT_EQ(OutroPending, 0);
     EXPECT_EQ(CountSpheres(), 0);
     EXPECT_FALSE(frame->m_Active);
+}
+
+TEST_F(GameFlowTest, TheMessageBoxButtonGivesTheShipToolBack) {
+    CTool* tool = FindTool(TOOL_SHIP);
+    ASSERT_NE(tool, nullptr);
+    tool->SetActive(false);
+    SInputEvent e;
+    EXPECT_EQ(GameManager->OnMessage(GUI_MSG_BUTTON, e, 102), 1) << "every message is taken";
+    EXPECT_FALSE(tool->m_Active) << "only the OK button";
+    EXPECT_EQ(GameManager->OnMessage(GUI_MSG_BUTTON, e, 103), 1);
+    EXPECT_TRUE(tool->m_Active);
+    // Not while the ship is dead.
+    tool->SetActive(false);
+    RunFor(Tuning.PlayerShip.InvulnerablePeriod + 0.1);
+    ASSERT_TRUE(CGUIShip::Die(Ship));
+    GameManager->OnMessage(GUI_MSG_BUTTON, e, 103);
+    EXPECT_FALSE(tool->m_Active);
 }
 
 TEST_F(GameFlowTest, GameManagerExistsOnceAndStampsTheGame) {
