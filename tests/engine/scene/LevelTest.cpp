@@ -253,11 +253,12 @@ TEST(LevelWorker, RoutineRunsOnItsOwnThreadWhileTheCallerWaitsInSteps) {
     int timeouts = RunWorkerAndWait(
         [&] {
             ran = std::this_thread::get_id();
-            std::this_thread::sleep_for(std::chrono::milliseconds(75));
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
         },
         20);
     EXPECT_NE(ran, std::this_thread::get_id());
-    EXPECT_GE(timeouts, 3);  // 75 ms cannot end within three 20 ms waits
+    // 400 ms cannot end within three 20 ms waits, even when a loaded machine oversleeps them.
+    EXPECT_GE(timeouts, 3);
 
     bool done = false;
     RunWorkerAndWait([&] { done = true; }, 20);
