@@ -23,12 +23,10 @@ void RestoreMusicVolume() {}
 
 void CreateToolDeveloperInput() {}
 void CreateToolSelect() {}
-void CreateToolGUI() {}
 void CreateToolMessageBox(const SToolRequest&) {}
 void CreateToolCCFirstPerson(const SToolRequest&) {}
 void CreateToolEditControl(const SToolRequest&) {}
 void CreateToolCCThirdPerson(const SToolRequest&) {}
-void CreateToolLoadingScreen(const SToolRequest&) {}
 void MoveJoystickSelection(CGUIBase*, int) {}
 
 

@@ -19,6 +19,7 @@
 #include "engine/core/Tool.h"
 #include "engine/core/UserControls.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/gui/ToolGUI.h"
 #include "engine/scene/Level.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/online/Connection.h"
@@ -55,12 +56,10 @@ void RestoreMusicVolume();
 // The engine's own tools, made by CreateTool (each defined with its class).
 void CreateToolDeveloperInput();
 void CreateToolSelect();
-void CreateToolGUI();
 void CreateToolMessageBox(const SToolRequest& request);
 void CreateToolCCFirstPerson(const SToolRequest& request);
 void CreateToolEditControl(const SToolRequest& request);
 void CreateToolCCThirdPerson(const SToolRequest& request);
-void CreateToolLoadingScreen(const SToolRequest& request);
 // GUI navigation: moves the selection from the object in a direction (0 up,
 // 1 down, 2 left, 3 right).
 void MoveJoystickSelection(CGUIBase* object, int direction);
