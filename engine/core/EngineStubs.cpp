@@ -25,7 +25,6 @@ void CreateToolDeveloperInput() {}
 void CreateToolSelect() {}
 void CreateToolMessageBox(const SToolRequest&) {}
 void CreateToolCCFirstPerson(const SToolRequest&) {}
-void CreateToolEditControl(const SToolRequest&) {}
 void CreateToolCCThirdPerson(const SToolRequest&) {}
 void MoveJoystickSelection(CGUIBase*, int) {}
 

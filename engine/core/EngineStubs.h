@@ -18,6 +18,7 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Tool.h"
 #include "engine/core/UserControls.h"
+#include "engine/gui/GUIEditControl.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/ToolGUI.h"
 #include "engine/scene/Level.h"
@@ -58,7 +59,6 @@ void CreateToolDeveloperInput();
 void CreateToolSelect();
 void CreateToolMessageBox(const SToolRequest& request);
 void CreateToolCCFirstPerson(const SToolRequest& request);
-void CreateToolEditControl(const SToolRequest& request);
 void CreateToolCCThirdPerson(const SToolRequest& request);
 // GUI navigation: moves the selection from the object in a direction (0 up,
 // 1 down, 2 left, 3 right).
