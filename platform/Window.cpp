@@ -473,9 +473,24 @@ bool SetWindowText(HWND window, const char* title) {
     return true;
 }
 
+bool IsHeadlessDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 bool GetCursorPos(POINT* point) {
     int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    SDL_Window* focus = SDL_GetMouseFocus();
+    if (focus && IsHeadlessDisplay()) {
+        // These displays know the mouse only inside its window: make it a screen position.
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_GetWindowPosition(focus, &wx, &wy);
+        x += wx;
+        y += wy;
+    } else {
+        SDL_GetGlobalMouseState(&x, &y);
+    }
     *point = POINT{x, y};
     return true;
 }

@@ -22,3 +22,7 @@ struct SWindow {
     bool minimised = false;
     bool active = false;
 };
+
+// The display is one with no window system behind it (offscreen, dummy): it knows
+// the mouse only inside its windows and draws no cursor.
+bool IsHeadlessDisplay();

@@ -13,7 +13,6 @@ void DrawSkyDome(CCamera*) {}
 void DrawHighlightDecals(CCamera*) {}
 void DrawOverheadBars(CCamera*) {}
 void DrawShadowMapDebug() {}
-void DrawDebugTexts() {}
 
 void LoadTerrainSettings() {}
 void SaveTerrainSettings() {}
@@ -28,9 +27,6 @@ void CreateToolCCFirstPerson(const SToolRequest&) {}
 void CreateToolCCThirdPerson(const SToolRequest&) {}
 void MoveJoystickSelection(CGUIBase*, int) {}
 
-
-void UpdateCursor() {}
-void ApplyCustomCursorImage() {}
 
 void ReleaseAllParticleProperties() {}
 

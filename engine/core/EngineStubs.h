@@ -9,6 +9,8 @@
 #include "engine/core/Camera.h"
 #include "engine/core/CollisionObject.h"
 #include "engine/core/CoreTypes.h"
+#include "engine/core/CustomCursor.h"
+#include "engine/core/DebugText.h"
 #include "engine/core/Device.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -40,12 +42,11 @@ class CCamera;
 void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
 // The render pass's steps of the scene effects: sky dome, terrain decals,
-// overhead bars, the shadow-map view, debug texts.
+// overhead bars, the shadow-map view.
 void DrawSkyDome(CCamera* camera);
 void DrawHighlightDecals(CCamera* camera);
 void DrawOverheadBars(CCamera* camera);
 void DrawShadowMapDebug();
-void DrawDebugTexts();
 
 void LoadTerrainSettings();
 void SaveTerrainSettings();
@@ -64,10 +65,6 @@ void CreateToolCCThirdPerson(const SToolRequest& request);
 // 1 down, 2 left, 3 right).
 void MoveJoystickSelection(CGUIBase* object, int direction);
 
-
-// The cursor (frame steps 5 and 6).
-void UpdateCursor();
-void ApplyCustomCursorImage();  // the first cursor whose skip field is 0
 
 // Particles.
 void ReleaseAllParticleProperties();

@@ -18,5 +18,3 @@ void SaveShadowSettings(CXMLDocument*, const XMLNode&) {}
 
 void CreateRolloverWindow(const SColor&, const SColor&) {}
 void CreateParticleSystemPool() {}
-void CreateCustomCursor() {}
-void AddDebugText(const char*) {}

@@ -4,6 +4,7 @@
 // SceneObjectStubs.cpp that create nothing (their owners replace them there).
 
 #include "engine/core/CoreTypes.h"
+#include "engine/core/DebugText.h"  // AddDebugText: developer confirmations
 
 class CXMLDocument;
 class XMLNode;
@@ -30,5 +31,3 @@ void SaveShadowSettings(CXMLDocument* document, const XMLNode& parent);
 void CreateRolloverWindow(const SColor& centre, const SColor& edge);
 void CreateParticleSystemPool();
 void CreateCustomCursor();
-// A line of on-screen debug text (developer confirmations).
-void AddDebugText(const char* text);
