@@ -1,0 +1,35 @@
+#pragma once
+// Movie files: the first video stream of a file, decoded frame by frame into
+// 32-bit pixels (bytes blue, green, red, alpha; rows top first).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMovieFile {
+public:
+    CMovieFile();
+    ~CMovieFile();
+    CMovieFile(const CMovieFile&) = delete;
+    CMovieFile& operator=(const CMovieFile&) = delete;
+
+    // The steps of opening, for the caller's report of which one failed.
+    enum EOpenResult { OPENED, FILE_FAILED, STREAM_FAILED, DECODER_FAILED };
+    EOpenResult Open(const char* path);
+
+    int Width() const;
+    int Height() const;
+    // Frames per second as rate / divisor (whole numbers), and the length in frames.
+    uint32_t Rate() const;
+    uint32_t Divisor() const;
+    int32_t Length() const;
+
+    // Decodes frame n (0-based) into width x height x 4 bytes. False (pixels
+    // untouched) when the file has no such frame or it cannot be decoded.
+    bool DecodeFrame(int32_t n, std::vector<uint8_t>* pixels);
+
+private:
+    struct SState;
+    std::unique_ptr<SState> state_;
+};
