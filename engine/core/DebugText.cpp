@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "engine/core/Device.h"
+#include "engine/core/Effect.h"
 #include "engine/core/Font.h"
 #include "engine/core/LinkedList.h"
 #include "engine/core/Text.h"
@@ -21,7 +22,6 @@ constexpr int MAX_LINES = 7;
 constexpr float SHOW_SECONDS = 3.0f;
 constexpr float FADE_SECONDS = 0.75f;
 constexpr int DEBUG_TEXT_FONT = 1;
-constexpr int DEBUG_TEXT_TECHNIQUE = 56;
 
 float LineHeight() {
     int width = 0, height = 0;
@@ -79,9 +79,9 @@ void DrawDebugTexts() {
         const SColor shadow{1, 0, 0, line->m_Alpha};
         const SColor white{1, 1, 1, line->m_Alpha};
         text->Set(&shadow, message, x + 0.05f * h, y + 0.05f * h, h);
-        text->Draw(DEBUG_TEXT_TECHNIQUE);
+        text->Draw(TECHNIQUE_TEXT);
         text->Set(&white, message, x, y, h);
-        text->Draw(DEBUG_TEXT_TECHNIQUE);
+        text->Draw(TECHNIQUE_TEXT);
         y -= h;
     }
 }

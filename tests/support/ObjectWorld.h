@@ -39,6 +39,8 @@ protected:
         counter += static_cast<int64_t>(seconds * FREQUENCY);
         UpdateAllTimers();
     }
+
+public:
     // Dispatches every waiting message, as the main loop does before a frame.
     static void Pump() {
         MSG msg;
@@ -49,6 +51,7 @@ protected:
         return 0;
     }
 
+protected:
     int64_t counter = 1000000;
     bool withTimers = true;
     HWND window = nullptr;
