@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/GUIButton.h"
 #include "game/online/OnlineScreens.h"
 #include "platform/Time.h"
 #include "platform/Window.h"
@@ -25,7 +26,10 @@ void CreateToolSelect() {}
 void CreateToolMessageBox(const SToolRequest&) {}
 void CreateToolCCFirstPerson(const SToolRequest&) {}
 void CreateToolCCThirdPerson(const SToolRequest&) {}
-void MoveJoystickSelection(CGUIBase*, int) {}
+// Drop-down lists come later; until then no list is open.
+bool IsGUITextListOpen(const CGameObject*) {
+    return false;
+}
 
 
 void ReleaseAllParticleProperties() {}

@@ -61,9 +61,6 @@ void CreateToolSelect();
 void CreateToolMessageBox(const SToolRequest& request);
 void CreateToolCCFirstPerson(const SToolRequest& request);
 void CreateToolCCThirdPerson(const SToolRequest& request);
-// GUI navigation: moves the selection from the object in a direction (0 up,
-// 1 down, 2 left, 3 right).
-void MoveJoystickSelection(CGUIBase* object, int direction);
 
 
 // Particles.

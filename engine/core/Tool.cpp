@@ -9,6 +9,7 @@
 #include "engine/core/Timer.h"
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIBase.h"
+#include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/GUITypes.h"
 #include "platform/Boxes.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr float REPEAT_INTERVAL = 0.166f;  // seconds between stick steps
 constexpr float STICK_THRESHOLD = 0.9f;
-
-enum : int { NAV_UP = 0, NAV_DOWN = 1, NAV_LEFT = 2, NAV_RIGHT = 3 };
 
 // The next tool of each dispatch walk in progress (walks nest when an action
 // dispatches again): a tool that leaves the list during a walk moves the walk on
@@ -52,17 +51,6 @@ void Append(CTool* tool) {
     CTool::s_Last = tool;
 }
 
-// The hover object, or the default selection made the hover object; null when
-// there is neither.
-CGUIBase* NavigationStart() {
-    if (!HoverObject) {
-        if (CGUIBase* target = GetGUIReferenceTarget(DefaultJoystickSelection)) {
-            HoverObject = target;
-            NavigationSelectionHeld = true;
-        }
-    }
-    return HoverObject;
-}
 
 }  // namespace
 
@@ -80,12 +68,12 @@ void CTool::FrameMove() {
     float now = m_Timer ? m_Timer->GetRunningTime() : 0.0f;
     if (now - m_LastRepeatTime <= REPEAT_INTERVAL) return;
     if (std::fabs(m_AnalogX) > STICK_THRESHOLD) {
-        if (CGUIBase* from = NavigationStart())
+        if (CGUIBase* from = GetJoystickSelection())
             MoveJoystickSelection(from, m_AnalogX < -STICK_THRESHOLD ? NAV_LEFT : NAV_RIGHT);
         m_LastRepeatTime = now;
     }
     if (std::fabs(m_AnalogY) > STICK_THRESHOLD) {
-        if (CGUIBase* from = NavigationStart())
+        if (CGUIBase* from = GetJoystickSelection())
             MoveJoystickSelection(from, m_AnalogY < -STICK_THRESHOLD ? NAV_UP : NAV_DOWN);
         m_LastRepeatTime = now;
     }
