@@ -7,43 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "support/MovieFixture.h"
 #include "support/TempHome.h"
 
 namespace {
-
 constexpr int kW = 8, kH = 6, kFrames = 20;
-
-// Frame n: blue n x 10, green 255 - n x 10, red 128, with the top-left pixel white.
-std::vector<uint8_t> FramePixels(int n) {
-    std::vector<uint8_t> bgr(size_t(kW * kH * 3));
-    for (size_t i = 0; i < bgr.size(); i += 3) {
-        bgr[i] = uint8_t(n * 10);
-        bgr[i + 1] = uint8_t(255 - n * 10);
-        bgr[i + 2] = 128;
-    }
-    bgr[0] = bgr[1] = bgr[2] = 255;
-    return bgr;
-}
-
-// A 15 frames-per-second AVI of kFrames lossless (PNG) frames, written by ffmpeg.
-bool WriteMovie(const std::string& path) {
-    std::string command = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s 8x6 -r 15 -i - "
-                          "-c:v png -pix_fmt rgb24 '" + path + "'";
-    FILE* pipe = popen(command.c_str(), "w");
-    if (!pipe) return false;
-    for (int n = 0; n < kFrames; ++n) {
-        std::vector<uint8_t> bgr = FramePixels(n);
-        std::fwrite(bgr.data(), 1, bgr.size(), pipe);
-    }
-    return pclose(pipe) == 0;
-}
-
 }  // namespace
 
 TEST(MovieFileTest, FrameNDecodesToKnownPixels) {
     TempHome home;
     std::string path = home.Path("Clip.avi");
-    ASSERT_TRUE(WriteMovie(path));
+    ASSERT_TRUE(WriteMovie(path, kW, kH, kFrames, 15));
     CMovieFile movie;
     ASSERT_EQ(movie.Open(path.c_str()), CMovieFile::OPENED);
     EXPECT_EQ(movie.Width(), kW);
@@ -55,13 +29,15 @@ TEST(MovieFileTest, FrameNDecodesToKnownPixels) {
     for (int n : {0, 1, 7, 3, 19, 0, 12}) {
         ASSERT_TRUE(movie.DecodeFrame(n, &pixels)) << n;
         ASSERT_EQ(pixels.size(), size_t(kW * kH * 4));
-        EXPECT_EQ(pixels[0], 255);
-        EXPECT_EQ(pixels[3], 255);
-        size_t last = pixels.size() - 4;
-        EXPECT_EQ(pixels[last], n * 10) << n;
-        EXPECT_EQ(pixels[last + 1], 255 - n * 10) << n;
-        EXPECT_EQ(pixels[last + 2], 128) << n;
-        EXPECT_EQ(pixels[last + 3], 255) << n;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                uint8_t bgr[3];
+                MoviePixel(n, x, y, bgr);
+                const uint8_t* p = &pixels[size_t(y * kW + x) * 4];
+                ASSERT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{bgr[0], bgr[1], bgr[2], 255}))
+                    << "frame " << n << " at " << x << ", " << y;
+            }
+        }
     }
     std::vector<uint8_t> kept = pixels;
     EXPECT_FALSE(movie.DecodeFrame(kFrames, &pixels));
