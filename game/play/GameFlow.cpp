@@ -26,6 +26,7 @@
 #include "game/play/GUIWeapon.h"
 #include "game/play/ScoreText.h"
 #include "game/play/Trap.h"
+#include "game/frontend/GUIThreadedLoader.h"
 #include "game/play/PlayStubs.h"
 #include "game/play/ToolShip.h"
 #include "game/play/Tuning.h"
@@ -152,7 +153,8 @@ int CGUIGameManager::OnMessage(uint32_t, const SInputEvent&, uint16_t controlId)
 
 void StartGame() {
     StopMasterTimer();
-    RunGameLoader();
+    CGUIThreadedLoader::Create();
+    if (ThreadedLoader) CGUIThreadedLoader::Run(ThreadedLoader);
     NextGameplayTrack();
     if (!ScreenFadeRamp()) CreateFadeRamp();
     if (CRamp* fade = ScreenFadeRamp()) {

@@ -14,6 +14,7 @@
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIDevice.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/frontend/GUIThreadedLoader.h"
 #include "game/play/Achievements.h"
 #include "game/online/Network.h"
 #include "game/play/BoardHooks.h"
@@ -72,7 +73,7 @@ bool HasObjectOfType(uint32_t type) {
 
 // Each tool's owner puts its maker in its row.
 const SGameToolType GAME_TOOLS[] = {
-    {TOOL_SHIP, CreateToolShip},  {TOOL_INTRO, nullptr},        {TOOL_THREADED_LOADER, nullptr},
+    {TOOL_SHIP, CreateToolShip},  {TOOL_INTRO, nullptr},        {TOOL_THREADED_LOADER, CreateToolThreadedLoader},
     {TOOL_CREDITS, nullptr},      {TOOL_PAUSED, nullptr},       {TOOL_MAIN_MENU, nullptr},
     {TOOL_OPTIONS, nullptr},      {TOOL_PROFILE, nullptr},      {TOOL_LEVEL_SELECT, nullptr},
     {TOOL_HIGH_SCORES, nullptr},  {TOOL_GAME_MANUAL, nullptr},  {TOOL_NEWS, nullptr},

@@ -2,7 +2,7 @@
 // deletes its stub here in the same change.
 #include "game/play/PlayStubs.h"
 
-void RunGameLoader() {}
+void ShowBackground() {}
 void SubmitHighScore() {}
 void HideSpaceBackground() {}
 void CreateMainMenu() {}

@@ -12,8 +12,8 @@ class CGUIBase;
 
 
 // --- front end ---
-// The threaded game loader: created, then run (it ends with NewGame).
-void RunGameLoader();
+// The space background: shown, or built when it does not exist (a loader step).
+void ShowBackground();
 // The score goes to the high-score table (cleared and shown) and, when
 // connected, to the server.
 void SubmitHighScore();
