@@ -41,7 +41,8 @@ CGUIThreadedLoader* ThreadedLoader = nullptr;
 
 namespace {
 
-constexpr int TECHNIQUE_METER = 45;
+// "Meter": the bar filled from the left up to fMeterLevel.
+constexpr int TECHNIQUE_METER = 47;
 constexpr float TIP_PERIOD = 7.5f;
 constexpr uint32_t WORKER_WAIT_MS = 16;
 constexpr uint32_t FIRST_TIP = 9, LAST_TIP = 19;
