@@ -23,7 +23,6 @@ void RestoreMusicVolume() {}
 
 void CreateToolDeveloperInput() {}
 void CreateToolSelect() {}
-void CreateToolMessageBox(const SToolRequest&) {}
 void CreateToolCCFirstPerson(const SToolRequest&) {}
 void CreateToolCCThirdPerson(const SToolRequest&) {}
 // Drop-down lists come later; until then no list is open.

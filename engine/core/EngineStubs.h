@@ -58,7 +58,6 @@ void RestoreMusicVolume();
 // The engine's own tools, made by CreateTool (each defined with its class).
 void CreateToolDeveloperInput();
 void CreateToolSelect();
-void CreateToolMessageBox(const SToolRequest& request);
 void CreateToolCCFirstPerson(const SToolRequest& request);
 void CreateToolCCThirdPerson(const SToolRequest& request);
 

@@ -9,6 +9,7 @@
 #include "engine/core/Timer.h"
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIBase.h"
+#include "engine/gui/GUIMessageBox.h"
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/GUITypes.h"

@@ -13,19 +13,9 @@
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "platform/Boxes.h"
+#include "tests/support/RecordingPanel.h"
 
 namespace {
-
-// A screen that records what its controls report: "message#id".
-class CPanel : public CGUIBase {
-public:
-    explicit CPanel(CGameObject* parent) : CGUIBase(0, parent) {}
-    int OnMessage(uint32_t message, const SInputEvent&, uint16_t id) override {
-        heard.push_back(std::to_string(message) + "#" + std::to_string(id));
-        return 1;
-    }
-    std::vector<std::string> heard;
-};
 
 // Counts the navigations away from it.
 class CNavWidget : public CGUIBase {
@@ -52,7 +42,7 @@ protected:
         CreateGUIRoot();
         JoystickInUse = 0;
         NavigationSelectionHeld = false;
-        panel = new CPanel(GUIRoot);
+        panel = new CRecordingPanel(GUIRoot);
     }
     void TearDown() override {
         DeleteAllObjects();
@@ -65,7 +55,7 @@ protected:
         b->rect = FRECT{10, 10, 110, 40};
         return b;
     }
-    CPanel* panel = nullptr;
+    CRecordingPanel* panel = nullptr;
 };
 
 // Steps: p press, r release, s shift release (message 81), o frame off the button,
