@@ -107,7 +107,7 @@ float (*LoaderClock)() = SystemSeconds;
 
 // --- the screen ---
 
-CGUIThreadedLoader::CGUIThreadedLoader() : CGUIBase(0, GUIRoot) {
+CGUIThreadedLoader::CGUIThreadedLoader() : CGUIBase(OBJECT_FRAME_MOVE, GUIRoot) {
     ThreadedLoader = this;
     for (uint32_t id = 0; id < 9; ++id) new CTextureObject(LOADER_TEXTURES[id], this, "GUITextures\\", id);
     for (uint32_t i = 0; i <= 10; ++i) {

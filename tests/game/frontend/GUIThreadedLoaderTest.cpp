@@ -123,10 +123,10 @@ TEST_F(LoaderTest, FirstStartRunsTheStepsOnAWorkerWhileTheScreenIsDrawnThenWaits
     }
 
     // The screen fades out over the first second of play and hides itself.
-    loader->FrameMove();
+    FrameMoveAllObjects();
     EXPECT_GT(loader->Alpha, 0.0f);
     g_clock += 1.5f;
-    loader->FrameMove();
+    FrameMoveAllObjects();
     EXPECT_EQ(loader->Alpha, 0.0f);
     EXPECT_FALSE(loader->m_Active);
 }
