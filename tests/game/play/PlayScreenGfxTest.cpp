@@ -46,7 +46,7 @@
 #include "platform/Messages.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "support/DeviceWorld.h"
+#include "support/PlayScreenWorld.h"
 #include "support/TestImages.h"
 #include "support/TrapPools.h"
 
@@ -54,17 +54,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PlayScreenGfx : public DeviceWorld {
+class PlayScreenGfx : public PlayScreenWorld {
 protected:
-    PlayScreenGfx() : DeviceWorld(1024, 768, {"Sprites", "GUITextures", "Textures", "SoundsAndMusic"}) {}
     void SetUp() override {
-        // The stepped clock first: the world makes the timers on it.
-        SetPerformanceCounterSource(&counter, 1000);
-        DeviceWorld::SetUp();
-        StartMasterTimer();
-        InitDirectSound();
-        SeedRand(1);
-        BoardHooks = SBoardHooks{};
+        PlayScreenWorld::SetUp();
         InstallPlayHooks();
         // The game loader's steps, in its order.
         CreateTileSprites();
@@ -84,24 +77,7 @@ protected:
         PlayBoardRules().SetLastSweepTime(1e9f);
         Run(0.6);
     }
-    void TearDown() override {
-        DeviceWorld::TearDown();
-        CSpriteDefinition::DestroyAll();
-        ShutdownDirectSound();
-        SetPerformanceCounterSource(nullptr, 0);
-        BoardHooks = SBoardHooks{};
-    }
-    void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += 0.02) {
-            counter += 20;
-            UpdateAllTimers();
-            FrameMoveAllObjects();
-            CollisionPass();
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-                if (msg.message == WM_DELETE_OBJECT && msg.wParam) delete reinterpret_cast<CGameObject*>(msg.wParam);
-        }
-    }
+    void Run(double seconds) { PlayScreenWorld::Run(seconds, true); }
     // The game's draw pass, then the GUI (the HUD).
     void Draw(const char* shot) {
         Clear(0xFF000000);
@@ -145,7 +121,6 @@ protected:
         return s;
     }
 
-    int64_t counter = 1000000;
 };
 
 }  // namespace

@@ -27,20 +27,14 @@
 #include "platform/Messages.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "support/DeviceWorld.h"
+#include "support/PlayScreenWorld.h"
 
 namespace {
 
-class ShipHudGfx : public DeviceWorld {
+class ShipHudGfx : public PlayScreenWorld {
 protected:
-    ShipHudGfx() : DeviceWorld(1024, 768, {"Sprites", "GUITextures", "Textures", "SoundsAndMusic"}) {}
     void SetUp() override {
-        SetPerformanceCounterSource(&counter, 1000);
-        DeviceWorld::SetUp();
-        StartMasterTimer();
-        InitDirectSound();
-        SeedRand(1);
-        BoardHooks = SBoardHooks{};
+        PlayScreenWorld::SetUp();
         GameMode = GAME_MODE_ARCADE;
         CreateTileSprites();
         LoadSphereResources();
@@ -53,23 +47,7 @@ protected:
         PlayBoardRules().SetLastSweepTime(1e9f);
         Run(Tuning.PlayerShip.InvulnerablePeriod + 0.2);  // past the respawn blinking
     }
-    void TearDown() override {
-        DeviceWorld::TearDown();
-        CSpriteDefinition::DestroyAll();
-        ShutdownDirectSound();
-        SetPerformanceCounterSource(nullptr, 0);
-        BoardHooks = SBoardHooks{};
-    }
-    void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += 0.02) {
-            counter += 20;
-            UpdateAllTimers();
-            FrameMoveAllObjects();
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-                if (msg.message == WM_DELETE_OBJECT && msg.wParam) delete reinterpret_cast<CGameObject*>(msg.wParam);
-        }
-    }
+    void Run(double seconds) { PlayScreenWorld::Run(seconds, false); }
     void Draw(const char* shot) {
         Clear(0xFF000000);
         RHWEffect->SetFloat("fColorFactor", 1.0f);
@@ -92,7 +70,6 @@ protected:
     uint32_t At(int x, int y) const { return frame[size_t(y) * width + x]; }
     uint32_t At(Vector2 p) const { return At(int(p.x), int(p.y)); }
 
-    int64_t counter = 1000000;
     std::vector<uint32_t> frame;
 };
 
