@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <atomic>
+#include <mutex>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -35,6 +36,25 @@ std::thread::id LevelBodyThreadId;
 namespace {
 
 constexpr uint32_t WORKER_WAIT_MS = 20;
+
+// RunOnLevelMainThread's queue, filled by the level worker.
+std::mutex g_mainWorkLock;
+std::vector<std::function<void()>> g_mainWork;
+bool g_levelBodyRunning = false;  // guarded by g_mainWorkLock
+
+void SetLevelBodyRunning(bool running) {
+    std::lock_guard hold(g_mainWorkLock);
+    g_levelBodyRunning = running;
+}
+
+void RunQueuedMainWork() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard hold(g_mainWorkLock);
+        work.swap(g_mainWork);
+    }
+    for (auto& w : work) w();
+}
 
 bool NameIs(const char* name, const char* wanted) {
     return strcasecmp(name, wanted) == 0;
@@ -110,6 +130,17 @@ void FormatText260(char* buffer, const char* format, ...) {
     va_start(args, format);
     vsnprintf(buffer, XML_TEXT_BUFFER, format, args);
     va_end(args);
+}
+
+void RunOnLevelMainThread(std::function<void()> work) {
+    {
+        std::lock_guard hold(g_mainWorkLock);
+        if (g_levelBodyRunning) {
+            g_mainWork.push_back(std::move(work));
+            return;
+        }
+    }
+    work();
 }
 
 int RunWorkerAndWait(const std::function<void()>& routine, uint32_t stepMs) {
@@ -237,7 +268,10 @@ void LoadLevel(const char* fileName) {
     // they never race the body's "Camera" element. The body may show boxes from
     // its thread; the main thread only waits.
     SetCameraConstants(camera);
+    SetLevelBodyRunning(true);
     RunWorkerAndWait([&name] { LoadLevelBody(name.c_str()); }, WORKER_WAIT_MS);
+    SetLevelBodyRunning(false);
+    RunQueuedMainWork();
     StartMasterTimer();
     CreateCustomCursor();
 

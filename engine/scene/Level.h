@@ -46,6 +46,12 @@ void SaveScene();
 // then the lighting and shadow-map elements. 0 when saved.
 int SceneSaveThread(const char* sceneName);
 
+// Work the level body leaves for the main thread: objects that make device
+// objects (textures, sounds, text buffers) are built there, never on the level
+// worker. While LoadLevel's worker runs, the work is kept and run in order on
+// the main thread once the worker is done; at any other time it runs at once.
+void RunOnLevelMainThread(std::function<void()> work);
+
 // Runs the routine on a new thread; the calling thread waits for it in steps of
 // stepMs milliseconds without pumping messages. Answers the number of waits
 // that timed out.

@@ -4,7 +4,6 @@
 
 void CreateMusicManager(const XMLNode&) {}
 void CreateSkyDome(const XMLNode&) {}
-void CreateGUIHelp(const XMLNode&) {}
 
 void CreateSceneLight(const Matrix&, float, const SColor&) {}
 void CreateAmbientSound(const Matrix&, const char*, float, float) {}
@@ -16,5 +15,4 @@ void LoadShadowSettings(const XMLNode&) {}
 void SaveLighting(CXMLDocument*, const XMLNode&) {}
 void SaveShadowSettings(CXMLDocument*, const XMLNode&) {}
 
-void CreateRolloverWindow(const SColor&, const SColor&) {}
 void CreateParticleSystemPool() {}

@@ -5,6 +5,8 @@
 
 #include "engine/core/CoreTypes.h"
 #include "engine/core/DebugText.h"  // AddDebugText: developer confirmations
+#include "engine/gui/GUIHelp.h"     // CreateGUIHelp
+#include "engine/gui/GUIRollover.h"  // CreateRolloverWindow
 
 class CXMLDocument;
 class XMLNode;
@@ -12,7 +14,6 @@ class XMLNode;
 // Level file header and body.
 void CreateMusicManager(const XMLNode& node);  // "MusicManager"; none when one exists
 void CreateSkyDome(const XMLNode& node);       // "SkyDome"; the second one is ignored
-void CreateGUIHelp(const XMLNode& node);       // "GUIHelp"; the second one is ignored
 
 // Scene elements; matrices are already converted to the engine's handedness.
 void CreateSceneLight(const Matrix& matrix, float range, const SColor& color);  // "Light"
@@ -28,6 +29,5 @@ void SaveLighting(CXMLDocument* document, const XMLNode& parent);
 void SaveShadowSettings(CXMLDocument* document, const XMLNode& parent);
 
 // Made by every level load.
-void CreateRolloverWindow(const SColor& centre, const SColor& edge);
 void CreateParticleSystemPool();
 void CreateCustomCursor();
