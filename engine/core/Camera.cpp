@@ -1,5 +1,5 @@
-// Cameras: projection, view, frustum tests, render chains, picking, the shadow
-// box, the per-camera and per-object shader constants, and the frame's render pass.
+// Cameras: projection, view, frustum tests, render chains, picking and the
+// shadow box.
 #include "engine/core/Camera.h"
 
 #include <algorithm>
@@ -11,33 +11,17 @@
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineStubs.h"
+#include "engine/core/LightingGlobals.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/ObjectTypes.h"
-#include "engine/core/Ramp.h"
 #include "engine/core/Registry.h"
-#include "engine/core/TextureContainer.h"
 #include "engine/core/XMLDocument.h"
-#include "engine/core/XRef.h"
-#include "engine/gui/GUIRoot.h"
-#include "engine/scene/PostProcess.h"
 #include "platform/Window.h"
 
 float GlobalFieldOfView = 0.8726646f;
 CCamera* CCamera::s_FirstCamera = nullptr;
 CCamera* CCamera::s_LastCamera = nullptr;
-Matrix LightMatrix;
-int32_t FogEnabled = 0;
-float FogStart = 0;
-SColor FogColor = {0, 0, 0, 0};
-SColor SceneAmbientColor = {0.3f, 0.3f, 0.3f, 1};
-SColor SceneDiffuseColor = {1, 1, 1, 1};
-int32_t WireframeMode = 0;
-
-namespace {
-CTextureContainer* g_whiteEntry = nullptr;
-CTextureContainer* g_groundEntry = nullptr;
-}  // namespace
 
 CCamera::CCamera(const Matrix& world, float widthFactor, float heightFactor, const Vector4& viewport)
     : CGameObject(0) {
@@ -265,185 +249,4 @@ void CCamera::SetCameraMode(CCamera* c, CGameObject*, int mode, CGameObject*, CG
 
 int AreShadowsEnabled() {
     return ShadowMode != 3 ? 1 : 0;
-}
-
-// ---------------------------------------------------------------------------------
-// Shader constants
-
-static float RampValue(CXRef* ref) {
-    CGameObject* target = ref ? ref->GetTarget() : nullptr;
-    return target ? static_cast<CRamp*>(target)->GetValue() : 0.0f;
-}
-
-void SetCameraConstants(CCamera* c) {
-    if (RHWEffect) {
-        const float size[4] = {(float)BackBufferDesc.Width, (float)BackBufferDesc.Height, 0, 0};
-        if (FAILED(RHWEffect->SetVector("vecScreenSize", size)))
-            CGameObject::SetVector("vecScreenSize", E_FAIL);
-        if (FAILED(RHWEffect->SetFloat("fColorFactor", RampValue(ScreenFade))))
-            CGameObject::SetFloat("fColorFactor", E_FAIL);
-        if (FAILED(RHWEffect->SetFloat("fSepiaFactor", RampValue(SepiaFade))))
-            CGameObject::SetFloat("fSepiaFactor", E_FAIL);
-    }
-    Matrix viewProj = c->GetViewProj();
-    Vector3 dir = Vec3FromRow2(LightMatrix);
-    const Vector4 light0 = {dir.x, dir.y, dir.z, 0};
-    float f = c->m_Far > 0 ? FogStart / c->m_Far : 0;
-    const Vector4 fog1 = FogEnabled ? Vector4{c->m_Far, 1.0f / (1.0f - f), f, 0} : Vector4{c->m_Far, 0, 0, 0};
-    const Vector4 fog2 = {FogColor.r, FogColor.g, FogColor.b, 0};
-    Matrix billboard = c->m_World;
-    billboard.m[3][0] = -billboard.m[3][0];
-    billboard.m[3][1] = -billboard.m[3][1];
-    billboard.m[3][2] = -billboard.m[3][2];
-    auto set4 = [](CGfxEffect* e, const char* name, const Vector4& v) {
-        if (FAILED(e->SetVector(name, &v.x))) CGameObject::SetVector(name, E_FAIL);
-    };
-    auto setM = [](CGfxEffect* e, const char* name, const Matrix& m) {
-        if (FAILED(e->SetMatrix(name, &m.m[0][0]))) CGameObject::SetMatrix(name, E_FAIL);
-    };
-    for (CGfxEffect* e : {EMotionFXEffect, LightsEffect}) {
-        if (!e) continue;
-        setM(e, "matViewProj", viewProj);
-        set4(e, "vecLightAndFog[0]", light0);
-        set4(e, "vecLightAndFog[1]", fog1);
-        set4(e, "vecLightAndFog[2]", fog2);
-        int shadows = AreShadowsEnabled();
-        if (FAILED(e->SetBool("bShadowMapping", shadows != 0))) CGameObject::SetInt("bShadowMapping", E_FAIL);
-        if (shadows) {
-            set4(e, "vecShadowCenter", {c->m_ShadowCentre.x, c->m_ShadowCentre.y, c->m_ShadowCentre.z, 1});
-            e->SetFloat("fShadowMapFarClip", 2 * c->m_ShadowHalfExtents.z);
-            setM(e, "matLightViewProj", c->m_LightViewProj);
-        }
-    }
-    if (LightsEffect) setM(LightsEffect, "matCameraBillboard", billboard);
-    if (ParticleEffect) {
-        set4(ParticleEffect, "vecLightAndFog[1]", fog1);
-        set4(ParticleEffect, "vecLightAndFog[2]", fog2);
-        setM(ParticleEffect, "matViewProj", viewProj);
-        setM(ParticleEffect, "matCameraBillboard", billboard);
-    }
-    // ShaderMode 0 only: the light arrays and the eye point. The scene's light list
-    // joins here when it exists; the eye point is the camera's.
-    if (ShaderMode == 0) {
-        Vector3 eye = Vec3FromTranslation(c->m_World);
-        const Vector4 eyePoint = {eye.x, eye.y, eye.z, 1.0f};
-        for (CGfxEffect* e : {EMotionFXEffect, LightsEffect, ShaderBaseEffect})
-            if (e) set4(e, "vecEyePointAndSpecularPower", eyePoint);
-    }
-}
-
-void SetTransformConstants(const Matrix& a, CCamera* c, const SMaterial& mat, const Matrix& b) {
-    if (!LightsEffect) return;
-    Matrix world = a * b;
-    Matrix worldView = world * c->m_View;
-    const Matrix transforms[3] = {world, worldView, worldView * c->m_Projection};
-    if (FAILED(LightsEffect->SetMatrixArray("matTransform", &transforms[0].m[0][0], 3)))
-        CGameObject::SetMatrixArray("matTransform", E_FAIL);
-    SColor ambient = ShaderMode == 1 ? SColor{0.5f, 0.5f, 0.5f, 1} : SceneAmbientColor;
-    const Vector4 materials[4] = {
-        {mat.ambient.r * ambient.r, mat.ambient.g * ambient.g, mat.ambient.b * ambient.b, 0},
-        {mat.diffuse.r * SceneDiffuseColor.r, mat.diffuse.g * SceneDiffuseColor.g,
-         mat.diffuse.b * SceneDiffuseColor.b, mat.diffuse.a},
-        {mat.diffuse.r, mat.diffuse.g, mat.diffuse.b, mat.diffuse.a},
-        {mat.emissive.r, mat.emissive.g, mat.emissive.b, mat.emissive.a}};
-    if (FAILED(LightsEffect->SetVectorArray("vecMaterials", &materials[0].x, 4)))
-        CGameObject::SetVectorArray("vecMaterials", E_FAIL);
-}
-
-void SelectLights(const Vector3&, float) {
-    // The scene's light list is walked here when it exists; with none, no light.
-    if (!LightsEffect) return;
-    if (FAILED(LightsEffect->SetInt("nLights", 0))) CGameObject::SetInt("nLights", E_FAIL);
-}
-
-// ---------------------------------------------------------------------------------
-// Debug volumes
-
-void ReleaseDebugVolumeTextures() {
-    for (CTextureContainer** e : {&g_whiteEntry, &g_groundEntry}) {
-        if (*e) CTextureContainer::Release(*e);
-        *e = nullptr;
-    }
-}
-
-int DrawDebugVolume(CCamera* camera, const Matrix& matrix, const SMaterial&, float radius) {
-    if (!CCamera::IsSphereInFrustum(Vec3FromTranslation(matrix), camera, radius)) return 0;
-    SetTextureCached(0, g_whiteEntry ? g_whiteEntry->m_Texture : nullptr);
-    // The sphere model instance draws here once the scene's model instances exist.
-    return 0;
-}
-
-void DrawBoundingSphere(const SColor& color, CCamera* camera, const Matrix& matrix, float radius) {
-    SMaterial m;
-    m.diffuse = m.ambient = color;
-    m.specular = {1, 1, 1, 1};
-    m.emissive = {0, 0, 0, 0};
-    m.power = 3.2f;
-    DrawDebugVolume(camera, matrix, m, radius);
-}
-
-void DrawBoundingSpheres(CCamera* camera) {
-    if (DebugDrawMode != 2) return;
-    for (CGameObject* o = CGameObject::s_First; o; o = o->m_Next) {
-        if (!o->m_Active) continue;
-        Matrix m;
-        o->GetBoundingMatrix(&m);
-        Vector3 centre;
-        o->GetBoundingCenter(&centre);
-        Vector3 p = Vec3TransformCoord(centre, m);
-        m.m[3][0] = p.x, m.m[3][1] = p.y, m.m[3][2] = p.z;
-        DrawBoundingSphere({1, 1, 1, 0.5f}, camera, m, o->GetBoundingRadius());
-    }
-}
-
-void LoadDebugVolumeTextures() {
-    if (!g_whiteEntry) g_whiteEntry = CTextureContainer::Load("Textures\\WhiteTexture.png", 3);
-    if (!g_groundEntry) g_groundEntry = CTextureContainer::Load("Textures\\GroundPlane.png", 3);
-}
-
-// ---------------------------------------------------------------------------------
-// The frame
-
-void RenderFrame() {
-    if (!Device) return;
-    Device->BeginScene();
-    for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext) {
-        // 1: the shadow-map pass needs the shadow map's texture and depth surface,
-        // which exist only while shadows are on (never in this game).
-        CPostProcess::SetRenderTargets(c);
-        if (CachedTexture(7)) SetTextureCached(7, nullptr);
-        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
-        CGameObject::SetRenderState(WireframeMode ? D3DFILL_WIREFRAME : D3DFILL_SOLID, D3DRS_FILLMODE);
-        SetCameraConstants(c);
-        for (int i = 0; i < c->m_OpaqueCount; ++i) c->m_Opaque[i].object->Render(c);
-        CallEngineHook(HOOK_AFTER_OPAQUE_CHAIN);
-        DrawSkyDome(c);
-        DrawHighlightDecals(c);
-        c->SortTransparentChain();
-        for (int i = 0; i < c->m_TransparentCount; ++i)
-            if (c->m_Transparent[i].object->m_Active)
-                c->m_Transparent[i].object->RenderTransparent(c, c->m_Transparent[i].value);
-        c->m_TransparentCount = 0;
-        CGameObject::SetRenderState(D3DFILL_SOLID, D3DRS_FILLMODE);
-        DrawBoundingSpheres(c);
-        CallEngineHook(HOOK_BEFORE_GAME_LAYER);
-        DrawGameLayer(c);
-        CPostProcess::Render(c);
-        DrawOverheadBars(c);
-        SetTextureCached(7, nullptr);
-    }
-    // PORT: with no camera yet (before the level's camera is made) the frame is
-    // still cleared, so the GUI never draws over the last frame's image.
-    if (!CCamera::s_FirstCamera)
-        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
-    DrawGUI();
-    DrawShadowMapDebug();
-    DrawDebugTexts();
-    if (DebugDrawMode == 1) DrawCollisionObjects();
-    Device->EndScene();
-    // The present's result is not examined: a lost device shows at the next test.
-    Device->Present();
-    ShowWindow(MainWindow, SW_SHOW);
-    LastFrameRenderStats = RenderStats;
-    RenderStats = SRenderStats{};
 }

@@ -100,28 +100,3 @@ public:
 void UpdateCameraViews();
 // 1 when ShadowMode is not 3 and the shadow map has not switched shadows off.
 int AreShadowsEnabled();
-// The per-camera constants on the core effects (once per camera per frame).
-void SetCameraConstants(CCamera* camera);
-// Before an object's lit draw: world = drawMatrix x meshMatrix, and its material.
-void SetTransformConstants(const Matrix& drawMatrix, CCamera* camera, const SMaterial& material,
-                           const Matrix& meshMatrix);
-// Before a lit draw when ShaderMode is 0: up to five lights near the sphere.
-void SelectLights(const Vector3& centre, float radius);
-// Debug draw mode 2: a sphere around every active object.
-void DrawBoundingSpheres(CCamera* camera);
-// 1 when the sphere of the radius around the matrix's position is in view and was drawn.
-int DrawDebugVolume(CCamera* camera, const Matrix& matrix, const SMaterial& material, float radius);
-void DrawBoundingSphere(const SColor& color, CCamera* camera, const Matrix& matrix, float radius);
-void ReleaseDebugVolumeTextures();
-void LoadDebugVolumeTextures();
-
-// The lighting globals the per-camera and per-object constants read (the scene's
-// lights code sets them).
-extern Matrix LightMatrix;
-extern int32_t FogEnabled;
-extern float FogStart;
-extern SColor FogColor;
-extern SColor SceneAmbientColor;
-extern SColor SceneDiffuseColor;
-// The developer's wireframe switch (0 at start).
-extern int32_t WireframeMode;

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "engine/core/Camera.h"
+#include "engine/core/DebugVolumes.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Font.h"
@@ -227,7 +227,7 @@ void CGameObject::BuildOutdatedPrecompiledShaders() {
 }
 
 void CGameObject::RestoreAllDeviceObjects() {
-    // 1-2: the render-state cache starts empty, then the default states.
+    // The render-state cache starts empty, then the default states.
     InvalidateRenderStateCache();
     SetRenderState(D3DCULL_CCW, D3DRS_CULLMODE);
     SetRenderState(D3DZB_TRUE, D3DRS_ZENABLE);
@@ -253,7 +253,7 @@ void CGameObject::RestoreAllDeviceObjects() {
         }
         Device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
     }
-    // 3: the default texture, the fonts, the shared textures of the cache, the sprites.
+    // The default texture, the fonts, the shared textures of the cache, the sprites.
     LoadDefaultTexture();
     CPostProcess::RestoreStaticDeviceObjects();
     LoadFontTextures();
@@ -261,10 +261,10 @@ void CGameObject::RestoreAllDeviceObjects() {
     EnsureWhiteTexture();
     CSpriteDefinition::AcquireAllTextures();
     LoadCaptionTextures();
-    // 4-5
+    // The game's restore hook, then the effects rebuilt where their sources changed.
     CallEngineHook(HOOK_RESTORE_DEVICE_OBJECTS);
     BuildOutdatedPrecompiledShaders();
-    // 6: the core effects.
+    // The core effects; with one missing the program quits.
     bool missing = false;
     for (int i = 0; i < CORE_EFFECT_COUNT; ++i) {
         CGfxEffect** slot = CoreEffectSlot(i);
@@ -279,7 +279,7 @@ void CGameObject::RestoreAllDeviceObjects() {
         RHWEffect->SetVector("vecScreenSize", size);
         RHWEffect->SetFloat("fColorFactor", 1.0f);
     }
-    // 7: the declarations.
+    // The shared vertex declarations.
     for (int i = 0; i < 8; ++i) {
         if (g_declarations[i] || !Device) continue;
         if (FAILED(Device->CreateVertexDeclaration(kDeclarations[i], &g_declarations[i]))) {
@@ -289,13 +289,13 @@ void CGameObject::RestoreAllDeviceObjects() {
                            nullptr, "ERROR");
         }
     }
-    // 8: the quad buffers.
+    // The shared quad buffers.
     if (!SimpleQuadBuffer &&
         (SimpleQuadBuffer = CreateVertexBuffer("Simple Quad", 4 * sizeof(SSimpleVertex))))
         FillSimpleQuad(SimpleQuadBuffer);
     if (!GUIQuadBuffer && (GUIQuadBuffer = CreateVertexBuffer("GUI Quad", 6 * sizeof(SQuadVertex))))
         FillGUIQuad(GUIQuadBuffer);
-    // 9
+    // Every object's own device objects, in all-objects order.
     for (CGameObject* o = s_First; o; o = o->m_Next) o->RestoreDeviceObjects();
 }
 

@@ -55,8 +55,6 @@ void PresentLastFrame();
 void GetBackBufferSize(int* width, int* height);
 // The delete pass, then the device released (shut-down).
 void DeleteAllDeviceObjectsAndDevice();
-// One frame's drawing: every camera and the GUI, then present and show the window.
-void RenderFrame();
 // Releases the five effects and the eight declarations, and clears the binding caches.
 void ReleaseCoreEffects();
 // The declaration of index 0..7 (null while it does not exist).

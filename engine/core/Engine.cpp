@@ -8,6 +8,7 @@
 #include "engine/core/EngineStubs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RenderFrame.h"
 #include "engine/core/Timer.h"
 #include "platform/Boxes.h"
 #include "platform/Instance.h"

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "engine/core/Camera.h"
+#include "engine/core/ShaderConstants.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineStubs.h"
 #include "engine/core/GameObject.h"

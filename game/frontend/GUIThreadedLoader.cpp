@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/Camera.h"
+#include "engine/core/ShaderConstants.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Text.h"

@@ -10,6 +10,8 @@
 #include <random>
 
 #include "engine/core/Camera.h"
+#include "engine/core/RenderFrame.h"
+#include "engine/core/ShaderConstants.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"

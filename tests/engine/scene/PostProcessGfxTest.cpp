@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Camera.h"
+#include "engine/core/RenderFrame.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"

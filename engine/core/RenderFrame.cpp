@@ -1,0 +1,61 @@
+// One frame's drawing: every camera's scene, the GUI and the debug views, then
+// present.
+#include "engine/core/RenderFrame.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/CollisionObject.h"
+#include "engine/core/DebugVolumes.h"
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineStubs.h"
+#include "engine/core/ShaderConstants.h"
+#include "engine/gui/GUIRoot.h"
+#include "engine/scene/PostProcess.h"
+#include "platform/Window.h"
+
+int32_t WireframeMode = 0;
+
+void RenderFrame() {
+    if (!Device) return;
+    Device->BeginScene();
+    for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext) {
+        // The shadow-map pass needs the shadow map's texture and depth surface,
+        // which exist only while shadows are on (never in this game).
+        CPostProcess::SetRenderTargets(c);
+        if (CachedTexture(7)) SetTextureCached(7, nullptr);
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+        CGameObject::SetRenderState(WireframeMode ? D3DFILL_WIREFRAME : D3DFILL_SOLID, D3DRS_FILLMODE);
+        SetCameraConstants(c);
+        for (int i = 0; i < c->m_OpaqueCount; ++i) c->m_Opaque[i].object->Render(c);
+        CallEngineHook(HOOK_AFTER_OPAQUE_CHAIN);
+        DrawSkyDome(c);
+        DrawHighlightDecals(c);
+        c->SortTransparentChain();
+        for (int i = 0; i < c->m_TransparentCount; ++i)
+            if (c->m_Transparent[i].object->m_Active)
+                c->m_Transparent[i].object->RenderTransparent(c, c->m_Transparent[i].value);
+        c->m_TransparentCount = 0;
+        CGameObject::SetRenderState(D3DFILL_SOLID, D3DRS_FILLMODE);
+        DrawBoundingSpheres(c);
+        CallEngineHook(HOOK_BEFORE_GAME_LAYER);
+        DrawGameLayer(c);
+        CPostProcess::Render(c);
+        DrawOverheadBars(c);
+        SetTextureCached(7, nullptr);
+    }
+    // PORT: with no camera yet (before the level's camera is made) the frame is
+    // still cleared, so the GUI never draws over the last frame's image.
+    if (!CCamera::s_FirstCamera)
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    DrawGUI();
+    DrawShadowMapDebug();
+    DrawDebugTexts();
+    if (DebugDrawMode == 1) DrawCollisionObjects();
+    Device->EndScene();
+    // The present's result is not examined: a lost device shows at the next test.
+    Device->Present();
+    ShowWindow(MainWindow, SW_SHOW);
+    LastFrameRenderStats = RenderStats;
+    RenderStats = SRenderStats{};
+}
