@@ -9,7 +9,6 @@ void CreateMainMenu() {}
 void ShowMainMenu() {}
 void FocusLoginScreen() {}
 void CreateStoryOutro(const char*) {}
-void ShowDebugOverlay() {}
 CGUIBase* CreateOkMessageBox(CGUIBase*) { return nullptr; }
 void SetOkMessageBoxText(CGUIBase*, const char*, const char*, const char*) {}
 

@@ -6,6 +6,7 @@
 // are. A stub does nothing and answers "none". Main thread.
 
 #include "engine/core/CoreTypes.h"
+#include "game/play/GUIDebug.h"  // ShowDebugOverlay: F7 during play
 
 class CGameObject;
 class CGUIBase;
@@ -25,8 +26,6 @@ void ShowMainMenu();
 void FocusLoginScreen();
 // The story outro screen.
 void CreateStoryOutro(const char* movie);
-// F7 during play.
-void ShowDebugOverlay();
 // The game manager's message box with the OK button only (control id 103),
 // hidden; its two text lines and its button caption.
 CGUIBase* CreateOkMessageBox(CGUIBase* parent);
