@@ -3,10 +3,16 @@
 #include <SDL2/SDL.h>
 #include <strings.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
+
+#include "platform/WindowPrivate.h"
 
 namespace {
 
@@ -16,6 +22,24 @@ std::vector<SBoxRecord> g_record;
 
 // The record keeps the newest boxes; a run that shows thousands keeps a bound.
 constexpr size_t kRecordLimit = 1000;
+
+// Boxes asked for off the main thread, waiting for it.
+struct SBoxRequest {
+    uint32_t type;
+    const char* text;
+    const char* caption;
+    int answer = 0;
+    bool done = false;
+};
+std::mutex g_requestMutex;
+std::condition_variable g_requestServed;
+std::deque<SBoxRequest*> g_requests;
+std::atomic<bool> g_hasMainThread{false};
+std::thread::id g_mainThread;
+
+bool OnMainThread() {
+    return !g_hasMainThread.load() || std::this_thread::get_id() == g_mainThread;
+}
 
 const char* ButtonLabel(int id) {
     switch (id) {
@@ -134,6 +158,8 @@ int ShowSdlBox(uint32_t type, const char* text, const char* caption) {
     }
     SDL_MessageBoxData data{};
     data.flags = flags;
+    // The window list belongs to the main thread.
+    if (g_hasMainThread.load() && std::this_thread::get_id() == g_mainThread) data.window = BoxOwnerWindow();
     data.title = caption;
     data.message = text;
     data.numbuttons = static_cast<int>(buttons.size());
@@ -174,7 +200,9 @@ int DefaultBoxAnswer(uint32_t type) {
     return def < ids.size() ? ids[def] : ids[0];
 }
 
-int PlatformMessageBox(uint32_t type, const char* text, const char* caption) {
+namespace {
+
+int ShowBoxOnThisThread(uint32_t type, const char* text, const char* caption) {
     SBoxRecord box;
     box.type = type;
     box.text = text ? text : "";
@@ -204,6 +232,44 @@ int PlatformMessageBox(uint32_t type, const char* text, const char* caption) {
     }
     WriteRecordFile(box);
     return box.answer;
+}
+
+}  // namespace
+
+int PlatformMessageBox(uint32_t type, const char* text, const char* caption) {
+    if (OnMainThread()) return ShowBoxOnThisThread(type, text, caption);
+    SBoxRequest request{type, text, caption};
+    std::unique_lock lock(g_requestMutex);
+    g_requests.push_back(&request);
+    g_requestServed.wait(lock, [&] { return request.done; });
+    return request.answer;
+}
+
+void SetBoxMainThread(bool name) {
+    g_hasMainThread = false;
+    if (!name) return;
+    g_mainThread = std::this_thread::get_id();
+    g_hasMainThread = true;
+}
+
+void ServeBoxRequests() {
+    if (!g_hasMainThread.load() || std::this_thread::get_id() != g_mainThread) return;
+    for (;;) {
+        SBoxRequest* request;
+        {
+            std::lock_guard lock(g_requestMutex);
+            if (g_requests.empty()) return;
+            request = g_requests.front();
+            g_requests.pop_front();
+        }
+        int answer = ShowBoxOnThisThread(request->type, request->text, request->caption);
+        {
+            std::lock_guard lock(g_requestMutex);
+            request->answer = answer;
+            request->done = true;
+        }
+        g_requestServed.notify_all();
+    }
 }
 
 void SetBoxPolicy(BoxPolicy policy) {

@@ -16,7 +16,10 @@
 //   VORTIZEN_BOX_RECORD  a file to which each box is appended as one line
 //                        "<answer>\t<type>\t<caption>\t<text>", with backslash,
 //                        tab and line breaks written as \\, \t, \n, \r
-// Any thread.
+// Any thread: once the main thread is named (SetBoxMainThread), a box asked for
+// on another thread is shown by the main thread, which serves such requests in
+// its message peek and while it waits for a worker (ServeBoxRequests); the
+// asking thread waits for the answer. SDL wants its boxes on the main thread.
 
 #include <cstdint>
 #include <functional>
@@ -40,8 +43,17 @@ enum : uint32_t {
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
-// Shows a box and returns the answer (an ID* number).
+// Shows a box and returns the answer (an ID* number). A box shown while the
+// program has a window belongs to it (stays above it).
 int PlatformMessageBox(uint32_t type, const char* text, const char* caption);
+
+// Names the calling thread the one that shows boxes (false: none again). Until
+// then every thread shows its own (tests that run workers without a serving main
+// thread).
+void SetBoxMainThread(bool name = true);
+// On the main thread: shows the boxes other threads are waiting for, oldest
+// first. Elsewhere, or with none waiting, returns at once.
+void ServeBoxRequests();
 
 // True when boxes are not shown but written to standard error (no display).
 bool BoxesAreHeadless();

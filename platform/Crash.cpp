@@ -13,17 +13,18 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/Boxes.h"
-
 // Everything on the signal path writes through plain buffers and system calls:
 // no allocation, no stdio, since the crashed code may hold their locks.
 
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr size_t kAltStackSize = 1 << 20;  // the crash box runs on it too
+constexpr size_t kAltStackSize = 1 << 18;
 
-std::atomic<CrashCallback> g_callback{nullptr};
+// The box process's command line, prepared outside any handler.
+char g_executable[4096];
+char g_boxSwitch[64];
+std::atomic<bool> g_boxWanted{false};
 std::atomic<long> g_crashingThread{0};
 bool g_installed = false;
 void* g_altStack = nullptr;
@@ -245,7 +246,21 @@ bool WriteDump(const char* name, int sig, const siginfo_t* info, const ucontext_
     return true;
 }
 
-void OnAlarm(int) {
+// Starts "<executable> <switch> <dump name>" with what async-signal-safe calls allow:
+// _Fork runs no fork handlers (which take the heap's lock), the child clears the
+// blocked signals the handler runs with and executes at once.
+void StartBoxProcess(char* dumpName) {
+    if (!g_boxWanted.load() || !g_executable[0]) return;
+    pid_t child = ::_Fork();
+    if (child != 0) return;
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dflt {};
+    dflt.sa_handler = SIG_DFL;
+    for (int s : kSignals) ::sigaction(s, &dflt, nullptr);
+    char* argv[] = {g_executable, g_boxSwitch, dumpName, nullptr};
+    ::execve(g_executable, argv, environ);
     ::_exit(1);
 }
 
@@ -261,13 +276,7 @@ void OnCrash(int sig, siginfo_t* info, void* context) {
     char name[64];
     FormatName(static_cast<int64_t>(::time(nullptr)), name);
     WriteDump(name, sig, info, static_cast<const ucontext_t*>(context), nullptr);
-
-    // The crashed code may hold a lock the box needs: bound the wait for it.
-    struct sigaction alarm {};
-    alarm.sa_handler = OnAlarm;
-    ::sigaction(SIGALRM, &alarm, nullptr);
-    ::alarm(BoxesAreHeadless() ? 10 : 600);
-    if (CrashCallback cb = g_callback.load()) cb(name);
+    StartBoxProcess(name);
     ::_exit(1);
 }
 
@@ -289,8 +298,17 @@ std::string WriteCrashDumpFile(const char* reason) {
     return name;
 }
 
-void InstallCrashHandlers(CrashCallback callback) {
-    g_callback = callback;
+void InstallCrashHandlers(const char* boxSwitch) {
+    bool wanted = boxSwitch && *boxSwitch && std::strlen(boxSwitch) < sizeof g_boxSwitch;
+    g_boxWanted = false;
+    if (wanted) {
+        std::memcpy(g_boxSwitch, boxSwitch, std::strlen(boxSwitch) + 1);
+        if (!g_executable[0]) {
+            ssize_t n = ::readlink("/proc/self/exe", g_executable, sizeof g_executable - 1);
+            g_executable[n > 0 ? n : 0] = 0;
+        }
+        g_boxWanted = g_executable[0] != 0;
+    }
     if (g_installed) return;
     // Loads the unwinder now, outside any signal handler.
     void* warm[4];

@@ -5,10 +5,11 @@
 // signal or the reason, the registers, a backtrace and the memory map. Never heap
 // memory, so no password can reach a dump.
 //
-// After a signal's dump the crash callback runs (the engine shows its crash box)
-// and the process ends at once with exit code 1: nothing is saved, no exit
-// handler runs. A crash inside the callback, or a callback that does not return
-// within a bound (a lock the crashed code held), also ends it with 1.
+// After a signal's dump the process ends at once with exit code 1: nothing is
+// saved, no exit handler runs. Nothing but the dump runs inside the handler, since
+// the crashed code may hold any lock (the heap's, the display's); the crash box
+// comes from a fresh process: the program started again as
+// "<executable> <box switch> <dump name>", which shows the box and ends.
 
 #include <cstdint>
 #include <string>
@@ -21,11 +22,9 @@ std::string CrashDumpName(int64_t unixSeconds);
 // Returns the file name written ("" when the file could not be created).
 std::string WriteCrashDumpFile(const char* reason);
 
-// Called after a signal's dump with its file name; runs on the crashing thread
-// inside the signal handler. Null: none.
-using CrashCallback = void (*)(const char* dumpName);
-
-// Installs the signal handlers (again: replaces the callback). Idempotent.
-void InstallCrashHandlers(CrashCallback callback);
+// Installs the signal handlers; boxSwitch is the private switch that makes the
+// program show the crash box (copied; null or "": no box). Called again, it only
+// replaces the switch.
+void InstallCrashHandlers(const char* boxSwitch);
 // Restores the default handling of those signals.
 void RemoveCrashHandlers();

@@ -24,6 +24,7 @@ void PumpSignals() {
 void SetHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
@@ -31,11 +32,10 @@ void SetHandler(int signal, void (*handler)(int)) {
 }  // namespace
 
 void InstallCloseSignals(HWND window) {
-    g_window = window;
-    g_closeRequested = 0;
+    g_window = window;  // a pending request stays for the window
     SetHandler(SIGINT, OnSignal);
     SetHandler(SIGTERM, OnSignal);
-    AddMessagePump(PumpSignals);
+    AddMessagePump(PumpSignals);  // once, however often this is called
 }
 
 void RemoveCloseSignals() {

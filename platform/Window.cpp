@@ -473,6 +473,12 @@ bool SetWindowText(HWND window, const char* title) {
     return true;
 }
 
+SDL_Window* BoxOwnerWindow() {
+    for (HWND w : g_windows)
+        if (w->sdl && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) return w->sdl;
+    return nullptr;
+}
+
 bool IsHeadlessDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);

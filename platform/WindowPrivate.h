@@ -26,3 +26,7 @@ struct SWindow {
 // The display is one with no window system behind it (offscreen, dummy): it knows
 // the mouse only inside its windows and draws no cursor.
 bool IsHeadlessDisplay();
+
+// The window a system box belongs to: the first shown top-level window, or null.
+// Main thread.
+SDL_Window* BoxOwnerWindow();

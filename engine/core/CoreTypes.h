@@ -16,7 +16,7 @@ struct FRECT {
 
 // Colour of four floats in 0..1.
 struct SColor {
-    float r = 0, g = 0, b = 0, a = 0;
+    float r = 1, g = 1, b = 1, a = 1;  // white and opaque unless set
     bool operator==(const SColor&) const = default;
 };
 

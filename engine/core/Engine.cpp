@@ -224,7 +224,7 @@ void ShutdownEngine() {
     CallEngineHook(HOOK_STOP_NETWORKING);
 
     CloseCloseChannel();
-    InstallCloseSignals(nullptr);  // a late request waits for a window that will not come
+    RemoveCloseSignals();  // no window from here on: a second request ends the process
     DestroyWindow(MainWindow);
     MainWindow = nullptr;
 
@@ -377,6 +377,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
             return 0;
         }
         InstallCloseSignals(nullptr);  // a request before the window waits for it
+        // Boxes asked for by workers (the level body, the loader) wait for this thread.
+        SetBoxMainThread();
+        AddMessagePump(ServeBoxRequests);
         EngineInit(new CEngine, instance);
         return RunMainLoop();
     } catch (...) {

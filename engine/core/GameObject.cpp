@@ -23,6 +23,7 @@ std::vector<CGameObject*> SelectedObjects;
 // still on the list when that one leaves during its own FrameMove.
 static CGameObject* s_PassAnchor = nullptr;
 static bool s_PassRunning = false;
+static uint32_t s_PassNumber = 0;
 CGameObject* EditorPickObject = nullptr;
 CGameObject* EditorDragObject = nullptr;
 
@@ -319,9 +320,16 @@ void CGameObject::SetMaterialColor(CGameObject* object, const SColor& color) {
 
 void FrameMoveAllObjects() {
     s_PassRunning = true;
+    // PORT: each object moves at most once a pass. An object that left and rejoined
+    // the list during the pass (its own FrameMove, or another's) is at the tail again;
+    // following the links alone would move it a second time.
+    if (++s_PassNumber == 0) s_PassNumber = 1;
     for (CGameObject* o = CGameObject::s_FrameMoveFirst; o;) {
         s_PassAnchor = o;
-        o->FrameMove();
+        if (o->m_FrameMovePass != s_PassNumber) {
+            o->m_FrameMovePass = s_PassNumber;
+            o->FrameMove();
+        }
         // The next link is read after the call, so objects that joined meanwhile
         // are reached; when o left the list, go on after its nearest earlier one.
         if (s_PassAnchor == o)

@@ -183,9 +183,10 @@ public:
     CGameObject* m_FrameMovePrev = nullptr;
     CGameObject* m_FrameMoveNext = nullptr;
     int32_t m_OnFrameMoveList = 0;
-    Matrix m_World;       // translation in row 3
-    Matrix m_DrawMatrix;  // model instances keep their draw matrix here
-    Matrix m_Spare;       // read by nothing
+    uint32_t m_FrameMovePass = 0;  // the last frame-move pass that moved this object
+    Matrix m_World;                // translation in row 3
+    Matrix m_DrawMatrix;           // model instances keep their draw matrix here
+    Matrix m_Spare;                // read by nothing
     SMaterial m_Material;
     int32_t m_Active = 1;
     CTimer* m_Timer = nullptr;   // the bound timer; null when none existed at construction

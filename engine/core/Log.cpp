@@ -94,7 +94,9 @@ void WriteLog() {
     if (anyErrors) ShowMessageBox(MB_ICONWARNING, errors.c_str(), nullptr, "Error(s) Logged.");
 }
 
-void OverrideDeviceExistsForBoxes(int exists) { g_deviceOverride = exists; }
+void OverrideDeviceExistsForBoxes(int exists) {
+    g_deviceOverride = exists;
+}
 
 int ShowMessageBox(uint32_t type, const char* text, void* /*owner*/, const char* caption) {
     if (Windowed) return PlatformMessageBox(type, text, caption);
@@ -134,7 +136,9 @@ void WriteProfileReport() {
     }
 }
 
-void ShowCrashBox(const char* dumpName) {
+namespace {
+
+std::string CrashBoxText(const char* dumpName) {
     std::string text =
         "We are sorry an unexpected error has occured.\n\nTo help us debug this, please send an email to: ";
     text += VORTIZEN_SUPPORT_EMAIL;
@@ -143,7 +147,20 @@ void ShowCrashBox(const char* dumpName) {
     text +=
         "\n\nfrom the working (assets) directory, and briefly explain what you were doing when the crash "
         "occurred.\n\nThanks!\n\n-Orvanta Game Engine Team";
-    ShowMessageBox(MB_OK | MB_ICONERROR, text.c_str(), nullptr, "Orvanta Game Engine");
+    return text;
+}
+
+}  // namespace
+
+void ShowCrashBox(const char* dumpName) {
+    ShowMessageBox(MB_OK | MB_ICONERROR, CrashBoxText(dumpName).c_str(), nullptr, "Orvanta Game Engine");
+}
+
+int RunCrashBoxProcess(const char* dumpName) {
+    // The crashed game is gone with its window, so nothing hides the box: no
+    // full-screen check here (the crashed game asked for a box only when windowed).
+    PlatformMessageBox(MB_OK | MB_ICONERROR, CrashBoxText(dumpName).c_str(), "Orvanta Game Engine");
+    return 1;
 }
 
 void WriteCrashDump(const char* reason) {
@@ -152,7 +169,9 @@ void WriteCrashDump(const char* reason) {
 }
 
 void InstallCrashHandler() {
-    InstallCrashHandlers(&ShowCrashBox);
+    // PORT: the box comes from a fresh process (platform/Crash.h); the Windows build
+    // showed it from the crashed one. Not in full-screen mode, as ShowMessageBox.
+    InstallCrashHandlers(Windowed ? CRASH_BOX_SWITCH : nullptr);
 }
 void RemoveCrashHandler() {
     RemoveCrashHandlers();

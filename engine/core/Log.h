@@ -68,8 +68,14 @@ std::string GetStatusText();
 void WriteCrashDump(const char* reason);
 // The crash box for a dump file name.
 void ShowCrashBox(const char* dumpName);
-// The signal handlers for the main loop: a crash writes its dump, shows the crash
-// box and ends the process with exit code 1. Remove restores the default handling.
+// The private switch of the box process, and its whole run: the crash box for the
+// dump's name; returns the process's exit code, 1.
+inline constexpr const char* CRASH_BOX_SWITCH = "--crash-box";
+int RunCrashBoxProcess(const char* dumpName);
+// The signal handlers for the main loop: a crash writes its dump and ends the
+// process with exit code 1; the program started again with CRASH_BOX_SWITCH and
+// the dump's name shows the crash box. Call again when Windowed changes (no box
+// in full-screen mode). Remove restores the default handling.
 void InstallCrashHandler();
 void RemoveCrashHandler();
 

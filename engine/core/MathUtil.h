@@ -87,8 +87,11 @@ void ScaleMatrixAxes(Matrix* matrix, float length);
 // With both matrices' axes normalised: entry [i][j] = axis i of a . axis j of b,
 // position = (position of b - position of a) in the axes of a; axes normalised.
 Matrix ComputeRelativeTransform(const Matrix& a, const Matrix& b);
-// A world matrix at the position facing the target (cameras, which look along
-// minus their row 2, then look at the target). The target at the position gives
+// A world matrix at the position, its axes taken from the direction d to the
+// target. A level direction (|d.y| <= 0.00001) gives row 2 = d, so the matrix's
+// row 2 points at the target; any other gives row 2 = -d, so a camera built on
+// it (cameras look along minus their row 2) looks at the target. The two cases
+// are the engine's own and kept as they are. The target at the position gives
 // the identity axes.
 Matrix BuildLookAtMatrix(const Vector3& position, const Vector3& target);
 // A point on the Hermite curve from p1 (s = 0) to p0 (s = 1), the tangents taken

@@ -160,6 +160,7 @@ enum ClassFlags : uint32_t {
     CLASS_WEAPON = 0x800000,
     CLASS_BUTTON = 0x1000000,  // buttons and check boxes
     CLASS_THUMB = 0x2000000,   // slider thumbs
-    CLASS_LOADING_SCREEN = 0x8000000,  // loading screens that take the loading-screen tool's input
+    CLASS_LOADING_SCREEN =
+        0x8000000,  // the loading-screen tool serves only an owner with this bit; no class here sets it
     CLASS_TRAP = 0x80000000,
 };

@@ -29,13 +29,10 @@ CTimer::CTimer(uint32_t id) : CGameObject(0, LinkOnly{}) {
     int64_t now = 0;
     QueryPerformanceCounter(&now);
     m_Current = now;
-    if (m_StopCount <= 0) {
-        m_StartBase = now;
-        m_StopCounter = 0;
-    } else {
-        m_StartBase = now;
-        m_StopCounter = now;
-    }
+    // PORT: a timer born stopped also starts its base now; the Windows build left it
+    // at 0, so its first Start gave a running time counted from the machine's boot.
+    m_StartBase = now;
+    m_StopCounter = m_StopCount <= 0 ? 0 : now;
     m_LastUpdate = now;
 }
 
@@ -78,8 +75,11 @@ int CTimer::IsStopped() {
 
 void CTimer::SetSpeed(float speed) {
     // Kept in double so the running time does not jump at the change.
+    // PORT: with no counter frequency the old time is 0 rather than a division by 0.
     double oldTime = m_Frequency ? double(m_Current - m_StartBase) * m_Speed / double(m_Frequency) : 0.0;
     m_Speed = speed;
+    // PORT: speed 0 keeps the start base (the Windows build divided by 0); the running
+    // time then stays 0 until another speed is set.
     if (speed != 0) m_StartBase = m_Current - static_cast<int64_t>(double(m_Frequency) * oldTime / speed);
 }
 
@@ -97,6 +97,7 @@ void CTimer::Update() {
     int64_t previous = m_LastUpdate;
     m_LastUpdate = now;
     float frequency = static_cast<float>(m_Frequency);
+    // PORT: without a counter frequency both times stay 0 (the Windows build divided by 0).
     if (frequency > 0) {
         m_FrameDelta = static_cast<float>(now - previous) * m_Speed / frequency;
         m_RunningTime =

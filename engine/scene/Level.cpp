@@ -152,6 +152,7 @@ int RunWorkerAndWait(const std::function<void()>& routine, uint32_t stepMs) {
     });
     int timeouts = 0;
     while (!done.load(std::memory_order_acquire)) {
+        ServeBoxRequests();  // the routine's boxes are shown here
         Sleep(stepMs);
         if (!done.load(std::memory_order_acquire)) ++timeouts;
     }

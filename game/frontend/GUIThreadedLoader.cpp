@@ -34,6 +34,7 @@
 #include "game/play/Spike.h"
 #include "game/play/Tenticle.h"
 #include "game/play/Trap.h"
+#include "platform/Boxes.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -269,6 +270,7 @@ void CGUIThreadedLoader::Run(CGUIThreadedLoader* loader) {
                 break;
             }
             hold.unlock();
+            ServeBoxRequests();  // the worker's boxes are shown here
             if (!loader->ContinueFlag) {
                 loader->Alpha = std::min(LoaderClock() - loader->StartTime, 1.0f);
                 drawFrame();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "support/TempHome.h"
 
@@ -55,6 +57,32 @@ TEST(Boxes, PolicyAndEnvironmentChooseTheAnswer) {
     ASSERT_EQ(record.size(), 4u);
     EXPECT_EQ(record[0].answer, IDNO);
     EXPECT_EQ(record[1].text, "line one\nline\ttwo \\");
+}
+
+// A worker's box is shown by the main thread while the worker waits for its answer.
+TEST(Boxes, WorkerBoxIsShownOnTheMainThread) {
+    ClearBoxRecord();
+    const std::thread::id main = std::this_thread::get_id();
+    std::thread::id shownOn;
+    SetBoxPolicy([&](const SBoxRecord&) {
+        shownOn = std::this_thread::get_id();
+        return IDNO;
+    });
+    SetBoxMainThread();
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = PlatformMessageBox(MB_YESNO, "from the worker", "W"); });
+    while (answer == 0) {
+        ServeBoxRequests();
+        std::this_thread::yield();
+    }
+    worker.join();
+    SetBoxMainThread(false);
+    SetBoxPolicy({});
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(shownOn, main);
+    ASSERT_EQ(GetBoxRecord().size(), 1u);
+    EXPECT_EQ(GetBoxRecord()[0].text, "from the worker");
+    ServeBoxRequests();  // nothing waiting: returns
 }
 
 }  // namespace

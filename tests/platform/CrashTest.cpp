@@ -5,8 +5,6 @@
 #include <csignal>
 #include <filesystem>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -36,20 +34,18 @@ TEST(Crash, ExceptionDumpHoldsReasonRegistersBacktraceAndMap) {
     EXPECT_NE(dump.find("[stack]"), std::string::npos);
 }
 
-// The whole signal path in a child process: dump, crash box, exit code 1, and no
-// heap memory (a secret the program held) in the file.
-TEST(CrashDeathTest, SignalWritesOneDumpShowsTheBoxAndExitsWithOne) {
+// The whole signal path in a child process: one dump, exit code 1 at once, and no
+// heap memory (a secret the program held) in the file. The box comes from a fresh
+// process of the game (LogE2ETest), so nothing runs after the dump here.
+TEST(CrashDeathTest, SignalWritesOneDumpAndExitsWithOne) {
     TempHome home;
     auto crash = [] {
-        Windowed = 1;
         auto* secret = new std::string("Hunter2-Password-On-The-Heap-0123456789");
-        InstallCrashHandler();
+        InstallCrashHandlers(nullptr);
         volatile int* nowhere = nullptr;
         *nowhere = secret->size();
     };
-    EXPECT_EXIT(crash(), ::testing::ExitedWithCode(1),
-                "Orvanta Game Engine: We are sorry an unexpected error has occured.*Please attach the file: "
-                "CrashDump ");
+    EXPECT_EXIT(crash(), ::testing::ExitedWithCode(1), "");
     auto dumps = Dumps(home.Root() / "work");
     ASSERT_EQ(dumps.size(), 1u);
     std::string dump = home.Read("work/" + dumps[0].filename().string());
@@ -59,7 +55,7 @@ TEST(CrashDeathTest, SignalWritesOneDumpShowsTheBoxAndExitsWithOne) {
     EXPECT_FALSE(fs::exists(home.Root() / "work/Logs"));
 }
 
-TEST(CrashDeathTest, AbortAndCrashesInsideTheBoxEndWithOne) {
+TEST(CrashDeathTest, AbortEndsWithOne) {
     TempHome home;
     EXPECT_EXIT(
         {
@@ -67,14 +63,7 @@ TEST(CrashDeathTest, AbortAndCrashesInsideTheBoxEndWithOne) {
             std::abort();
         },
         ::testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(
-        {
-            InstallCrashHandlers([](const char*) { std::raise(SIGFPE); });
-            std::raise(SIGBUS);
-        },
-        ::testing::ExitedWithCode(1), "");
-    size_t dumps = Dumps(home.Root() / "work").size();  // one name per second
-    EXPECT_TRUE(dumps == 1 || dumps == 2) << dumps;
+    EXPECT_EQ(Dumps(home.Root() / "work").size(), 1u);
 }
 
 }  // namespace

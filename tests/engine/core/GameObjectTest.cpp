@@ -80,6 +80,24 @@ TEST_F(GameObjectTest, FrameMoveOrderWithJoinsAndReactivation) {
     c->onFrameMove = [](Probe* self) { self->SetActive(false); };
     EXPECT_EQ(Pass(), (Log{"b", "c", "d", "a"}));
     EXPECT_EQ(Pass(), (Log{"b", "d", "a"}));
+
+    // Leaving and rejoining during its own FrameMove moves it to the tail, once a pass.
+    c->onFrameMove = [](Probe* self) {
+        self->SetActive(false);
+        self->SetActive(true);
+    };
+    c->SetActive(true);
+    EXPECT_EQ(Pass(), (Log{"b", "d", "a", "c"}));
+    EXPECT_EQ(Pass(), (Log{"b", "d", "a", "c"}));
+    // Nor does an object that another re-activates after it moved.
+    static Probe* s_b;
+    s_b = b;
+    c->onFrameMove = [](Probe*) {
+        s_b->SetActive(false);
+        s_b->SetActive(true);
+    };
+    EXPECT_EQ(Pass(), (Log{"b", "d", "a", "c"}));
+    EXPECT_EQ(Pass(), (Log{"d", "a", "c", "b"}));
 }
 
 TEST_F(GameObjectTest, ActivationReachesChildrenAndSkipsObjectsWithoutBit0) {
@@ -97,13 +115,20 @@ TEST_F(GameObjectTest, ActivationReachesChildrenAndSkipsObjectsWithoutBit0) {
     EXPECT_EQ(Pass(), (Log{"p", "k"}));
 }
 
+TEST_F(GameObjectTest, DeleteTwicePostsOneMessage) {
+    auto* a = new Probe("a");
+    a->Delete();
+    a->Delete();
+    CGameObject::Delete(a);
+    EXPECT_EQ(RemovePostedMessages(WM_DELETE_OBJECT, reinterpret_cast<WPARAM>(a)), 1);
+    delete a;
+}
+
 TEST_F(GameObjectTest, DeferredDeleteRunsAtTheNextDispatchOnce) {
     auto* a = new Probe("a");
     int before = CGameObject::s_Count;
     a->Delete();
     a->Delete();
-    CGameObject::Delete(a);
-    EXPECT_EQ(RemovePostedMessages(WM_NULL, 0), 0);
     EXPECT_EQ(CGameObject::s_Count, before);  // still alive until the queue is pumped
     EXPECT_EQ(Pass(), Log{"a"});
     Pump();
@@ -305,6 +330,7 @@ TEST(ObjectTypes, TableAndHelpers) {
     EXPECT_EQ(c.g, 0);
     EXPECT_NEAR(c.a, 0.50196f, 1e-5);
     EXPECT_EQ(AbsFloat(-2.5f), 2.5f);
+    EXPECT_EQ(SColor{}, (SColor{1, 1, 1, 1}));
 }
 
 }  // namespace

@@ -108,7 +108,12 @@ TEST(LogAndSettings, CrashWritesOneDumpAndSavesNothing) {
 
     EXPECT_FALSE(fs::exists(home.WorkFolder() / "Logs" / "Log.log"));
     EXPECT_EQ(ReadFile(settings), before);
+    // The crash box comes from the game started again once the crashed one is gone.
     auto boxes = home.Boxes();
+    for (int i = 0; i < 200 && boxes.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        boxes = home.Boxes();
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Orvanta Game Engine");
     EXPECT_NE(boxes[0].text.find("Please attach the file: " + dumps[0]), std::string::npos) << boxes[0].text;
