@@ -279,6 +279,9 @@ void PumpWindowEvents() {
                 PostButton(w, e.button, false);
                 break;
             case SDL_MOUSEWHEEL: {
+                // PORT: horizontal and smooth-scroll events carry no vertical step;
+                // a delta of 0 would read as "wheel back".
+                if (e.wheel.y == 0) break;
                 int delta = e.wheel.y * WHEEL_DELTA;
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
                 POINT p;

@@ -119,9 +119,6 @@ void LoadControlsFrom(const char* fileName);
 // The code of a key name of the key map; -1 (after the box naming the file and
 // the key) for a text that is no name and not exactly one character.
 int32_t KeyCodeFromName(const char* key, const char* fileName);
-// After loading: whether a code can come from any device (a virtual key, an
-// axis, a hat, a button, a hat direction; 0 "Not Assigned" counts).
-bool IsKnownInputCode(int32_t code);
 
 // 0x80 while the key of the slot's code (its low byte) is down, else 0.
 int IsKeyPressed(int slot);

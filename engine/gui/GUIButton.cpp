@@ -16,9 +16,10 @@ FRECT Inset(const FRECT& r, float by) {
     return FRECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
+// A label whose delete is queued no longer counts: a new text gets a new label.
 CText* FirstTextChild(CGameObject* object) {
     for (CGameObject* c = object->m_FirstChild; c; c = c->m_NextSibling)
-        if (c->GetObjectType() == TEXT) return static_cast<CText*>(c);
+        if (c->GetObjectType() == TEXT && !c->m_DeletePending) return static_cast<CText*>(c);
     return nullptr;
 }
 
@@ -55,7 +56,7 @@ CGUIButton::~CGUIButton() = default;
 void CGUIButton::SetText(CGameObject* object, const char* text) {
     CText* label = FirstTextChild(object);
     if (!text) {
-        if (label && !label->m_DeletePending) label->Delete();
+        if (label) label->Delete();
         return;
     }
     if (label) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Effect.h"
 #include "engine/core/Font.h"
 #include "engine/core/Text.h"
 #include "engine/core/Timer.h"
@@ -18,8 +19,14 @@ constexpr int32_t ACTION_SWALLOW = 89;
 constexpr size_t MAX_SHOWN = 259;
 constexpr float CARET_PERIOD = 0.5f;
 constexpr float CARET_VISIBLE = 0.35f;
-constexpr uint32_t TECHNIQUE_PANEL = 36;
-constexpr uint32_t TECHNIQUE_TEXT = 57;
+// Both with the screen fade.
+constexpr uint32_t TECHNIQUE_PANEL = TECHNIQUE_DEFAULT_WITH_FADE;
+constexpr uint32_t TECHNIQUE_LABEL = TECHNIQUE_TEXT_WITH_FADE;
+
+// PORT: only printable ASCII is stored. The Windows build kept each character's
+// low byte, so control characters and halves of "€" or an emoji reached the
+// server in the login frames.
+bool Printable(uint32_t character) { return character >= 32 && character <= 126; }
 
 FRECT Inset(const FRECT& r, float m) { return FRECT{r.left + m, r.top + m, r.right - m, r.bottom - m}; }
 
@@ -48,12 +55,14 @@ void CGUIEditControl::FrameMove() {
     const float m = (rect.bottom - rect.top) * 0.1f;
     m_FrameRect = Inset(rect, m);
     m_TextRect = Inset(m_FrameRect, m);
-    while (!m_Text.empty() && TextWidth(m_Text) > m_TextRect.right - m_TextRect.left) m_Text.pop_back();
+    // PORT: a control made smaller keeps its whole text and only draws what fits
+    // (ShownText); trimming the text here saved a stored login cut short.
 }
 
-void CGUIEditControl::AppendChar(char character) {
+void CGUIEditControl::AppendChar(uint32_t character) {
+    if (!Printable(character)) return;
     if (m_Text.size() >= static_cast<size_t>(std::max(maxLength, 0))) return;
-    std::string longer = m_Text + character;
+    std::string longer = m_Text + static_cast<char>(character);
     if (TextWidth(longer) < m_TextRect.right - m_TextRect.left) m_Text = std::move(longer);
 }
 
@@ -63,6 +72,8 @@ void CGUIEditControl::RemoveLastChar() {
 
 std::string CGUIEditControl::ShownText() const {
     std::string shown = m_Text.substr(0, MAX_SHOWN);
+    // The text's own width decides what fits, as for typing, also under stars.
+    while (!shown.empty() && TextWidth(shown) > m_TextRect.right - m_TextRect.left) shown.pop_back();
     if (password) std::fill(shown.begin(), shown.end(), '*');
     return shown;
 }
@@ -80,7 +91,7 @@ int CGUIEditControl::OnMessage(uint32_t message, const SInputEvent& event, uint1
         case 22:  // Ctrl+V's character: the tool pastes
             return 1;
         default:
-            AppendChar(static_cast<char>(event.character & 0xFF));
+            AppendChar(event.character);
             break;
     }
     if (auto* owner = dynamic_cast<CGUIBase*>(m_Parent))
@@ -94,7 +105,7 @@ void CGUIEditControl::Draw() {
     const float height = m_TextRect.bottom - m_TextRect.top;
     if (m_TextObject) {
         m_TextObject->Set(&GUITextColor, shown.c_str(), m_TextRect.left, m_TextRect.top, height);
-        m_TextObject->Draw(TECHNIQUE_TEXT);
+        m_TextObject->Draw(TECHNIQUE_LABEL);
     }
     if (FocusObject != this || !m_Timer) return;
     if (std::fmod(m_Timer->GetRunningTime(), CARET_PERIOD) >= CARET_VISIBLE) return;
@@ -120,7 +131,7 @@ int CToolEditControl::HandleAction(int32_t action, const SInputEvent& event) {
             return 1;
         case ACTION_PASTE:
             if (event.kind == INPUT_KIND_DOWN)
-                for (char c : GetClipboardText()) control->AppendChar(c);
+                for (char c : GetClipboardText()) control->AppendChar(static_cast<uint8_t>(c));
             return 1;
         case ACTION_SWALLOW:
             return 1;

@@ -22,18 +22,20 @@ public:
     CGUIEditControl(CGameObject* parent, uint32_t id, int font, const char* text, int password);
     ~CGUIEditControl() override;
 
-    // Switches the tool with the focus, recomputes the frame and text rectangles
-    // and trims a text that no longer fits.
+    // Switches the tool with the focus and recomputes the frame and text rectangles.
     void FrameMove() override;
     uint32_t GetObjectType() override { return GUI_EDIT_CONTROL; }
     void Draw() override;
     // GUI_MSG_CHAR edits and reports (see the .cpp); every message answers 1.
     int OnMessage(uint32_t message, const SInputEvent& event, uint16_t controlId) override;
 
-    // Appends when the text is below maxLength and the longer text still fits.
-    void AppendChar(char character);
+    // Appends a printable ASCII character (32..126; others are refused) when the
+    // text is below maxLength and the longer text still fits.
+    void AppendChar(uint32_t character);
     void RemoveLastChar();
-    // The string Draw shows: at most 259 characters, stars for a password.
+    // The string Draw shows: at most 259 characters of the text, no more than fit
+    // the text rectangle (a control made smaller keeps its whole text), stars for
+    // a password.
     std::string ShownText() const;
 
     std::string m_Text;

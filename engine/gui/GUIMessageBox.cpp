@@ -1,5 +1,6 @@
 #include "engine/gui/GUIMessageBox.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Effect.h"
@@ -30,6 +31,11 @@ std::vector<CGUIBase*> Buttons(CGameObject* box) {
     for (CGameObject* c = box->m_FirstChild; c; c = c->m_NextSibling)
         if (c->GetObjectType() == GUI_BUTTON) buttons.push_back(static_cast<CGUIBase*>(c));
     return buttons;
+}
+
+bool IsButtonOf(CGameObject* box, CGUIBase* object) {
+    std::vector<CGUIBase*> buttons = Buttons(box);
+    return object && std::find(buttons.begin(), buttons.end(), object) != buttons.end();
 }
 
 CText* Line(CGameObject* box, uint32_t id) {
@@ -89,12 +95,17 @@ void CGUIMessageBox::FrameMove() {
     textRect = FRECT{frameRect.left + a, frameRect.top + a, frameRect.right - a, frameRect.top + fh / 2};
     buttonRow = FRECT{frameRect.left + a, frameRect.top + a + 0.7f * fh, frameRect.right - a,
                       frameRect.top + 0.96f * fh};
+    // PORT: a box flatter than its margins would give its buttons a backfacing
+    // rectangle, and a box from SetRect every frame; the row keeps no height then.
+    buttonRow.top = std::min(buttonRow.top, buttonRow.bottom);
     std::vector<CGUIBase*> buttons = Buttons(this);
     float n = static_cast<float>(buttons.size());
     if (buttons.empty()) return;
     float w = buttonRow.right - buttonRow.left;
-    float width = 0.3f * w;
     float gap = (w * (n - 1) * 0.05f / n) / 2;
+    // PORT: four buttons 0.3 of the row wide overflow it; they narrow to fit
+    // (three or fewer keep the Part's 0.3).
+    float width = std::min(0.3f * w, (w - 2 * std::max(1.0f, n - 2) * gap) / n);
     float left = (buttonRow.left + buttonRow.right) / 2 - n * width / 2 - gap;
     for (CGUIBase* b : buttons) {
         b->SetRect(FRECT{left, buttonRow.top, left + width, buttonRow.bottom});
@@ -129,7 +140,7 @@ int CGUIMessageBox::OnMessage(uint32_t message, const SInputEvent& event, uint16
 
 CToolMessageBox::CToolMessageBox(CGameObject* box) {
     if (box) AddToChildChain(this, box);
-    AddBinding(MSGBOX_ACTION_CONFIRM, VK_ESCAPE, INPUT_FLAG_RELEASE);
+    AddBinding(MSGBOX_ACTION_ESCAPE, VK_ESCAPE, INPUT_FLAG_RELEASE);
     AddBinding(MSGBOX_ACTION_CONFIRM, KeyMap[KEY_FPS_ACTION_PAD], INPUT_FLAG_RELEASE);
     AddBinding(MSGBOX_ACTION_CONFIRM, KeyMap[KEY_FPS_START_PAD], INPUT_FLAG_RELEASE);
     AddBinding(MSGBOX_ACTION_CONFIRM, KeyMap[KEY_FPS_PRIMARY_FIRE_PAD], INPUT_FLAG_RELEASE);
@@ -144,13 +155,37 @@ CToolMessageBox::CToolMessageBox(CGameObject* box) {
     AddBinding(MSGBOX_ACTION_HAT, 0x90000, 0);
 }
 
+void CToolMessageBox::NoteSelection() {
+    if (m_Parent && IsButtonOf(m_Parent, HoverObject)) m_SelectedId = HoverObject->m_Id;
+}
+
+CGUIBase* CToolMessageBox::SelectedButton() {
+    if (!m_Parent) return nullptr;
+    std::vector<CGUIBase*> buttons = Buttons(m_Parent);
+    if (IsButtonOf(m_Parent, HoverObject)) return HoverObject;
+    for (CGUIBase* b : buttons)
+        if (b->m_Id == m_SelectedId) return b;
+    return buttons.empty() ? nullptr : buttons.front();
+}
+
 void CToolMessageBox::FrameMove() {
+    NoteSelection();
     CTool::FrameMove();
     BringToFront(this);
 }
 
 int CToolMessageBox::HandleAction(int32_t action, const SInputEvent& event) {
-    if (action == MSGBOX_ACTION_CONFIRM) {
+    NoteSelection();
+    if (action == MSGBOX_ACTION_CONFIRM || action == MSGBOX_ACTION_ESCAPE) {
+        // PORT: the keys act only on the box's own buttons (the mouse over a control
+        // behind the box leaves the box's last selection), and Escape answers the
+        // last button (No or Cancel; OK when alone) instead of the selected one.
+        if (!m_Parent) return 1;
+        std::vector<CGUIBase*> buttons = Buttons(m_Parent);
+        CGUIBase* target = action == MSGBOX_ACTION_ESCAPE ? (buttons.empty() ? nullptr : buttons.back())
+                                                          : SelectedButton();
+        if (!target) return 1;
+        HoverObject = target;
         SInputEvent press;
         press.kind = INPUT_KIND_DOWN;
         ClickHoverObject(press);
@@ -169,6 +204,7 @@ int CToolMessageBox::HandleAction(int32_t action, const SInputEvent& event) {
         int direction = HatDirection(event.hatValue);
         if (CGUIBase* from = GetJoystickSelection(); from && direction >= 0) MoveJoystickSelection(from, direction);
     }
+    NoteSelection();
     return 1;
 }
 

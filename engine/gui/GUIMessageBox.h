@@ -45,6 +45,7 @@ public:
 // Tool actions of the message box.
 enum : int32_t {
     MSGBOX_ACTION_CONFIRM = 23,
+    MSGBOX_ACTION_ESCAPE = 24,  // ours: Escape answers the box's last button
     MSGBOX_ACTION_LEFT = 50,
     MSGBOX_ACTION_RIGHT = 51,
     MSGBOX_ACTION_UP = 52,
@@ -59,6 +60,12 @@ public:
     void OnParentDeleted(CGameObject*) override { delete this; }
     void FrameMove() override;
     int HandleAction(int32_t action, const SInputEvent& event) override;
+
+private:
+    // The box's button last hovered or selected, which the keys act on.
+    void NoteSelection();
+    CGUIBase* SelectedButton();
+    uint32_t m_SelectedId = 0;
 };
 
 void CreateToolMessageBox(const SToolRequest& request);

@@ -5,7 +5,6 @@
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIRoot.h"
 #include "platform/Boxes.h"
-#include "platform/VirtualKeys.h"
 
 void SetJoystickTable(CGUIBase* object, CGUIBase* up, CGUIBase* down, CGUIBase* left, CGUIBase* right) {
     CGUIBase* neighbours[4] = {up, down, left, right};
@@ -61,12 +60,3 @@ int HatDirection(int hatValue) {
     }
 }
 
-int ArrowKeyDirection(unsigned virtualKey) {
-    switch (virtualKey) {
-        case VK_UP: return NAV_UP;
-        case VK_DOWN: return NAV_DOWN;
-        case VK_LEFT: return NAV_LEFT;
-        case VK_RIGHT: return NAV_RIGHT;
-        default: return -1;
-    }
-}

@@ -23,6 +23,5 @@ CGUIBase* GetJoystickSelection();
 void SetDefaultJoystickSelection(CGUIBase* object);
 // The hover object again from the last mouse point, after keys gave way to the mouse.
 void RefreshMouseOver();
-// The direction of a D-pad value (0, 9000, 18000, 27000) or an arrow key, or -1.
+// The direction of a D-pad value (0, 9000, 18000, 27000), or -1.
 int HatDirection(int hatValue);
-int ArrowKeyDirection(unsigned virtualKey);

@@ -43,13 +43,14 @@ CGUIThreadedLoader* ThreadedLoader = nullptr;
 
 namespace {
 
-// "Meter": the bar filled from the left up to fMeterLevel.
-constexpr int TECHNIQUE_METER = 47;
+// "MatchMultiplier": the bar filled from the left up to fMeterLevel.
+constexpr int TECHNIQUE_MATCH_MULTIPLIER = 45;
 constexpr float TIP_PERIOD = 7.5f;
 constexpr uint32_t WORKER_WAIT_MS = 16;
 constexpr uint32_t FIRST_TIP = 9, LAST_TIP = 19;
 constexpr int LOADER_FONT = 2;
 constexpr int32_t ACTION_CONTINUE = 111;
+constexpr int32_t ACTION_CONTINUE_RELEASE = 112;  // ours: the release of the key that continued
 
 const char* const LOADER_TEXTURES[9] = {
     "LoadingBackground.png", "LoadingIcon.png",   "QuickTipContainer.png",
@@ -184,7 +185,7 @@ void CGUIThreadedLoader::DrawFrame(bool ownScene, float timeStep) {
     FRECT barRect = CentredRect(cx, cy, barW, barW * Aspect(bar));
     DrawQuad(barRect, whole, bar, SColor{1, 1, 1, a * h}, TECHNIQUE_DEFAULT_RHW);
     SetMeterLevel(float(StepCounter) / float(STEP_COUNT));
-    DrawQuad(barRect, whole, LoaderTexture(this, 4), SColor{0, 0, 0.85f, a * h}, TECHNIQUE_METER);
+    DrawQuad(barRect, whole, LoaderTexture(this, 4), SColor{0, 0, 0.85f, a * h}, TECHNIQUE_MATCH_MULTIPLIER);
 
     if (DoneFlag) {
         float f = 1.0f - h;
@@ -219,7 +220,7 @@ void CGUIThreadedLoader::DrawFrame(bool ownScene, float timeStep) {
     FRECT nextRect{tipRect.left, tipRect.top - nh, tipRect.left + nw, tipRect.top};
     DrawQuad(nextRect, whole, next, SColor{1, 1, 1, a}, TECHNIQUE_DEFAULT_RHW);
     SetMeterLevel(1.0f - (now - TipTime) / TIP_PERIOD);
-    DrawQuad(nextRect, whole, LoaderTexture(this, 8), SColor{0, 0, 0.85f, a}, TECHNIQUE_METER);
+    DrawQuad(nextRect, whole, LoaderTexture(this, 8), SColor{0, 0, 0.85f, a}, TECHNIQUE_MATCH_MULTIPLIER);
 
     if (ownScene) {
         Device->EndScene();
@@ -236,8 +237,8 @@ int RunPoolLoader() {
         step();
         ++loader->StepCounter;
     }
-    loader->DoneFlag = 1;
     loader->DoneTime = LoaderClock();
+    loader->DoneFlag = 1;  // after the time: the main thread reads it once the flag is up
     return 0;
 }
 
@@ -287,8 +288,15 @@ void CGUIThreadedLoader::Run(CGUIThreadedLoader* loader) {
             if (UserControls) UserControls->Update();
         }
     }
+    if (!joined) worker.join();  // continued as the worker set its flag, before it ended
     loader->ContinueTime = LoaderClock();
-    SetToolActive(TOOL_THREADED_LOADER, false);
+    // The tool stays on until the continuing key is released, so the release does
+    // not reach the GUI tool as a pause toggle (Escape, the pad's Start).
+    auto* tool = static_cast<CToolThreadedLoader*>(FindTool(TOOL_THREADED_LOADER));
+    if (!tool || !tool->m_HeldCode)
+        SetToolActive(TOOL_THREADED_LOADER, false);
+    else
+        tool->m_WaitOver = true;
     SetToolActive(TOOL_SHIP, true);
     SetToolActive(TOOL_GUI, true);
     NewGame();
@@ -304,12 +312,26 @@ CToolThreadedLoader::CToolThreadedLoader(CGameObject* owner) {
         AddBinding(ACTION_CONTINUE, KeyMap[slot], PRESS);
     AddBinding(ACTION_CONTINUE, 0x1B, PRESS);  // Escape
     AddBinding(ACTION_CONTINUE, 0x0D, PRESS);  // Enter
+    // PORT: every continue key's release too, taken only for the key that continued.
+    const size_t continueKeys = m_Bindings.size();
+    for (size_t i = 0; i < continueKeys; ++i)
+        AddBinding(ACTION_CONTINUE_RELEASE, m_Bindings[i].code, INPUT_FLAG_RELEASE);
 }
 
-int CToolThreadedLoader::HandleAction(int32_t, const SInputEvent&) {
+int CToolThreadedLoader::HandleAction(int32_t action, const SInputEvent& event) {
     CGameObject* owner = m_Parent;
     if (!owner || owner->GetObjectType() != GUI_THREADED_LOADER) return 0;
-    static_cast<CGUIThreadedLoader*>(owner)->ContinueFlag = 1;
+    auto* loader = static_cast<CGUIThreadedLoader*>(owner);
+    if (action == ACTION_CONTINUE_RELEASE) {
+        if (!m_HeldCode || event.code != m_HeldCode) return 0;
+        m_HeldCode = 0;
+        if (m_WaitOver) SetActive(false);
+        m_WaitOver = false;
+        return 1;
+    }
+    if (m_WaitOver) return 0;  // the game has begun: presses are the game's
+    loader->ContinueFlag = 1;
+    m_HeldCode = event.code;
     return 1;
 }
 

@@ -7,6 +7,7 @@
 // second of play. Built once: later starts find everything built and skip the
 // screen and the wait. One instance, `ThreadedLoader`; child of the GUI root.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -33,12 +34,13 @@ public:
     // The tip rotation of one frame (every 7.5 s a random remaining tip).
     void RotateTips(float now);
 
-    uint8_t DoneFlag = 0;
+    // Written by the worker, read by the main thread.
+    std::atomic<uint8_t> DoneFlag{0};
     uint8_t ContinueFlag = 0;  // cleared only by the constructor
-    uint32_t StepCounter = 0;  // never reset
+    std::atomic<uint32_t> StepCounter{0};  // never reset
     uint32_t StepCount = STEP_COUNT;
     float StartTime = 0;
-    float DoneTime = 0;
+    std::atomic<float> DoneTime{0};
     float ContinueTime = 0;
     float Elapsed = 0;
     float TipTime = 0;
@@ -64,9 +66,13 @@ extern LoaderStep LoaderSteps[CGUIThreadedLoader::STEP_COUNT];
 // Seconds of the system tick count (tests replace it with a stepped clock).
 extern float (*LoaderClock)();
 
-// CToolThreadedLoader: sets the owner's continue flag on any continue key.
+// CToolThreadedLoader: sets the owner's continue flag on any continue key, and
+// takes that key's release, after which it switches itself off once the wait is
+// over.
 class CToolThreadedLoader : public CTool {
 public:
+    uint32_t m_HeldCode = 0;  // the continuing key, until its release
+    bool m_WaitOver = false;  // the game began while that key was held
     explicit CToolThreadedLoader(CGameObject* owner);
     uint32_t GetObjectType() override { return TOOL_THREADED_LOADER; }
     void OnParentDeleted(CGameObject*) override { delete this; }

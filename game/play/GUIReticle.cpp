@@ -83,4 +83,3 @@ void DrawReticle() {
                   Reticle->TargetRect, white, 0);
 }
 
-void CreateReticle(CGUIBase* ship) { CGUIReticle::Create(ship); }

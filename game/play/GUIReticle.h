@@ -39,5 +39,3 @@ enum : uint32_t {
 
 // The game's draw pass, while the reticle is active.
 void DrawReticle();
-// The same as CGUIReticle::Create (the ship's constructor).
-void CreateReticle(CGUIBase* ship);

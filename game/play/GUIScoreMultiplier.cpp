@@ -95,6 +95,3 @@ void CreateScoreMultiplier(CGUIBase* hud) {
     if (!ScoreMultiplier) new CGUIScoreMultiplier(hud);
 }
 
-void ResetScoreMultiplier() {
-    if (ScoreMultiplier) ScoreMultiplier->Reset();
-}

@@ -44,5 +44,3 @@ float MultiplierAlpha(float share);
 void MultiplierDigits(int count, char out[3]);
 // The HUD's constructor: the multiplier under the HUD unless one exists.
 void CreateScoreMultiplier(CGUIBase* hud);
-// New game: count 0 and the window restarted now (nothing without a multiplier).
-void ResetScoreMultiplier();

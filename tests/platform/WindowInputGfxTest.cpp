@@ -1,5 +1,5 @@
 // Key events of the display layer turned into key and character messages the way
-// the message translation makes them, and dropped files kept off.
+// the message translation makes them, wheel steps, and dropped files kept off.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -77,6 +77,37 @@ TEST_F(WindowInput, ControlCharactersAreMadeFromKeyPresses) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CharsOf(c.code, c.mod), c.chars) << SDL_GetScancodeName(c.code) << " " << c.mod;
+}
+
+// Only a vertical step is a wheel message: horizontal and smooth-scroll events
+// with no vertical part give none (they read as "wheel back" otherwise).
+TEST_F(WindowInput, WheelMessagesCarryTheVerticalStepOnly) {
+    struct Case {
+        int x, y;
+        uint32_t direction;
+        std::vector<int> deltas;
+    } cases[] = {
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, {120}},
+        {0, -2, SDL_MOUSEWHEEL_NORMAL, {-240}},
+        {0, 1, SDL_MOUSEWHEEL_FLIPPED, {-120}},
+        {3, 0, SDL_MOUSEWHEEL_NORMAL, {}},
+        {0, 0, SDL_MOUSEWHEEL_NORMAL, {}},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = id;
+        e.wheel.x = c.x;
+        e.wheel.y = c.y;
+        e.wheel.direction = c.direction;
+        SDL_PushEvent(&e);
+        std::vector<int> deltas;
+        MSG msg;
+        for (int i = 0; i < 5; ++i)
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                if (msg.message == WM_MOUSEWHEEL) deltas.push_back(static_cast<int16_t>(msg.wParam >> 16));
+        EXPECT_EQ(deltas, c.deltas) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(WindowInput, DroppedFilesStayOff) {

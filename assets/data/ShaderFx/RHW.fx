@@ -253,11 +253,13 @@ fragment LinePS {
     void main() { FragColor = Fade(vColor); }
 }
 
-// The score multiplier: its picture with a slow glow.
+// The match-multiplier meter: its picture filled from the left up to fMeterLevel
+// (0..1), with a slow glow.
 code {
     vec4 Multiplier(vec2 uv, vec4 color) {
         vec4 c = texture(texBase, uv) * color;
         c.rgb *= 1.0 + 0.25 * sin(fTime * 6.2831853);
+        c.a *= step(uv.x, fMeterLevel);
         return c;
     }
 }

@@ -144,6 +144,13 @@ TEST_F(WidgetTest, SetTextCreatesReplacesAndDeletesTheLabel) {
     EXPECT_EQ(label->m_String, "Quit");
     CGUIButton::SetText(b, nullptr);
     EXPECT_TRUE(label->m_DeletePending);
+    // A new text before the queued delete has run gets a label of its own.
+    CGUIButton::SetText(b, "Again");
+    EXPECT_EQ(label->m_String, "Quit");
+    std::vector<std::string> live;
+    for (CGameObject* c = b->m_FirstChild; c; c = c->m_NextSibling)
+        if (c->GetObjectType() == TEXT && !c->m_DeletePending) live.push_back(static_cast<CText*>(c)->m_String);
+    EXPECT_EQ(live, std::vector<std::string>{"Again"});
 }
 
 TEST_F(WidgetTest, PressedRectIsInsetOnEachSide) {
@@ -240,7 +247,7 @@ TEST_F(WidgetTest, DefaultSelectionStartsNavigationAndHoldsAgainstTheMouse) {
     EXPECT_EQ(GetJoystickSelection(), nullptr);  // the default died with its target
 }
 
-TEST_F(WidgetTest, HatsAndArrowKeysMapToDirections) {
+TEST_F(WidgetTest, HatsMapToDirections) {
     EXPECT_EQ(HatDirection(0), NAV_UP);
     EXPECT_EQ(HatDirection(9000), NAV_RIGHT);
     EXPECT_EQ(HatDirection(18000), NAV_DOWN);

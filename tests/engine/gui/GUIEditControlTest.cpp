@@ -88,11 +88,11 @@ TEST_F(EditControlTest, TypingBackspaceDeleteAndPaste) {
     EXPECT_EQ(DispatchInput(Key(0x2E, INPUT_KIND_DOWN)), 0);
     EXPECT_EQ(edit->m_Text, "hell");
 
-    SetClipboardText("ab\tc");
+    SetClipboardText("ab\tc\xE2\x82\xAC~");  // a tab and a euro sign are not stored
     EXPECT_EQ(DispatchInput(Key('V', INPUT_KIND_DOWN, INPUT_FLAG_CTRL)), 1);
     EXPECT_EQ(DispatchInput(Key('V', INPUT_KIND_UP, INPUT_FLAG_CTRL)), 1);  // release pastes nothing
     EXPECT_EQ(DispatchInput(Char(22)), 1);  // Ctrl+V's character adds nothing
-    EXPECT_EQ(edit->m_Text, "hellab\tc");
+    EXPECT_EQ(edit->m_Text, "hellabc~");
 
     // The owner heard each character and the Backspace, nothing of the paste.
     EXPECT_EQ(Heard, (std::vector<std::string>{"48/104#42", "48/101#42", "48/108#42", "48/108#42", "48/111#42",
@@ -105,6 +105,13 @@ TEST_F(EditControlTest, TypingBackspaceDeleteAndPaste) {
     EXPECT_EQ(edit->m_Text, "");
     EXPECT_EQ(Heard, (std::vector<std::string>{"48/8#42", "48/9#42", "48/13#42", "48/27#42"}));
     EXPECT_EQ(edit->OnMessage(GUI_MSG_BUTTON, Key(1, INPUT_KIND_DOWN), 42), 1);
+
+    // Typed characters outside printable ASCII are reported but not stored: the
+    // euro sign (whose low byte is 0xAC), an emoji, DEL, a control character.
+    Heard.clear();
+    for (uint32_t c : {0x20ACu, 0x1F600u, 0x7Fu, 0x01u, 0xE9u, uint32_t(' '), uint32_t('~')}) DispatchInput(Char(c));
+    EXPECT_EQ(edit->m_Text, " ~");
+    EXPECT_EQ(Heard.size(), 7u);
 }
 
 TEST_F(EditControlTest, KeysStopAtTheToolOnlyWhileFocused) {
@@ -141,7 +148,10 @@ TEST_F(EditControlTest, TextKeepsToTheBoxAndTheMaximumLength) {
     EXPECT_EQ(exact->m_Text, "abcdef");
     exact->SetRect(FRECT{0, 0, 6 * 4 + 4, 10});
     exact->FrameMove();
-    EXPECT_EQ(exact->m_Text, "abcd");  // made smaller, loses its end
+    EXPECT_EQ(exact->m_Text, "abcdef");  // made smaller, keeps its text
+    EXPECT_EQ(exact->ShownText(), "abcd");  // and draws what fits
+    exact->AppendChar('g');
+    EXPECT_EQ(exact->m_Text, "abcdef");
 
     auto* limited = Make(20, "abcdefgh");
     limited->maxLength = 8;
@@ -158,7 +168,8 @@ TEST_F(EditControlTest, PasswordShowsStars) {
     edit->FrameMove();
     EXPECT_EQ(edit->ShownText(), "****");
     EXPECT_EQ(edit->m_Text, "pw12");
-    auto* plain = Make(10, "pw12");
+    auto* plain = Make(300, "pw12");
+    plain->FrameMove();
     EXPECT_EQ(plain->ShownText(), "pw12");
     plain->m_Text = std::string(300, 'x');
     EXPECT_EQ(plain->ShownText().size(), 259u);

@@ -70,10 +70,57 @@ TEST_F(MessageBoxTest, ButtonsLabelsAndWrappingNavigation) {
     hat.hatValue = 9000;
     tool->HandleAction(MSGBOX_ACTION_HAT, hat);
     EXPECT_EQ(HoverId(), MSGBOX_ID_NO);
-    // Escape's release clicks the selection; the screen decides, the box stays.
+    // Escape's release answers the last button, whatever is selected; the screen
+    // decides, the box stays.
+    tool->HandleAction(MSGBOX_ACTION_LEFT, Key(0, INPUT_KIND_DOWN, 0));
+    ASSERT_EQ(HoverId(), MSGBOX_ID_YES);
     EXPECT_EQ(DispatchInput(Key(VK_ESCAPE, INPUT_KIND_UP, INPUT_FLAG_RELEASE)), 1);
     EXPECT_EQ(screen->heard, std::vector<std::string>{"16#101"});
     EXPECT_FALSE(box->m_DeletePending);
+}
+
+TEST_F(MessageBoxTest, EscapeAnswersTheLastButtonAndConfirmTheBoxsOwn) {
+    struct Case {
+        uint32_t flags;
+        std::vector<std::string> escape;
+    } cases[] = {
+        {MSGBOX_YES | MSGBOX_NO, {"16#101"}},
+        {MSGBOX_YES | MSGBOX_NO | MSGBOX_CANCEL, {"16#102"}},
+        {MSGBOX_OK, {"16#103"}},
+    };
+    for (const Case& c : cases) {
+        auto* screen = new CRecordingPanel(GUIRoot);
+        auto* box = new CGUIMessageBox(screen, "?", nullptr, c.flags);
+        DispatchInput(Key(VK_ESCAPE, INPUT_KIND_UP, INPUT_FLAG_RELEASE));
+        EXPECT_EQ(screen->heard, c.escape) << c.flags;
+        delete box;
+        delete screen;
+    }
+
+    // The mouse over a control behind the box: the confirm still clicks the box's
+    // selected button, and nothing behind it.
+    auto* screen = new CRecordingPanel(GUIRoot);
+    auto* behind = new CGUIButton(nullptr, nullptr, screen, nullptr, 55, "Behind", 0, nullptr, 1);
+    new CGUIMessageBox(screen, "?", nullptr, MSGBOX_YES | MSGBOX_NO | MSGBOX_CANCEL);
+    CTool* tool = FindTool(TOOL_MESSAGE_BOX);
+    tool->HandleAction(MSGBOX_ACTION_RIGHT, Key(0, INPUT_KIND_DOWN, 0));  // Yes -> No
+    HoverObject = behind;
+    tool->HandleAction(MSGBOX_ACTION_CONFIRM, SInputEvent{});
+    EXPECT_EQ(screen->heard, std::vector<std::string>{"16#101"});
+}
+
+TEST_F(MessageBoxTest, ThreeButtonsWrapLeftToTheLastAndRightToTheNext) {
+    new CGUIMessageBox(GUIRoot, "?", nullptr, MSGBOX_YES | MSGBOX_NO | MSGBOX_CANCEL);
+    CTool* tool = FindTool(TOOL_MESSAGE_BOX);
+    const std::pair<int32_t, uint16_t> steps[] = {{MSGBOX_ACTION_LEFT, MSGBOX_ID_CANCEL},
+                                                   {MSGBOX_ACTION_LEFT, MSGBOX_ID_NO},
+                                                   {MSGBOX_ACTION_RIGHT, MSGBOX_ID_CANCEL},
+                                                   {MSGBOX_ACTION_RIGHT, MSGBOX_ID_YES},
+                                                   {MSGBOX_ACTION_RIGHT, MSGBOX_ID_NO}};
+    for (auto [action, expected] : steps) {
+        tool->HandleAction(action, Key(0, INPUT_KIND_DOWN, 0));
+        EXPECT_EQ(HoverId(), expected) << action;
+    }
 }
 
 TEST_F(MessageBoxTest, OkUnderTheRootClosesTheBox) {
@@ -102,6 +149,24 @@ TEST_F(MessageBoxTest, ThreeButtonLayout) {
         EXPECT_FLOAT_EQ(rects[i].top, box->buttonRow.top);
     }
     EXPECT_NEAR(rects[1].left - rects[0].right, 10, 0.01f);
+}
+
+TEST_F(MessageBoxTest, FourButtonsStayInTheRowAndAFlatBoxShowsNoError) {
+    auto* box = new CGUIMessageBox(GUIRoot, "a", "b", MSGBOX_YES | MSGBOX_NO | MSGBOX_CANCEL | MSGBOX_OK);
+    box->SetRect(FRECT{0, 0, 625, 400});
+    box->FrameMove();
+    std::vector<FRECT> rects;
+    for (CGameObject* c = box->m_FirstChild; c; c = c->m_NextSibling)
+        if (c->GetObjectType() == GUI_BUTTON) rects.push_back(static_cast<CGUIBase*>(c)->rect);
+    ASSERT_EQ(rects.size(), 4u);
+    EXPECT_GE(rects.front().left, box->buttonRow.left - 0.01f);
+    EXPECT_LE(rects.back().right, box->buttonRow.right + 0.01f);
+    for (size_t i = 1; i < 4; ++i) EXPECT_GT(rects[i].left, rects[i - 1].right);
+
+    ClearBoxRecord();
+    box->SetRect(FRECT{0, 0, 625, 8});  // margins of 6.25 each side leave no height
+    for (int frame = 0; frame < 3; ++frame) box->FrameMove();
+    EXPECT_TRUE(GetBoxRecord().empty()) << GetBoxRecord()[0].caption;
 }
 
 TEST_F(MessageBoxTest, NoButtonsReportsTheWiringErrorAndSelectsNothing) {

@@ -17,6 +17,7 @@
 #include "game/play/GUIPickup.h"
 #include "game/play/Trap.h"
 #include "support/PlayWorld.h"
+#include "support/RecordingTool.h"
 
 namespace {
 
@@ -116,8 +117,15 @@ TEST_F(LoaderTest, FirstStartRunsTheStepsOnAWorkerWhileTheScreenIsDrawnThenWaits
     EXPECT_GT(loader->Elapsed, 0.0f);  // frames were drawn
     EXPECT_GE(loader->ContinueTime, loader->DoneTime);
     EXPECT_FALSE(g_pressFireWhenDone);
-    // The loader's tool is off after the wait; the ship's is on again.
-    EXPECT_FALSE(FindTool(TOOL_THREADED_LOADER)->m_Active);
+    // The loader's tool stays on for Fire's release, then is off; the ship's is on again.
+    CTool* tool = FindTool(TOOL_THREADED_LOADER);
+    EXPECT_TRUE(tool->m_Active);
+    SInputEvent release;
+    release.code = uint32_t(KeyMap[KEY_FPS_PRIMARY_FIRE_KM]);
+    release.kind = INPUT_KIND_UP;
+    release.flags = INPUT_FLAG_RELEASE;
+    EXPECT_EQ(DispatchInput(release), 1);
+    EXPECT_FALSE(tool->m_Active);
     if (CTool* ship = FindTool(TOOL_SHIP)) {
         EXPECT_TRUE(ship->m_Active);
     }
@@ -174,6 +182,45 @@ TEST_F(LoaderTest, TipsRotateWithoutRepeatUntilTheListIsUsedUp) {
     EXPECT_EQ(shown, expected);  // QuickTip00 not again before the refill
     EXPECT_EQ(loader->RemainingTips.size(), 11u);  // refilled with 9 to 19
     EXPECT_EQ(loader->RemainingTips.front(), 9u);
+}
+
+// The key that continued is released after the game began: its release stops at
+// the loader's tool (Escape's would toggle the pause in the GUI tool), which then
+// switches itself off; the game's keys pass meanwhile.
+TEST_F(LoaderTest, TheToolTakesTheReleaseOfTheKeyThatContinued) {
+    auto* gui = new CRecordingTool({0x1B, 0x0D}, INPUT_FLAG_RELEASE, 1);  // older: sees events last
+    auto* fire = new CRecordingTool({int32_t(KeyMap[KEY_FPS_PRIMARY_FIRE_KM])}, 0, 1);
+    CGUIThreadedLoader::Create();
+    CTool* tool = FindTool(TOOL_THREADED_LOADER);
+    SInputEvent escape;
+    escape.code = 0x1B;
+    escape.kind = INPUT_KIND_DOWN;
+    escape.flags = INPUT_FLAG_PRESS;
+    EXPECT_EQ(DispatchInput(escape), 1);
+    CGUIThreadedLoader::Run(ThreadedLoader);
+    EXPECT_TRUE(tool->m_Active);  // Escape is still down
+
+    SInputEvent press;  // a game key while Escape is held is the game's
+    press.code = uint32_t(KeyMap[KEY_FPS_PRIMARY_FIRE_KM]);
+    press.kind = INPUT_KIND_DOWN;
+    press.flags = INPUT_FLAG_PRESS;
+    DispatchInput(press);
+    EXPECT_EQ(fire->m_Heard.size(), 1u);
+
+    SInputEvent enterUp;  // not the key that continued: passes
+    enterUp.code = 0x0D;
+    enterUp.kind = INPUT_KIND_UP;
+    enterUp.flags = INPUT_FLAG_RELEASE;
+    DispatchInput(enterUp);
+    EXPECT_EQ(gui->m_Heard.size(), 1u);
+
+    SInputEvent escapeUp = enterUp;
+    escapeUp.code = 0x1B;
+    EXPECT_EQ(DispatchInput(escapeUp), 1);
+    EXPECT_EQ(gui->m_Heard.size(), 1u);  // no pause toggle
+    EXPECT_FALSE(tool->m_Active);
+    DispatchInput(escapeUp);  // a later Escape is the GUI tool's again
+    EXPECT_EQ(gui->m_Heard.size(), 2u);
 }
 
 TEST_F(LoaderTest, TheToolSetsTheContinueFlagOnlyForItsScreen) {
