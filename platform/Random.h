@@ -15,3 +15,15 @@ void SeedRand(uint32_t seed);
 // The generator's state, so tests can save and restore it.
 uint32_t GetRandState();
 void SetRandState(uint32_t state);
+
+// The same sequence with a state of its own, for code that must never move the
+// program's generator (particle buffers and systems). Any thread.
+class CRand15 {
+public:
+    explicit CRand15(uint32_t seed = 1) : m_State(seed) {}
+    int Next();  // 0..32767
+    uint32_t State() const { return m_State; }
+
+private:
+    uint32_t m_State;
+};

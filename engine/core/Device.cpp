@@ -20,6 +20,7 @@
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/PostProcess.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -260,6 +261,7 @@ void CGameObject::RestoreAllDeviceObjects() {
     LoadDebugVolumeTextures();
     EnsureWhiteTexture();
     CSpriteDefinition::AcquireAllTextures();
+    BuildAllParticleVertexBuffers();
     LoadCaptionTextures();
     // The game's restore hook, then the effects rebuilt where their sources changed.
     CallEngineHook(HOOK_RESTORE_DEVICE_OBJECTS);
@@ -315,6 +317,7 @@ void CGameObject::DeleteAllDeviceObjects() {
     if (WhiteTexture) WhiteTexture->Release();
     WhiteTexture = nullptr;
     CSpriteDefinition::ReleaseAllTextures();
+    ReleaseParticleVertexBuffers();
     ReleaseCaptionTextures();
     CallEngineHook(HOOK_DELETE_DEVICE_OBJECTS);
     for (CGameObject* o = s_First; o; o = o->m_Next) o->DeleteDeviceObjects();

@@ -31,7 +31,5 @@ bool IsGUITextListOpen(const CGameObject*) {
 }
 
 
-void ReleaseAllParticleProperties() {}
-
 void OnDroppedFiles(void*) {}
 void OnFileChanged(const char*) {}

@@ -24,6 +24,7 @@
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/ToolGUI.h"
 #include "engine/scene/Level.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
@@ -61,9 +62,6 @@ void CreateToolSelect();
 void CreateToolCCFirstPerson(const SToolRequest& request);
 void CreateToolCCThirdPerson(const SToolRequest& request);
 
-
-// Particles.
-void ReleaseAllParticleProperties();
 
 // The dormant file handlers.
 void OnDroppedFiles(void* drop);

@@ -263,7 +263,7 @@ void LoadLevel(const char* fileName) {
     CreateTool(SToolRequest{TOOL_GUI, nullptr});
     CallEngineHook(HOOK_LEVEL_LOADED);
     CreateRolloverWindow(SColor{0, 0, 0, 0.75f}, GUIFrameColor);
-    CreateParticleSystemPool();
+    CreateParticlePool();
     SceneFileTitles.clear();
 
     // The constants are set before the worker starts rather than beside it, so

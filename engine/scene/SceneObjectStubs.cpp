@@ -15,4 +15,3 @@ void LoadShadowSettings(const XMLNode&) {}
 void SaveLighting(CXMLDocument*, const XMLNode&) {}
 void SaveShadowSettings(CXMLDocument*, const XMLNode&) {}
 
-void CreateParticleSystemPool() {}

@@ -7,6 +7,7 @@
 #include "engine/core/DebugText.h"  // AddDebugText: developer confirmations
 #include "engine/gui/GUIHelp.h"     // CreateGUIHelp
 #include "engine/gui/GUIRollover.h"  // CreateRolloverWindow
+#include "engine/scene/ParticleSystem.h"  // CreateParticlePool
 
 class CXMLDocument;
 class XMLNode;
@@ -29,5 +30,4 @@ void SaveLighting(CXMLDocument* document, const XMLNode& parent);
 void SaveShadowSettings(CXMLDocument* document, const XMLNode& parent);
 
 // Made by every level load.
-void CreateParticleSystemPool();
 void CreateCustomCursor();

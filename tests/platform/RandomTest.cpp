@@ -17,3 +17,12 @@ TEST(Random, StaysIn15Bits) {
         ASSERT_LE(v, RAND_MAX_15);
     }
 }
+
+TEST(Random, OwnGeneratorDrawsTheSameSequenceWithoutMovingTheProgramsOne) {
+    SeedRand(7);
+    const uint32_t before = GetRandState();
+    CRand15 own(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169};
+    for (int v : expected) EXPECT_EQ(own.Next(), v);
+    EXPECT_EQ(GetRandState(), before);
+}

@@ -15,6 +15,7 @@
 #include "game/play/BoardRules.h"
 #include "game/play/GUIHUD.h"
 #include "game/play/Tuning.h"
+#include "support/KeyEvents.h"
 #include "support/PlayWorld.h"
 
 namespace {
@@ -79,13 +80,7 @@ protected:
         NewGame();
         Frame();
     }
-    static SInputEvent Key(uint32_t code, bool press) {
-        SInputEvent e;
-        e.code = code;
-        e.kind = press ? INPUT_KIND_DOWN : INPUT_KIND_UP;
-        e.flags = press ? INPUT_FLAG_PRESS : INPUT_FLAG_RELEASE;
-        return e;
-    }
+    static SInputEvent Key(uint32_t code, bool press) { return KeyEvent(code, press); }
     static void PressF7() {
         DispatchInput(Key(0x76, true));
         DispatchInput(Key(0x76, false));

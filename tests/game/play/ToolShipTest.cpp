@@ -11,6 +11,7 @@
 #include "platform/InputDevices.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "support/KeyEvents.h"
 #include "support/PlayWorld.h"
 
 namespace {
@@ -41,13 +42,7 @@ protected:
         OverrideFocusWindow(nullptr);
         PlayWorld::TearDown();
     }
-    static SInputEvent Key(uint32_t code, bool press) {
-        SInputEvent e;
-        e.code = code;
-        e.kind = press ? INPUT_KIND_DOWN : INPUT_KIND_UP;
-        e.flags = press ? INPUT_FLAG_PRESS : INPUT_FLAG_RELEASE;
-        return e;
-    }
+    static SInputEvent Key(uint32_t code, bool press) { return KeyEvent(code, press); }
     // A key goes down or up in the keyboard state and as an event.
     int Press(uint32_t vk) {
         keys[vk] = 0x80;
