@@ -1,7 +1,10 @@
 // The debug volumes: the developer's bounding-sphere view and its textures.
+// PORT: the volumes draw with the device's one white texture (made in code, so
+// untextured quads never depend on a file) rather than a "WhiteTexture.png" entry.
 #include "engine/core/DebugVolumes.h"
 
 #include "engine/core/Camera.h"
+#include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/EngineStubs.h"
 #include "engine/core/MathUtil.h"
@@ -9,20 +12,17 @@
 #include "engine/core/TextureContainer.h"
 
 namespace {
-CTextureContainer* g_whiteEntry = nullptr;
 CTextureContainer* g_groundEntry = nullptr;
 }  // namespace
 
 void ReleaseDebugVolumeTextures() {
-    for (CTextureContainer** e : {&g_whiteEntry, &g_groundEntry}) {
-        if (*e) CTextureContainer::Release(*e);
-        *e = nullptr;
-    }
+    if (g_groundEntry) CTextureContainer::Release(g_groundEntry);
+    g_groundEntry = nullptr;
 }
 
 int DrawDebugVolume(CCamera* camera, const Matrix& matrix, const SMaterial&, float radius) {
     if (!CCamera::IsSphereInFrustum(Vec3FromTranslation(matrix), camera, radius)) return 0;
-    SetTextureCached(0, g_whiteEntry ? g_whiteEntry->m_Texture : nullptr);
+    SetTextureCached(0, WhiteTexture);
     // The sphere model instance draws here once the scene's model instances exist.
     return 0;
 }
@@ -51,6 +51,5 @@ void DrawBoundingSpheres(CCamera* camera) {
 }
 
 void LoadDebugVolumeTextures() {
-    if (!g_whiteEntry) g_whiteEntry = CTextureContainer::Load("Textures\\WhiteTexture.png", 3);
     if (!g_groundEntry) g_groundEntry = CTextureContainer::Load("Textures\\GroundPlane.png", 3);
 }

@@ -36,7 +36,7 @@ CGfxEffect** CoreEffectSlot(int index);
 // "GUI Quad" (6 vertices, declaration 0); they survive resets.
 extern SVertexBuffer* SimpleQuadBuffer;
 extern SVertexBuffer* GUIQuadBuffer;
-// The white texture of untextured quads and the debug volumes.
+// The white texture of untextured quads and the debug volumes (1 x 1, made in code).
 extern IGfxTexture* WhiteTexture;
 
 // Vertex strides of the eight declarations.

@@ -183,7 +183,13 @@ void CGameObject::SetRenderState(uint32_t value, uint32_t state) {
     if (!Device) return;
     ++RenderStats.renderStateChanges;
     if (FAILED(Device->SetRenderState(state, value))) {
-        ShowMessageBox(MB_OK, "CGameObject::SetRenderState().", nullptr, "ERROR");
+        // Mended: the box comes once per state and value; a draw repeating the
+        // refused value every frame would otherwise show it every frame.
+        static std::set<uint64_t> refused;
+        if (refused.insert((uint64_t)state << 32 | value).second)
+            ShowMessageBox(MB_OK, "CGameObject::SetRenderState().", nullptr, "ERROR");
+        else
+            LogMessage("CGameObject::SetRenderState().", LOG_ERROR);
         // Mended: a value the device refused is not cached, so the next set is sent again.
         RenderStateCache[state] = 0xFFFFFFFFu;
         return;
@@ -396,10 +402,12 @@ void BuildGammaRamp(float factor, D3DGAMMARAMP* ramp) {
 }
 
 void SetGamma(float factor) {
-    GammaFactor = factor;
+    GammaFactor = ClampGamma(factor);
     if (!Device) return;
+    // PORT: Direct3D applies the ramp only to a full-screen device; a window keeps
+    // the desktop's colours (the options screen greys the slider out there).
     D3DGAMMARAMP ramp;
-    BuildGammaRamp(factor, &ramp);
+    BuildGammaRamp(Windowed ? 1.0f : GammaFactor, &ramp);
     Device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
 }
 

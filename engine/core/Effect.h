@@ -108,7 +108,8 @@ void BuildQuadCorners(const FRECT& screen, const FRECT& texture, Vector4 out[6])
 void BuildSkewedCorners(const FRECT& texture, const Vector2 corners[4], Vector4 out[6]);
 void RotateQuadCorners(const FRECT& screen, float angle, Vector2 out[4]);
 
-// Stores the factor and sets the ramp (i / 256)^factor on every channel.
+// Stores the factor (clamped) and sets the ramp (i / 256)^factor on every channel;
+// in a window the ramp stays linear.
 void SetGamma(float factor);
 void BuildGammaRamp(float factor, D3DGAMMARAMP* ramp);
 

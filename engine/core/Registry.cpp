@@ -90,8 +90,15 @@ void LoadEngineSettings() {
     DragSoundObjects = ReadProfileInt(g, "DragSoundObjects", 0);
     HaltTextureThread = ReadProfileInt(g, "HaltTextureThread", 0);
     TextureQuality = static_cast<int16_t>(ReadProfileInt(g, "TextureQuality", 0));
-    // The percentage is unsigned.
-    GammaFactor = static_cast<float>(static_cast<uint32_t>(ReadProfileInt(g, "Gamma", 100))) / 100.0f;
+    // The percentage is unsigned; a factor outside the options screen's range
+    // (a stored 0 would give a white screen) is clamped to it.
+    GammaFactor =
+        ClampGamma(static_cast<float>(static_cast<uint32_t>(ReadProfileInt(g, "Gamma", 100))) / 100.0f);
+}
+
+float ClampGamma(float factor) {
+    if (!(factor >= MIN_GAMMA)) return MIN_GAMMA;
+    return factor > MAX_GAMMA ? MAX_GAMMA : factor;
 }
 
 void SaveEngineSettings() {

@@ -44,7 +44,12 @@ extern int32_t ShowSoundObjects;
 extern int32_t DragSoundObjects;
 extern int32_t HaltTextureThread;  // non-zero: the texture loader starts no further loads
 extern int16_t TextureQuality;     // textures loaded with the size flag are halved this often
-extern float GammaFactor;          // the stored percentage / 100
+extern float GammaFactor;          // the stored percentage / 100, in MIN_GAMMA .. MAX_GAMMA
+
+// The gamma factors the options screen offers; a stored value outside them (0 would
+// give a white screen) is clamped to them.
+constexpr float MIN_GAMMA = 0.25f, MAX_GAMMA = 5.0f;
+float ClampGamma(float factor);
 
 // Reads the values above (steps of the engine's start-up), in the order the
 // registry lists them. Gamma is read as an unsigned percentage.

@@ -493,7 +493,7 @@ bool CGLDevice::Init() {
     glUseProgram(0);
     glGenTextures(1, &m_rampTexture);
     glBindTexture(GL_TEXTURE_2D, m_rampTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 256, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -692,19 +692,21 @@ HRESULT CGLDevice::Present() {
 void CGLDevice::SetGammaRamp(uint32_t /*flags*/, const D3DGAMMARAMP* ramp) {
     if (!ramp) return;
     m_gamma = *ramp;
+    // An 8-bit display shows each entry's high byte, so a ramp whose high bytes
+    // are 0..255 (the linear ramp of factor 1 among them) changes nothing.
     m_gammaIdentity = true;
-    uint16_t data[256 * 3];
+    uint8_t data[256 * 3];
     for (int i = 0; i < 256; ++i) {
-        uint16_t id = (uint16_t)((i << 8) | i);
-        if (ramp->red[i] != id || ramp->green[i] != id || ramp->blue[i] != id) m_gammaIdentity = false;
-        data[i * 3] = ramp->red[i];
-        data[i * 3 + 1] = ramp->green[i];
-        data[i * 3 + 2] = ramp->blue[i];
+        data[i * 3] = (uint8_t)(ramp->red[i] >> 8);
+        data[i * 3 + 1] = (uint8_t)(ramp->green[i] >> 8);
+        data[i * 3 + 2] = (uint8_t)(ramp->blue[i] >> 8);
+        if (data[i * 3] != i || data[i * 3 + 1] != i || data[i * 3 + 2] != i) m_gammaIdentity = false;
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_rampTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_BYTE, data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glActiveTexture(GL_TEXTURE0);
     m_boundTextures[1] = 0xFFFFFFFF;
 }

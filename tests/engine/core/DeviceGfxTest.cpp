@@ -42,6 +42,10 @@ protected:
         EffectCompilerPath = std::string(VORTIZEN_BUILD_DIR) + "/fxc";
         ClearBoxRecord();
         ClearLog();
+        // Objects and frame counts another test of this process left behind would
+        // draw in this one's frames.
+        DeleteAllObjects();
+        RenderStats = SRenderStats{};
         MainWindow = CreateGfxWindow("engine device test", kW, kH);
         ASSERT_NE(MainWindow, nullptr);
         Windowed = 1;
@@ -346,6 +350,40 @@ TEST_F(EngineDevice, ShaderModeTwoSendsNeitherLightArraysNorTheEyePoint) {
     ASSERT_TRUE(RHWEffect->GetFloats("fColorFactor", v));
     EXPECT_EQ(v[0], 0.0f);
     DeleteAllObjects();
+}
+
+TEST_F(EngineDevice, ShaderModelTwoDropsBloomAndDepthOfField) {
+    const int32_t flags = RenderFlags;
+    RenderFlags = 7;
+    GfxTestHooks().shaderVersion = D3DVS_VERSION(2, 0);
+    EXPECT_EQ(CreateDevice(RECT{0, 0, kW, kH}), D3D_OK);
+    GfxTestHooks().shaderVersion = 0;
+    EXPECT_EQ(RenderFlags, 1);
+    EXPECT_TRUE(GetBoxRecord().empty());
+    RenderFlags = flags;
+}
+
+TEST_F(EngineDevice, GammaRampShowsOnlyInFullScreen) {
+    Create();
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 128, 128, 128), 1.0f, 0);
+    auto presented = [] {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+        return px.empty() ? -1 : Channel(px[0], 16);
+    };
+    struct Case {
+        int32_t windowed;
+        float factor;
+        int red;  // of 128 on the screen
+    } cases[] = {{1, 2.0f, 128}, {0, 2.0f, 64}, {0, 1.0f, 128}, {0, 0.0f, 215}, {1, 0.0f, 128}};
+    for (const Case& c : cases) {
+        Windowed = c.windowed;
+        SetGamma(c.factor);
+        EXPECT_NEAR(presented(), c.red, 1) << c.windowed << " " << c.factor;
+    }
+    EXPECT_EQ(GammaFactor, 0.25f);  // a factor of 0 is clamped
+    Windowed = 1;
 }
 
 TEST_F(EngineDevice, LowShaderModelGivesTheShaderBoxAndFails) {

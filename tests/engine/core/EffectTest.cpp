@@ -82,6 +82,15 @@ TEST_F(EffectLayer, RefusedRenderStateShowsTheBoxAndIsNotCached) {
     EXPECT_EQ(RenderStateCache[D3DRS_CULLMODE], 0xFFFFFFFFu);
     CGameObject::SetRenderState(D3DCULL_NONE, D3DRS_CULLMODE);
     EXPECT_EQ(Device->GetRenderState(D3DRS_CULLMODE), (uint32_t)D3DCULL_NONE);
+    // The same refusal again (every frame, say) is only logged; another value is boxed.
+    ClearLog();
+    for (int frame = 0; frame < 3; ++frame) CGameObject::SetRenderState(77, D3DRS_CULLMODE);
+    EXPECT_EQ(GetBoxRecord().size(), 1u);
+    auto log = GetLogEntries();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "CGameObject::SetRenderState().");
+    CGameObject::SetRenderState(78, D3DRS_CULLMODE);
+    EXPECT_EQ(GetBoxRecord().size(), 2u);
 }
 
 TEST_F(EffectLayer, TwoQuadsWithTheSameTextureAndTechniqueBindBothOnce) {

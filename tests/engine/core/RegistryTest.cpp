@@ -47,6 +47,18 @@ TEST_F(RegistryTest, NothingStoredGivesTheDefaultsAndCreatesNothing) {
     EXPECT_TRUE(GetLogEntries().empty());
 }
 
+TEST_F(RegistryTest, GammaIsClampedToTheOptionsRange) {
+    struct Case {
+        int32_t stored;
+        float factor;
+    } cases[] = {{0, 0.25f}, {10, 0.25f}, {25, 0.25f}, {100, 1.0f}, {500, 5.0f}, {20000, 5.0f}, {-1, 5.0f}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(WriteProfileInt(c.stored, GLOBAL_SETTINGS, "Gamma"), 1);
+        LoadEngineSettings();
+        EXPECT_EQ(GammaFactor, c.factor) << c.stored;
+    }
+}
+
 TEST_F(RegistryTest, ValuesOfTheWrongTypeOrTooLongAreIgnored) {
     ASSERT_EQ(WriteProfileString("150", "Gamma"), 1);
     ASSERT_EQ(WriteProfileInt(7, GLOBAL_SETTINGS, "Title"), 1);
