@@ -54,11 +54,20 @@ void CDatabaseWorker::Run() {
         }
         bool ok = m_Database.Begin();
         for (Job& job : batch) {
+            // Each job in its own savepoint: one that throws is undone alone and
+            // then asked for its failure answer, so its caller still hears back.
+            bool inJob = ok && m_Database.BeginJob();
             try {
-                completions.push_back(job(ok ? &m_Database : nullptr));
+                completions.push_back(job(inJob ? &m_Database : nullptr));
+                if (inJob) m_Database.EndJob(true);
             } catch (const std::exception& e) {
                 LogError(std::string("database job failed: ") + e.what());
-                completions.push_back(Completion());
+                if (inJob) m_Database.EndJob(false);
+                try {
+                    completions.push_back(job(nullptr));
+                } catch (const std::exception&) {
+                    completions.push_back(Completion());
+                }
             }
         }
         if (ok) ok = m_Database.Commit();

@@ -1,36 +1,72 @@
 #include "server/GameServer.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <future>
 
 #include "server/PasswordHash.h"
-#include "server/ServerLog.h"
 #include "server/Session.h"
 
 namespace {
-// Connections served at once; more are accepted and closed at once.
-constexpr size_t MAX_SESSIONS = 20000;
-// How long the shut-down waits for clients to take their last bytes.
+// How long the shut-down waits for sessions to handle what they had read, and
+// then for clients to take their last bytes.
+constexpr auto DRAIN_LIMIT = std::chrono::seconds(10);
 constexpr auto CLOSE_GRACE = std::chrono::seconds(3);
-constexpr auto NEWS_CHECK_PERIOD = std::chrono::seconds(2);
+// How often the news file and the push folder are looked at.
+constexpr auto WATCH_PERIOD = std::chrono::seconds(2);
+// Descriptors kept free for the database, the log, the news and pushed files,
+// and each network thread's event loop.
+constexpr size_t RESERVED_FILES = 64;
+constexpr size_t FILES_PER_THREAD = 4;
+
+const char* const TEXT_SERVER_FULL = "The server is full. Please try again later.";
+const char* const TEXT_ADDRESS_FULL = "Too many connections from your address. Please close some.";
 
 unsigned HashThreads() {
     // Each hash takes 64 MiB for a moment: a few threads are plenty.
     unsigned n = std::thread::hardware_concurrency();
     return n < 2 ? 1 : n < 8 ? 2 : 4;
 }
+
+// Raises the soft open-file limit to the hard one; the limit in force.
+size_t RaiseFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > (1u << 24) ? (1u << 24)
+                                                                           : static_cast<size_t>(limit.rlim_cur);
+}
+
+// Tells a refused client why in one frame (a try: the socket is not waited for), then closes it.
+void Refuse(asio::ip::tcp::socket& socket, const char* text) {
+    std::vector<uint8_t> frame = SPacketNotification(text).Encode();
+    std::error_code ec;
+    socket.non_blocking(true, ec);
+    socket.write_some(asio::buffer(frame), ec);
+    socket.close(ec);
+}
+
 }  // namespace
 
 CGameServer::CGameServer(SServerConfig config)
     : m_Config(std::move(config)),
-      m_HashPool(HashThreads()),
+      m_Hashes(HashThreads(), m_Config.HashQueue),
       m_News(m_Config.NewsPath),
       m_Push(m_Config.PushFolder) {}
 
 CGameServer::~CGameServer() {
     if (m_Started && !m_ShutDown) Shutdown();
-    m_HashPool.join();
+    m_Hashes.Stop();
+    if (m_SpareFd >= 0) close(m_SpareFd);
 }
 
 uint32_t CGameServer::PlayersOnline() {
@@ -38,10 +74,34 @@ uint32_t CGameServer::PlayersOnline() {
     return static_cast<uint32_t>(m_Sessions.size());
 }
 
-void CGameServer::Unregister(uint64_t id) {
+void CGameServer::LoggedIn(int64_t account, uint64_t id) {
+    uint64_t oldest = m_Limits->LoggedIn(account, id);
+    if (!oldest) return;
+    std::shared_ptr<CSession> evicted;
+    {
+        std::lock_guard<std::mutex> lock(m_SessionsMutex);
+        auto it = m_Sessions.find(oldest);
+        if (it != m_Sessions.end()) evicted = it->second.lock();
+    }
+    if (evicted) asio::post(evicted->Executor(), [evicted] { evicted->Evict(); });
+}
+
+void CGameServer::LoggedOut(int64_t account, uint64_t id) {
+    m_Limits->LoggedOut(account, id);
+}
+
+void CGameServer::Unregister(uint64_t id, const std::string& address, int64_t account) {
+    m_Limits->Release(address);
+    if (account) m_Limits->LoggedOut(account, id);
     std::lock_guard<std::mutex> lock(m_SessionsMutex);
     m_Sessions.erase(id);
-    if (m_Sessions.empty()) m_SessionsGone.notify_all();
+    m_Undrained.erase(id);
+    m_SessionsChanged.notify_all();
+}
+
+void CGameServer::Drained(uint64_t id) {
+    std::lock_guard<std::mutex> lock(m_SessionsMutex);
+    if (m_Draining && m_Undrained.erase(id)) m_SessionsChanged.notify_all();
 }
 
 std::vector<std::shared_ptr<CSession>> CGameServer::Sessions() {
@@ -62,14 +122,33 @@ bool CGameServer::Start(std::string& error) {
         error = "libsodium cannot start";
         return false;
     }
+    m_DummyHash = DummyPasswordHash();
+    if (m_DummyHash.empty()) {
+        error = "cannot hash passwords (out of memory?)";
+        return false;
+    }
+    if (!m_News.Load(error)) return false;
+    m_Push.Scan();
+
+    unsigned threads =
+        m_Config.NetworkThreads ? m_Config.NetworkThreads : std::thread::hardware_concurrency();
+    if (threads == 0) threads = 1;
+    size_t files = RaiseFileLimit();
+    size_t reserved = RESERVED_FILES + FILES_PER_THREAD * threads;
+    size_t cap = files > 2 * reserved ? files - reserved : files / 2;
+    if (m_Config.MaxConnections > cap)
+        LogWarning("--max-connections " + std::to_string(m_Config.MaxConnections) + " is more than the " +
+                   std::to_string(files) + " open files allowed leave room for: " + std::to_string(cap));
+    else if (m_Config.MaxConnections)
+        cap = m_Config.MaxConnections;
+    m_Limits = std::make_unique<CConnectionLimits>(cap, m_Config.MaxPerAddress);
+    m_SpareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+
     std::string dbPath = m_Config.DatabasePath.empty() ? DefaultDatabasePath() : m_Config.DatabasePath;
     if (!m_Db.Open(dbPath, error)) return false;
     m_Games = static_cast<uint32_t>(m_Db.CountScores());
     m_Worker = std::make_unique<CDatabaseWorker>(m_Db);
 
-    unsigned threads =
-        m_Config.NetworkThreads ? m_Config.NetworkThreads : std::thread::hardware_concurrency();
-    if (threads == 0) threads = 1;
     for (unsigned i = 0; i < threads; ++i) {
         m_Contexts.push_back(std::make_unique<asio::io_context>(1));
         m_Work.push_back(asio::make_work_guard(*m_Contexts.back()));
@@ -101,18 +180,17 @@ bool CGameServer::Start(std::string& error) {
         LogInfo(std::string("signal ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + ": shutting down");
         RequestStop();
     });
-    m_NewsTimer = std::make_unique<asio::steady_timer>(main);
     m_RetryTimer = std::make_unique<asio::steady_timer>(main);
-    m_News.Changed();
 
     m_Worker->Start();
+    m_Hashes.Start();
     for (auto& context : m_Contexts) m_Threads.emplace_back([c = context.get()] { c->run(); });
+    m_Watcher = std::thread([this] { WatchFiles(); });
     m_Started = true;
-    asio::post(main, [this] {
-        Accept();
-        WatchNews();
-    });
+    asio::post(main, [this] { Accept(); });
     LogInfo("database " + dbPath + " (" + std::to_string(m_Games.load()) + " games)");
+    LogInfo("at most " + std::to_string(cap) + " connections, " + std::to_string(m_Config.MaxPerAddress) +
+            " from one address");
     LogInfo("listening on " + m_Config.Address + ":" + std::to_string(m_Port) + " with " +
             std::to_string(threads) + " network threads");
     return true;
@@ -124,26 +202,29 @@ void CGameServer::Accept() {
     m_Acceptor->async_accept(context, [this](std::error_code ec, asio::ip::tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !m_Acceptor->is_open()) return;
         if (ec) {
-            // Out of descriptors and the like: wait a little rather than spin.
-            LogWarning("accept failed: " + ec.message());
-            m_RetryTimer->expires_after(std::chrono::milliseconds(100));
-            m_RetryTimer->async_wait([this](std::error_code e) {
-                if (!e) Accept();
-            });
+            AcceptFailed(ec);
             return;
         }
-        uint64_t id = m_NextSessionId++;
-        bool full;
-        {
-            std::lock_guard<std::mutex> lock(m_SessionsMutex);
-            full = m_Sessions.size() >= MAX_SESSIONS;
+        std::error_code e;
+        asio::ip::tcp::endpoint remote = socket.remote_endpoint(e);
+        if (e) {  // gone already
+            socket.close(e);
+            Accept();
+            return;
         }
-        if (full) {
-            LogWarning("connection refused: " + std::to_string(MAX_SESSIONS) + " connections already");
-            std::error_code ignored;
-            socket.close(ignored);
+        std::string address = remote.address().to_string();
+        EAdmit admit = m_Limits->Admit(address);
+        if (admit == EAdmit::Full) {
+            m_RefusedLog.Warning("connection from " + address + " refused: " +
+                                 std::to_string(m_Limits->MaxConnections()) + " connections already");
+            Refuse(socket, TEXT_SERVER_FULL);
+        } else if (admit == EAdmit::AddressFull) {
+            m_RefusedLog.Warning("connection from " + address + " refused: " +
+                                 std::to_string(m_Limits->MaxPerAddress()) + " connections from there already");
+            Refuse(socket, TEXT_ADDRESS_FULL);
         } else {
-            auto session = std::make_shared<CSession>(*this, std::move(socket), id);
+            uint64_t id = m_NextSessionId++;
+            auto session = std::make_shared<CSession>(*this, std::move(socket), id, address);
             {
                 std::lock_guard<std::mutex> lock(m_SessionsMutex);
                 m_Sessions[id] = session;
@@ -154,16 +235,56 @@ void CGameServer::Accept() {
     });
 }
 
-void CGameServer::WatchNews() {
-    m_NewsTimer->expires_after(NEWS_CHECK_PERIOD);
-    m_NewsTimer->async_wait([this](std::error_code ec) {
-        if (ec) return;
-        if (m_News.Changed()) {
-            LogInfo("news changed: telling every client");
+void CGameServer::AcceptFailed(const std::error_code& ec) {
+    bool outOfFiles = ec == asio::error::no_descriptors || ec.value() == ENFILE;
+    if (ec == asio::error::connection_aborted) {
+        Accept();
+        return;
+    }
+    if (outOfFiles && m_SpareFd >= 0) {
+        // The waiting connection would make every accept fail again at once: take it
+        // with the spare descriptor, close it, and keep the spare for next time.
+        close(m_SpareFd);
+        int fd = accept4(m_Acceptor->native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) close(fd);
+        m_SpareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        m_RefusedLog.Warning("connection refused: out of file descriptors (" + ec.message() + ")");
+        if (m_SpareFd >= 0) {
+            Accept();
+            return;
+        }
+    } else {
+        m_RefusedLog.Warning("accept failed: " + ec.message());
+    }
+    RetryAccept();
+}
+
+void CGameServer::RetryAccept() {
+    m_RetryTimer->expires_after(std::chrono::milliseconds(100));
+    m_RetryTimer->async_wait([this](std::error_code e) {
+        if (e) return;
+        if (m_SpareFd < 0) m_SpareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        Accept();
+    });
+}
+
+void CGameServer::WatchFiles() {
+    std::unique_lock<std::mutex> lock(m_WatchMutex);
+    while (!m_WatchWake.wait_for(lock, WATCH_PERIOD, [this] { return m_WatchStop; })) {
+        lock.unlock();
+        if (m_News.Poll()) {
+            LogInfo("news changed: telling the clients that have not logged in");
             ForEachSession([](CSession& s) { s.NotifyNewsAvailable(); });
         }
-        WatchNews();
-    });
+        if (m_Push.Scan()) {
+            PushFileList files = m_Push.Files();
+            size_t bytes = 0;
+            for (const SPushFile& f : *files) bytes += f.Data->size();
+            LogInfo("push folder changed: " + std::to_string(files->size()) + " files, " + std::to_string(bytes) +
+                    " bytes, pushed at each login from now on");
+        }
+        lock.lock();
+    }
 }
 
 void CGameServer::RequestStop() {
@@ -184,46 +305,53 @@ void CGameServer::Shutdown() {
     if (m_ShutDown) return;
     m_ShutDown = true;
     asio::io_context& main = *m_Contexts.front();
-    // 1. No new connections, no new frames.
+    // 1. No new connections, no new frames, no more file watching.
     std::promise<void> closed;
     asio::post(main, [this, &closed] {
         std::error_code ec;
         m_Acceptor->close(ec);
         m_Signals->cancel(ec);
-        m_NewsTimer->cancel();
         m_RetryTimer->cancel();
         closed.set_value();
     });
     closed.get_future().wait();
-    // Every session has handled what it read before its reading stops, so its
-    // last jobs are queued before the queues close.
-    std::vector<std::shared_ptr<CSession>> sessions = Sessions();
-    auto left = std::make_shared<std::atomic<size_t>>(sessions.size());
-    auto allStopped = std::make_shared<std::promise<void>>();
-    if (sessions.empty()) allStopped->set_value();
-    for (auto& s : sessions)
-        asio::post(s->Executor(), [s, left, allStopped] {
-            s->StopReading();
-            if (--*left == 0) allStopped->set_value();
-        });
-    allStopped->get_future().wait_for(std::chrono::seconds(2));
-    sessions.clear();
-    // 2. Finish what is queued: hashes, then the database (its answers are posted to the sessions).
-    m_HashPool.join();
+    {
+        std::lock_guard<std::mutex> lock(m_WatchMutex);
+        m_WatchStop = true;
+    }
+    m_WatchWake.notify_all();
+    if (m_Watcher.joinable()) m_Watcher.join();
+    // 2. Every session handles what it has read, one job after another (a score
+    //    queued behind a login goes through once the login is answered).
+    {
+        std::unique_lock<std::mutex> lock(m_SessionsMutex);
+        m_Draining = true;
+        for (auto& [id, weak] : m_Sessions) m_Undrained.insert(id);
+    }
+    ForEachSession([](CSession& s) { s.StopReading(); });
+    {
+        std::unique_lock<std::mutex> lock(m_SessionsMutex);
+        if (!m_SessionsChanged.wait_for(lock, DRAIN_LIMIT, [this] { return m_Undrained.empty(); }))
+            LogWarning(std::to_string(m_Undrained.size()) + " connections still had work after " +
+                       std::to_string(DRAIN_LIMIT.count()) + " s");
+    }
+    // 3. Finish what is queued: hashes, then the database (its answers are posted
+    //    to the sessions); whatever comes after is refused with an answer.
+    m_Hashes.Stop();
     m_Worker->Stop();
-    // 3. Every client gets the last answers and a notice, then its connection closes.
+    // 4. Every client gets the last answers and a notice, then its connection closes.
     ForEachSession([](CSession& s) { s.Shutdown(); });
     {
         std::unique_lock<std::mutex> lock(m_SessionsMutex);
-        if (!m_SessionsGone.wait_for(lock, CLOSE_GRACE, [this] { return m_Sessions.empty(); }))
+        if (!m_SessionsChanged.wait_for(lock, CLOSE_GRACE, [this] { return m_Sessions.empty(); }))
             LogWarning(std::to_string(m_Sessions.size()) + " connections did not close in time");
     }
     ForEachSession([](CSession& s) { s.Abort(); });
     {
         std::unique_lock<std::mutex> lock(m_SessionsMutex);
-        m_SessionsGone.wait_for(lock, std::chrono::seconds(1), [this] { return m_Sessions.empty(); });
+        m_SessionsChanged.wait_for(lock, std::chrono::seconds(1), [this] { return m_Sessions.empty(); });
     }
-    // 4. The loops end; the database closes (its WAL is checkpointed).
+    // 5. The loops end; the database closes (its WAL is checkpointed).
     for (auto& work : m_Work) work.reset();
     for (auto& context : m_Contexts) context->stop();
     for (auto& thread : m_Threads) thread.join();

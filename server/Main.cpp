@@ -1,6 +1,5 @@
 // vortizen-server: the game server's command line.
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -27,13 +26,6 @@ int main(int argc, char** argv) {
     // The database holds password hashes and e-mail addresses: for the owner only.
     umask(077);
     std::signal(SIGPIPE, SIG_IGN);
-    // Many connections at once: as many descriptors as the system allows.
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-
     CGameServer server(config);
     if (!server.Start(error)) {
         LogError(error);

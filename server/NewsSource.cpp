@@ -10,8 +10,7 @@
 
 namespace {
 
-// The longest text one frame carries: 255 - 2 header bytes - the NUL.
-constexpr size_t MAX_NEWS_TEXT = MAX_FRAME_LENGTH - FRAME_HEADER_SIZE - 1;
+static_assert(MAX_NEWS_TEXT == MAX_FRAME_LENGTH - FRAME_HEADER_SIZE - 1, "the news fills one frame at most");
 
 int64_t FileStamp(const std::string& path) {
     struct stat st {};
@@ -36,13 +35,20 @@ std::string FormatNews(const std::string& raw) {
                 c = ' ';
             if (c != ' ') anyText = true;
         }
-        if (out.size() + line.size() + 2 > MAX_NEWS_TEXT) {
-            if (out.empty()) out = line.substr(0, MAX_NEWS_TEXT - 2) + "\\n";
-            break;
-        }
         out += line + "\\n";
     }
     return anyText ? out : std::string();
+}
+
+std::string NewsTooLong(const std::string& formatted) {
+    size_t lines = 0;
+    for (size_t at = formatted.find("\\n"); at != std::string::npos; at = formatted.find("\\n", at + 2)) ++lines;
+    if (lines > MAX_NEWS_LINES)
+        return std::to_string(lines) + " lines; the game shows at most " + std::to_string(MAX_NEWS_LINES);
+    if (formatted.size() > MAX_NEWS_TEXT)
+        return std::to_string(formatted.size()) + " characters with the line ends (two each); at most " +
+               std::to_string(MAX_NEWS_TEXT) + " fit";
+    return {};
 }
 
 const std::string& DefaultNews() {
@@ -53,42 +59,56 @@ const std::string& DefaultNews() {
     return news;
 }
 
-CNewsSource::CNewsSource(std::string path) : m_Path(std::move(path)) {}
+CNewsSource::CNewsSource(std::string path) : m_Path(std::move(path)), m_Text(DefaultNews()) {}
 
-void CNewsSource::Refresh() {
-    if (m_Path.empty()) {
-        m_Text = DefaultNews();
-        return;
-    }
-    int64_t stamp = FileStamp(m_Path);
-    if (stamp == m_Stamp && !m_Text.empty()) return;
-    m_Stamp = stamp;
+std::string CNewsSource::Read(std::string& error) {
     std::ifstream in(m_Path, std::ios::binary);
     std::ostringstream raw;
     if (in) raw << in.rdbuf();
-    m_Text = FormatNews(raw.str());
-    if (m_Text.empty()) {
+    std::string text = FormatNews(raw.str());
+    if (text.empty()) {
         if (!m_Warned)
             LogWarning("news file \"" + m_Path + "\" is missing or empty; sending the default news");
         m_Warned = true;
-        m_Text = DefaultNews();
-    } else {
-        m_Warned = false;
+        return DefaultNews();
     }
+    m_Warned = false;
+    std::string why = NewsTooLong(text);
+    if (!why.empty()) {
+        error = "news file \"" + m_Path + "\" is too long for the game's news panel: " + why;
+        return {};
+    }
+    return text;
+}
+
+bool CNewsSource::Load(std::string& error) {
+    if (m_Path.empty()) return true;
+    m_Stamp = FileStamp(m_Path);
+    std::string text = Read(error);
+    if (text.empty()) return false;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Text = std::move(text);
+    return true;
+}
+
+bool CNewsSource::Poll() {
+    if (m_Path.empty()) return false;
+    int64_t stamp = FileStamp(m_Path);
+    if (stamp == m_Stamp) return false;
+    m_Stamp = stamp;
+    std::string error;
+    std::string text = Read(error);
+    if (text.empty()) {
+        LogError(error + "; the news stays as it was");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (text == m_Text) return false;
+    m_Text = std::move(text);
+    return true;
 }
 
 std::string CNewsSource::Get() {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    Refresh();
     return m_Text;
-}
-
-bool CNewsSource::Changed() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Path.empty()) return false;
-    int64_t stamp = FileStamp(m_Path);
-    bool first = m_SeenStamp == -2;
-    bool changed = !first && stamp != m_SeenStamp;
-    m_SeenStamp = stamp;
-    return changed;
 }

@@ -18,3 +18,11 @@ bool VerifyPassword(const std::string& password, const std::string& hash) {
     if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES) return false;
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
+
+std::string DummyPasswordHash() {
+    unsigned char secret[16];
+    randombytes_buf(secret, sizeof(secret));
+    std::string password;
+    for (unsigned char c : secret) password += static_cast<char>('a' + c % 26);
+    return HashPassword(password);
+}

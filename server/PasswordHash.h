@@ -12,3 +12,8 @@ std::string HashPassword(const std::string& password);
 
 // True when the password matches the stored hash string.
 bool VerifyPassword(const std::string& password, const std::string& hash);
+
+// The hash of a random password nobody knows, made the same way as HashPassword:
+// names without an account are checked against it, so that a login costs the
+// same whether the name exists or not. Empty on failure.
+std::string DummyPasswordHash();

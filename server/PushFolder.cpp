@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 
 #include "server/ServerLog.h"
 
@@ -50,12 +51,27 @@ bool IsPushableName(const std::string& name) {
     return true;
 }
 
-CPushFolder::CPushFolder(std::string folder) : m_Folder(std::move(folder)) {}
+CPushFolder::CPushFolder(std::string folder)
+    : m_Folder(std::move(folder)), m_Files(std::make_shared<std::vector<SPushFile>>()) {}
 
-std::vector<SPushFile> CPushFolder::Files() {
-    std::vector<SPushFile> files;
-    if (m_Folder.empty()) return files;
+PushFileList CPushFolder::Files() {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Files;
+}
+
+bool CPushFolder::Scan() {
+    if (m_Folder.empty()) return false;
+    std::vector<SPushFile> files = ReadFolder();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    bool changed = files.size() != m_Files->size();
+    for (size_t i = 0; !changed && i < files.size(); ++i)
+        changed = files[i].Name != (*m_Files)[i].Name || files[i].Data != (*m_Files)[i].Data;
+    if (changed) m_Files = std::make_shared<const std::vector<SPushFile>>(std::move(files));
+    return changed;
+}
+
+std::vector<SPushFile> CPushFolder::ReadFolder() {
+    std::vector<SPushFile> files;
     std::error_code ec;
     fs::recursive_directory_iterator it(m_Folder, fs::directory_options::skip_permission_denied, ec), end;
     if (ec) {
@@ -101,6 +117,12 @@ std::vector<SPushFile> CPushFolder::Files() {
         }
         files.push_back({name, cached.Data});
     }
+    m_Refused.erase("");
+    // Files that are gone leave the cache too.
+    std::unordered_set<std::string> listed;
+    for (const SPushFile& f : files) listed.insert(f.Name);
+    for (auto cached = m_Cache.begin(); cached != m_Cache.end();)
+        cached = listed.count(cached->first) ? std::next(cached) : m_Cache.erase(cached);
     std::sort(files.begin(), files.end(),
               [](const SPushFile& a, const SPushFile& b) { return a.Name < b.Name; });
     return files;

@@ -25,20 +25,31 @@ struct SPushFile {
     std::shared_ptr<const std::vector<uint8_t>> Data;
 };
 
+using PushFileList = std::shared_ptr<const std::vector<SPushFile>>;
+
+// The folder is read by Scan (at start and then by the server's watcher thread);
+// Files only hands out what the last scan found, so no network thread reads the disk.
 class CPushFolder {
 public:
     explicit CPushFolder(std::string folder);
-    // Every pushable file, in name order, its content read (again when it changed).
-    // Empty when no folder is configured. Any thread.
-    std::vector<SPushFile> Files();
+    // Reads the folder again: new and changed files are read whole, the others
+    // kept. True when the list or a file's content changed.
+    bool Scan();
+    // Every pushable file of the last scan, in name order; empty when no folder is
+    // configured. Any thread.
+    PushFileList Files();
 
 private:
+    std::vector<SPushFile> ReadFolder();
+
     struct SCached {
         int64_t Stamp;
         std::shared_ptr<const std::vector<uint8_t>> Data;
     };
     std::string m_Folder;
-    std::mutex m_Mutex;
+    // Scan's own (one thread at a time).
     std::unordered_map<std::string, SCached> m_Cache;
     std::unordered_map<std::string, bool> m_Refused;  // names already logged as left out
+    std::mutex m_Mutex;
+    PushFileList m_Files;
 };

@@ -12,6 +12,11 @@ struct SServerConfig {
     std::string NewsPath;               // empty: the built-in news
     std::string PushFolder;             // empty: no files are pushed
     unsigned NetworkThreads = 0;        // 0: one per core
+    size_t MaxConnections = 0;          // 0: as many as the open-file limit leaves room for
+    size_t MaxPerAddress = 64;          // connections from one address at once
+    unsigned HandshakeSeconds = 10;     // a connection without a version check is closed then
+    unsigned IdleSeconds = 600;         // one that has not logged in, after this much silence
+    size_t HashQueue = 64;              // logins and account creations waiting for their hash
     bool Help = false;
 };
 

@@ -146,9 +146,15 @@ bool CServerDatabase::Open(const std::string& path, std::string& error) {
     m_Begin = Prepare("BEGIN IMMEDIATE");
     m_Commit = Prepare("COMMIT");
     m_Rollback = Prepare("ROLLBACK");
+    m_JobBegin = Prepare("SAVEPOINT job");
+    m_JobKeep = Prepare("RELEASE job");
+    m_JobUndo = Prepare("ROLLBACK TO job");
+    m_ScoreBegin = Prepare("SAVEPOINT score");
+    m_ScoreKeep = Prepare("RELEASE score");
+    m_ScoreUndo = Prepare("ROLLBACK TO score");
     for (sqlite3_stmt* s : m_Statements)
         if (!s) ok = false;
-    if (!ok || m_Statements.size() != 14) {
+    if (!ok || m_Statements.size() != 20) {
         error = "cannot prepare the statements of \"" + path + "\"";
         Close();
         return false;
@@ -185,6 +191,18 @@ bool CServerDatabase::Commit() {
 void CServerDatabase::Rollback() {
     if (sqlite3_get_autocommit(m_Db)) return;
     if (!StepDone(m_Rollback)) ReportError("rollback");
+}
+
+bool CServerDatabase::BeginJob() {
+    if (StepDone(m_JobBegin)) return true;
+    ReportError("savepoint");
+    return false;
+}
+
+void CServerDatabase::EndJob(bool keep) {
+    // ROLLBACK TO leaves the savepoint open; the RELEASE after it closes it.
+    if (!keep && !StepDone(m_JobUndo)) ReportError("undo job");
+    if (!StepDone(m_JobKeep)) ReportError("release savepoint");
 }
 
 std::optional<SAccount> CServerDatabase::FindAccount(const std::string& name) {
@@ -227,16 +245,18 @@ bool CServerDatabase::AddAchievements(int64_t account, uint32_t mask) {
     return false;
 }
 
-uint32_t CServerDatabase::PositionOf(uint16_t mode, uint32_t score, int64_t id) {
+bool CServerDatabase::PositionOf(uint16_t mode, uint32_t score, int64_t id, uint32_t& position) {
     SReset reset{m_Position};
     sqlite3_bind_int(m_Position, 1, mode);
     sqlite3_bind_int64(m_Position, 2, score);
     sqlite3_bind_int64(m_Position, 3, id);
+    position = 0;
     if (sqlite3_step(m_Position) != SQLITE_ROW) {
         ReportError("position");
-        return 0;
+        return false;
     }
-    return static_cast<uint32_t>(sqlite3_column_int64(m_Position, 0));
+    position = static_cast<uint32_t>(sqlite3_column_int64(m_Position, 0));
+    return true;
 }
 
 std::vector<SScoreRow> CServerDatabase::ReadRows(sqlite3_stmt* s, uint16_t mode, bool countPositions) {
@@ -263,7 +283,7 @@ std::vector<SScoreRow> CServerDatabase::ReadRows(sqlite3_stmt* s, uint16_t mode,
     std::vector<SScoreRow> rows;
     for (SRaw& r : raw) {
         // The top rows are in table order already: their positions are their indexes.
-        if (countPositions) r.Row.Position = PositionOf(mode, r.Row.Score, r.Id);
+        if (countPositions) PositionOf(mode, r.Row.Score, r.Id, r.Row.Position);
         rows.push_back(std::move(r.Row));
     }
     return rows;
@@ -283,6 +303,23 @@ std::vector<SScoreRow> CServerDatabase::Bests(int64_t account, uint16_t mode, si
 }
 
 std::optional<SScoreResult> CServerDatabase::RecordScore(int64_t account, uint16_t mode, uint32_t score,
+                                                         uint16_t level, float seconds, size_t rows) {
+    // A score reported as lost must not be on disk: a step that fails after the
+    // insert takes the insert back with it.
+    if (!StepDone(m_ScoreBegin)) {
+        ReportError("savepoint");
+        return std::nullopt;
+    }
+    std::optional<SScoreResult> result = InsertScore(account, mode, score, level, seconds, rows);
+    if (!result && !StepDone(m_ScoreUndo)) ReportError("undo score");
+    if (!StepDone(m_ScoreKeep)) {
+        ReportError("release savepoint");
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<SScoreResult> CServerDatabase::InsertScore(int64_t account, uint16_t mode, uint32_t score,
                                                          uint16_t level, float seconds, size_t rows) {
     SScoreResult result;
     {
@@ -320,7 +357,7 @@ std::optional<SScoreResult> CServerDatabase::RecordScore(int64_t account, uint16
             return std::nullopt;
         }
     }
-    result.Position = PositionOf(mode, score, id);
+    if (!PositionOf(mode, score, id, result.Position)) return std::nullopt;
     if (rows > 0) {
         bool below = result.Position >= rows;
         result.Rows = TableRows(mode, below ? rows - 1 : rows);

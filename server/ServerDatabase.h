@@ -13,6 +13,13 @@ struct sqlite3_stmt;
 
 constexpr uint16_t GAME_MODE_COUNT = 3;  // 0 arcade, 1 story, 2 practice
 constexpr uint16_t STORY_MODE = 1;
+// What a game can score and reach (the game's Rules.MaxScore and Rules.MaxLevel);
+// a submitted score beyond them never enters the tables.
+constexpr uint32_t MAX_GAME_SCORE = 999999;
+constexpr uint16_t MIN_GAME_LEVEL = 1;
+constexpr uint16_t MAX_GAME_LEVEL = 100;
+// Play times beyond this many seconds (10 days) are stored as 0, like one that is no number.
+constexpr float MAX_PLAY_SECONDS = 864000.0f;
 
 struct SAccount {
     int64_t Id = 0;
@@ -53,13 +60,17 @@ public:
     bool Begin();
     bool Commit();
     void Rollback();
+    // One job inside the open transaction: what it wrote is kept (EndJob true) or
+    // undone (false) without touching the other jobs of the batch.
+    bool BeginJob();
+    void EndJob(bool keep);
 
     // The account of that user name (compared without regard to ASCII case).
     std::optional<SAccount> FindAccount(const std::string& name);
     ECreateAccount CreateAccount(const std::string& name, const std::string& email, const std::string& hash);
     bool AddAchievements(int64_t account, uint32_t mask);
 
-    // Records one game. Rows: the top `rows` of the mode's table, or, when the new
+    // Records one game, all of it or (nullopt) nothing. Rows: the top `rows` of the mode's table, or, when the new
     // score lies below them, the top `rows` - 1 and the new score's own row.
     // Story scores raise the account's highest story level.
     std::optional<SScoreResult> RecordScore(int64_t account, uint16_t mode, uint32_t score, uint16_t level,
@@ -74,7 +85,9 @@ private:
     sqlite3_stmt* Prepare(const char* sql);
     bool Exec(const char* sql);
     void ReportError(const char* what);
-    uint32_t PositionOf(uint16_t mode, uint32_t score, int64_t id);
+    bool PositionOf(uint16_t mode, uint32_t score, int64_t id, uint32_t& position);
+    std::optional<SScoreResult> InsertScore(int64_t account, uint16_t mode, uint32_t score, uint16_t level,
+                                            float seconds, size_t rows);
     std::vector<SScoreRow> ReadRows(sqlite3_stmt* statement, uint16_t mode, bool countPositions);
 
     sqlite3* m_Db = nullptr;
@@ -93,4 +106,10 @@ private:
     sqlite3_stmt* m_Begin = nullptr;
     sqlite3_stmt* m_Commit = nullptr;
     sqlite3_stmt* m_Rollback = nullptr;
+    sqlite3_stmt* m_JobBegin = nullptr;
+    sqlite3_stmt* m_JobKeep = nullptr;
+    sqlite3_stmt* m_JobUndo = nullptr;
+    sqlite3_stmt* m_ScoreBegin = nullptr;
+    sqlite3_stmt* m_ScoreKeep = nullptr;
+    sqlite3_stmt* m_ScoreUndo = nullptr;
 };

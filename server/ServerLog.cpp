@@ -32,3 +32,20 @@ std::string Printable(const std::string& text) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
     return out;
 }
+
+void CLogLimiter::Warning(const std::string& text) {
+    auto now = std::chrono::steady_clock::now();
+    uint64_t skipped;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Any && now - m_Last < std::chrono::seconds(1)) {
+            ++m_Skipped;
+            return;
+        }
+        m_Any = true;
+        m_Last = now;
+        skipped = m_Skipped;
+        m_Skipped = 0;
+    }
+    LogWarning(skipped ? text + " (and " + std::to_string(skipped) + " more like it since the last line)" : text);
+}

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -26,19 +27,34 @@ int64_t CommittedScores(const std::string& path) {
     return count;
 }
 
+// A fresh database with one account, Ann.
+class DatabaseWorker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("vortizen-worker-test-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        path = (folder / "server.db").string();
+        std::string error;
+        ASSERT_TRUE(db.Open(path, error)) << error;
+        ASSERT_EQ(db.CreateAccount("Ann", "a@x.org", "h"), ECreateAccount::Created);
+        ann = db.FindAccount("Ann")->Id;
+    }
+    void TearDown() override {
+        db.Close();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    std::string path;
+    CServerDatabase db;
+    int64_t ann = 0;
+};
+
 }  // namespace
 
-TEST(DatabaseWorker, CompletionsRunInOrderAfterTheirCommit) {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("vortizen-worker-test-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::string path = (folder / "server.db").string();
-    CServerDatabase db;
-    std::string error;
-    ASSERT_TRUE(db.Open(path, error)) << error;
-    ASSERT_EQ(db.CreateAccount("Ann", "a@x.org", "h"), ECreateAccount::Created);
-    int64_t ann = db.FindAccount("Ann")->Id;
-
+TEST_F(DatabaseWorker, CompletionsRunInOrderAfterTheirCommit) {
     CDatabaseWorker worker(db);
     worker.Start();
     constexpr int JOBS_PER_THREAD = 200;
@@ -68,6 +84,36 @@ TEST(DatabaseWorker, CompletionsRunInOrderAfterTheirCommit) {
     EXPECT_EQ(uncommittedSeen, 0);
     std::vector<int> next(4, 0);
     for (auto [t, i] : done) EXPECT_EQ(i, next[static_cast<size_t>(t)]++) << "out of order for thread " << t;
-    db.Close();
-    std::filesystem::remove_all(folder);
+}
+
+TEST_F(DatabaseWorker, AJobThatThrowsIsUndoneAloneAndStillAnswers) {
+    CDatabaseWorker worker(db);
+    std::vector<std::string> answers;
+    std::mutex mutex;
+    auto answer = [&](std::string what) {
+        return [&, what](bool committed) {
+            std::lock_guard<std::mutex> lock(mutex);
+            answers.push_back(what + (committed ? " committed" : " failed"));
+        };
+    };
+    // Queued before the thread starts, so all three share one transaction.
+    worker.Post([&](CServerDatabase* d) -> CDatabaseWorker::Completion {
+        return d && d->RecordScore(ann, 0, 100, 1, 1.0f, 0) ? answer("first") : answer("first lost");
+    });
+    worker.Post([&](CServerDatabase* d) -> CDatabaseWorker::Completion {
+        if (!d) return answer("thrower reports failure,");
+        d->RecordScore(ann, 0, 200, 1, 1.0f, 0);
+        throw std::runtime_error("after its score");
+    });
+    worker.Post([&](CServerDatabase* d) -> CDatabaseWorker::Completion {
+        return d && d->RecordScore(ann, 0, 300, 1, 1.0f, 0) ? answer("third") : answer("third lost");
+    });
+    worker.Start();
+    worker.Stop();
+    EXPECT_EQ(answers, (std::vector<std::string>{"first committed", "thrower reports failure, committed",
+                                                 "third committed"}));
+    // The thrower's score is gone, the others are on disk.
+    EXPECT_EQ(CommittedScores(path), 2);
+    EXPECT_EQ(db.TableRows(0, 5).size(), 2u);
+    EXPECT_EQ(db.TableRows(0, 5)[0].Score, 300u);
 }

@@ -1,6 +1,10 @@
 #include "server/NewsSource.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "game/online/Protocol.h"
 
@@ -21,18 +25,61 @@ TEST(News, LinesEndWithTheClientsLineEnd) {
     for (const Case& c : cases) EXPECT_EQ(FormatNews(c.raw), c.formatted) << c.raw;
 }
 
-TEST(News, KeepsWholeLinesThatFitOneFrame) {
-    std::string raw;
-    for (int i = 0; i < 40; ++i) raw += "Line number " + std::to_string(i) + "\n";
-    std::string news = FormatNews(raw);
-    EXPECT_TRUE(SPacketNews(news).Fits());
-    EXPECT_GT(news.size(), 200u);
-    EXPECT_EQ(news.substr(news.size() - 2), "\\n");
-    EXPECT_EQ(news.find("Line number 0\\nLine number 1\\n"), 0u);
+TEST(News, OnlyWhatTheClientShowsFits) {
+    auto lines = [](int n, size_t width) {
+        std::string raw;
+        for (int i = 0; i < n; ++i) raw += std::string(width, 'a' + static_cast<char>(i)) + "\n";
+        return FormatNews(raw);
+    };
+    struct Case {
+        std::string formatted;
+        bool fits;
+    };
+    const Case cases[] = {
+        {lines(8, 10), true},
+        {lines(9, 1), false},
+        {lines(1, MAX_NEWS_TEXT - 2), true},  // one line filling the frame
+        {lines(1, MAX_NEWS_TEXT - 1), false},
+        {lines(4, 61), true},  // 4 * 63 = 252
+        {lines(4, 62), false},
+        {DefaultNews(), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NewsTooLong(c.formatted).empty(), c.fits) << c.formatted;
+        if (c.fits) {
+            EXPECT_TRUE(SPacketNews(c.formatted).Fits()) << c.formatted;
+        }
+    }
+    EXPECT_NE(NewsTooLong(lines(9, 1)).find("9 lines"), std::string::npos);
+}
 
-    std::string longLine = FormatNews(std::string(400, 'x'));
-    EXPECT_TRUE(SPacketNews(longLine).Fits());
-    EXPECT_EQ(longLine.substr(longLine.size() - 2), "\\n");
-    EXPECT_FALSE(DefaultNews().empty());
-    EXPECT_EQ(DefaultNews().substr(DefaultNews().size() - 2), "\\n");
+TEST(News, AFileTooLongIsRefusedAtStartAndKeepsTheOldNewsWhenItChanges) {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vortizen-news-test-" + std::to_string(getpid()) + ".txt");
+    auto write = [&](const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        // The change is seen by its time stamp and size: make it distinct.
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    };
+    const std::string nine = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+    write(nine);
+    CNewsSource tooLong(path.string());
+    std::string error;
+    EXPECT_FALSE(tooLong.Load(error));
+    EXPECT_NE(error.find("9 lines"), std::string::npos) << error;
+
+    write("Old news\n");
+    CNewsSource news(path.string());
+    ASSERT_TRUE(news.Load(error)) << error;
+    EXPECT_EQ(news.Get(), "Old news\\n");
+    EXPECT_FALSE(news.Poll());
+    write(nine);
+    EXPECT_FALSE(news.Poll());
+    EXPECT_EQ(news.Get(), "Old news\\n");
+    write("Fresh news\n");
+    EXPECT_TRUE(news.Poll());
+    EXPECT_EQ(news.Get(), "Fresh news\\n");
+    std::filesystem::remove(path);
+    EXPECT_TRUE(news.Poll());
+    EXPECT_EQ(news.Get(), DefaultNews());
 }

@@ -18,10 +18,25 @@ TEST(ServerConfig, ReadsTheCommandLine) {
     EXPECT_EQ(config.NetworkThreads, 3u);
     EXPECT_EQ(config.Address, "0.0.0.0");
 
+    SServerConfig limits;
+    ASSERT_TRUE(ParseServerArguments({"--max-connections", "500", "--max-per-address=8", "--handshake-timeout",
+                                      "2", "--idle-timeout", "30", "--hash-queue", "5"},
+                                     limits, error))
+        << error;
+    EXPECT_EQ(limits.MaxConnections, 500u);
+    EXPECT_EQ(limits.MaxPerAddress, 8u);
+    EXPECT_EQ(limits.HandshakeSeconds, 2u);
+    EXPECT_EQ(limits.IdleSeconds, 30u);
+    EXPECT_EQ(limits.HashQueue, 5u);
+
     SServerConfig defaults;
     ASSERT_TRUE(ParseServerArguments({}, defaults, error));
     EXPECT_EQ(defaults.Port, 1234);
     EXPECT_EQ(defaults.Address, "127.0.0.1");
+    EXPECT_EQ(defaults.MaxConnections, 0u);
+    EXPECT_EQ(defaults.MaxPerAddress, 64u);
+    EXPECT_EQ(defaults.HandshakeSeconds, 10u);
+    EXPECT_EQ(defaults.IdleSeconds, 600u);
     EXPECT_FALSE(defaults.Help);
 
     SServerConfig help;
@@ -34,6 +49,7 @@ TEST(ServerConfig, BadArgumentsAreClearErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--port"},         {"--port", "65536"}, {"--port", "-1"}, {"--port", "12ab"}, {"--db"},
         {"--threads", "0"}, {"--frobnicate"},    {"extra"},        {"--db="},
+        {"--max-per-address", "0"}, {"--idle-timeout", "86401"}, {"--hash-queue"}, {"--handshake-timeout", "1s"},
     };
     for (const auto& args : cases) {
         SServerConfig config;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "game/play/Tuning.h"
+
 namespace {
 
 class DatabaseTest : public ::testing::Test {
@@ -132,4 +134,9 @@ TEST_F(DatabaseTest, ReopensWhatWasCommittedAndRefusesOtherFiles) {
     CServerDatabase other;
     EXPECT_FALSE(other.Open(junk.string(), error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(GameLimits, AreTheGamesOwn) {
+    EXPECT_EQ(MAX_GAME_SCORE, static_cast<uint32_t>(STuningRules().MaxScore));
+    EXPECT_EQ(MAX_GAME_LEVEL, static_cast<uint16_t>(STuningRules().MaxLevel));
 }

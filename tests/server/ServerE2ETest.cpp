@@ -6,7 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "support/ProtocolClient.h"
 #include "support/TestServer.h"
@@ -30,6 +34,14 @@ void CreateAndLogin(CProtocolClient& client, const std::string& name, const std:
     ASSERT_TRUE(client.Expect<SPacketAccountCreated>()) << client.error;
     ASSERT_TRUE(client.Send(SPacketLoginFromClient(name, password)));
     ASSERT_TRUE(client.Expect<SPacketLoginAccepted>()) << client.error;
+}
+
+// Creates the account on a connection of its own, closed again.
+void CreateAccount(const CTestServer& server, const std::string& name, const std::string& password) {
+    CProtocolClient creator;
+    ASSERT_TRUE(creator.Connect(server.Port()));
+    ASSERT_TRUE(creator.Send(SPacketCreateAccount(name + "@example.org", name, password)));
+    ASSERT_TRUE(creator.Expect<SPacketAccountCreated>()) << creator.error;
 }
 
 // Reads pushed files until the line is quiet: name -> bytes, checking that each
@@ -327,44 +339,373 @@ TEST(ServerE2E, CommandLine) {
     EXPECT_EQ(WEXITSTATUS(std::system(busy.c_str())), 1);
 }
 
-TEST(ServerE2E, ChangedNewsIsAnnounced) {
+TEST(ServerE2E, ChangedNewsGoesOnlyToSessionsNotLoggedIn) {
     CTestServer server;
     server.WriteFile("news.txt", "Old news\n");
     ASSERT_TRUE(server.Start({"--news", server.Path("news.txt")})) << server.Log();
-    CProtocolClient client;
-    ASSERT_TRUE(client.Connect(server.Port()));
-    ASSERT_TRUE(client.Send(SPacketVersionCheck()));
-    ASSERT_TRUE(client.Expect<SPacketServerStatus>());
-    ExpectFrame(client, SPacketNews("Old news\\n"), "old news");
+    CProtocolClient reader, player;
+    for (CProtocolClient* c : {&reader, &player}) {
+        ASSERT_TRUE(c->Connect(server.Port()));
+        ASSERT_TRUE(c->Send(SPacketVersionCheck()));
+        ASSERT_TRUE(c->Expect<SPacketServerStatus>());
+        ExpectFrame(*c, SPacketNews("Old news\\n"), "old news");
+    }
+    CreateAndLogin(player, "Playing", "pw");
+
+    // A news file too long for the client's panel is refused; the old news stays.
+    server.WriteFile("news.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n");
+    EXPECT_TRUE(reader.Quiet(4500));
+    EXPECT_NE(server.Log().find("too long for the game's news panel: 9 lines"), std::string::npos) << server.Log();
+    ASSERT_TRUE(reader.Send(SPacketNewsRequest()));
+    ExpectFrame(reader, SPacketNews("Old news\\n"), "old news kept");
+
     server.WriteFile("news.txt", "Fresh news\nSecond line\n");
-    ExpectFrame(client, SPacketNewsAvailable(), "news available");
-    ASSERT_TRUE(client.Send(SPacketNewsRequest()));
-    ExpectFrame(client, SPacketNews("Fresh news\\nSecond line\\n"), "fresh news");
+    ExpectFrame(reader, SPacketNewsAvailable(), "news available");
+    ASSERT_TRUE(reader.Send(SPacketNewsRequest()));
+    ExpectFrame(reader, SPacketNews("Fresh news\\nSecond line\\n"), "fresh news");
+    // The player in the menus or in a game is left alone; it still gets the news when it asks.
+    EXPECT_TRUE(player.Quiet(500));
+    ASSERT_TRUE(player.Send(SPacketNewsRequest()));
+    ExpectFrame(player, SPacketNews("Fresh news\\nSecond line\\n"), "news on request");
+    EXPECT_EQ(server.Stop(), 0);
+
+    // At start a news file that does not fit keeps the server from starting, with the reason.
+    server.WriteFile("news.txt", std::string(300, 'x'));
+    EXPECT_FALSE(server.Start({"--news", server.Path("news.txt")}));
+    EXPECT_NE(server.Log().find("302 characters with the line ends"), std::string::npos) << server.Log();
 }
 
-TEST(ServerE2E, ShutDownAnswersWhatIsQueuedThenTellsEveryClient) {
+TEST(ServerE2E, ShutDownAnswersEveryFrameItReadThenTellsEveryClient) {
     CTestServer server;
     ASSERT_TRUE(server.Start()) << server.Log();
-    CProtocolClient player;
-    ASSERT_TRUE(player.Connect(server.Port()));
-    CreateAndLogin(player, "Late", "pw");
+    CreateAccount(server, "Late", "pw");
     CProtocolClient idle;
     ASSERT_TRUE(idle.Connect(server.Port()));
     ASSERT_TRUE(idle.Send(SPacketPingRequest()));
     ASSERT_TRUE(idle.Expect<SPacketPingReply>());
 
-    // A score the server has taken in before SIGTERM is still recorded and answered
-    // (the ping behind it is answered at once, so its reply shows the score was read).
-    Bytes both = SPacketScoreFromClient(321, 2, "Late", 3.0f, 0).Encode();
-    SPacketPingRequest().AppendTo(both);
-    ASSERT_TRUE(player.SendRaw(both));
-    ExpectFrame(player, SPacketPingReply(), "ping behind the score");
+    // A login, a score and a bests request behind it, in one write; the ping after
+    // them is answered at once, so its reply shows that the server has read them all.
+    CProtocolClient player;
+    ASSERT_TRUE(player.Connect(server.Port()));
+    Bytes frames = SPacketLoginFromClient("Late", "pw").Encode();
+    SPacketScoreFromClient(321, 2, "Late", 3.0f, 0).AppendTo(frames);
+    SPacketRequestBests(0).AppendTo(frames);
+    SPacketPingRequest().AppendTo(frames);
+    ASSERT_TRUE(player.SendRaw(frames));
+    ExpectFrame(player, SPacketPingReply(), "ping behind the others");
     ASSERT_EQ(server.Stop(), 0) << server.Log();
+    ExpectFrame(player, SPacketLoginAccepted(0, 0), "login before the close");
     ExpectFrame(player, SPacketScoreRank(0, 1), "rank before the close");
-    ASSERT_TRUE(player.Expect<SPacketHighScoreRow>());
+    ExpectFrame(player, SPacketHighScoreRow(0, 321, 2, 3.0f, "Late"), "row");
+    ExpectFrame(player, SPacketBestsRow(0, 321, 2, 3.0f, "Late"), "best");
     ExpectFrame(player, SPacketNotification("The server is shutting down."), "notice");
     EXPECT_TRUE(player.WaitClosed());
     ExpectFrame(idle, SPacketNotification("The server is shutting down."), "notice");
     EXPECT_TRUE(idle.WaitClosed());
     EXPECT_NE(server.Log().find("signal SIGTERM"), std::string::npos);
+
+    // What was answered is on disk.
+    ASSERT_TRUE(server.Start()) << server.Log();
+    CProtocolClient after;
+    ASSERT_TRUE(after.Connect(server.Port()));
+    ASSERT_TRUE(after.Send(SPacketLoginFromClient("Late", "pw")));
+    ASSERT_TRUE(after.Expect<SPacketLoginAccepted>()) << after.error;
+    ASSERT_TRUE(after.Send(SPacketRequestBests(0)));
+    ExpectFrame(after, SPacketBestsRow(0, 321, 2, 3.0f, "Late"), "score after the restart");
+}
+
+// ---------------------------------------------------------------------------
+// Under abuse: time-outs, caps, the hashing queue, throttled logins, bad values.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Waits (at most 10 s) until the server's log holds `what` `times` times.
+bool WaitForLog(const CTestServer& server, const std::string& what, size_t times = 1) {
+    for (int i = 0; i < 200; ++i) {
+        if (Occurrences(server.Log(), what) >= times) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool Pings(CProtocolClient& client) {
+    return client.Send(SPacketPingRequest()) && client.Expect<SPacketPingReply>().has_value();
+}
+
+// One login on a fresh connection from `from`: the seconds until its answer, -1 without one.
+double TimedLogin(uint16_t port, const char* from, const std::string& name, const std::string& password,
+                  bool expectAccepted) {
+    CProtocolClient client;
+    if (!client.Connect(port, from)) return -1;
+    Clock::time_point sent = Clock::now();
+    if (!client.Send(SPacketLoginFromClient(name, password))) return -1;
+    bool answered = expectAccepted ? client.Expect<SPacketLoginAccepted>(40000).has_value()
+                                   : client.Expect<SPacketLoginFailure>(40000).has_value();
+    return answered ? SecondsSince(sent) : -1;
+}
+
+}  // namespace
+
+TEST(ServerE2E, SilentConnectionsAreClosedUntilTheyLogIn) {
+    CTestServer server;
+    ASSERT_TRUE(server.Start({"--handshake-timeout", "1", "--idle-timeout", "3"})) << server.Log();
+    CProtocolClient mute, checked, player;
+    Clock::time_point opened = Clock::now();
+    for (CProtocolClient* c : {&mute, &checked, &player}) ASSERT_TRUE(c->Connect(server.Port()));
+    for (CProtocolClient* c : {&checked, &player}) {
+        ASSERT_TRUE(c->Send(SPacketVersionCheck()));
+        ASSERT_TRUE(c->Expect<SPacketServerStatus>());
+        ASSERT_TRUE(c->Expect<SPacketNews>());
+    }
+    CreateAndLogin(player, "Reader", "pw");
+
+    // No version check within the handshake time: closed.
+    EXPECT_TRUE(mute.WaitClosed(5000));
+    EXPECT_GE(SecondsSince(opened), 0.9);
+    // A checked connection outlives it, and each frame it sends restarts its idle time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(Pings(checked)) << checked.error;
+    Clock::time_point lastPing = Clock::now();
+    EXPECT_TRUE(checked.WaitClosed(8000));
+    EXPECT_GE(SecondsSince(lastPing), 2.9);
+    // The logged-in player has been silent longer than that and is still served.
+    EXPECT_GE(SecondsSince(opened), 4.0);
+    EXPECT_TRUE(Pings(player)) << player.error;
+    std::string log = server.Log();
+    EXPECT_NE(log.find("closed: no version check within 1 s"), std::string::npos) << log;
+    EXPECT_NE(log.find("closed: silent for 3 s without logging in"), std::string::npos) << log;
+}
+
+TEST(ServerE2E, ConnectionCapsRefuseAtOnceAndLogOnceASecond) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* text;
+        bool otherAddressServed;
+    };
+    const Case cases[] = {
+        {"per address", {"--max-per-address", "3"}, "Too many connections from your address. Please close some.",
+         true},
+        {"in all", {"--max-connections", "3"}, "The server is full. Please try again later.", false},
+    };
+    for (const Case& c : cases) {
+        CTestServer server;
+        ASSERT_TRUE(server.Start(c.args)) << server.Log();
+        Clock::time_point start = Clock::now();
+        std::vector<std::unique_ptr<CProtocolClient>> held;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(std::make_unique<CProtocolClient>());
+            ASSERT_TRUE(held.back()->Connect(server.Port(), "127.0.0.1"));
+            ASSERT_TRUE(Pings(*held.back())) << c.what;
+        }
+        // A burst past the cap: each told why at once, then closed.
+        for (int i = 0; i < 40; ++i) {
+            CProtocolClient refused;
+            ASSERT_TRUE(refused.Connect(server.Port(), "127.0.0.1"));
+            ExpectFrame(refused, SPacketNotification(c.text), c.what);
+            EXPECT_TRUE(refused.WaitClosed(2000)) << c.what;
+        }
+        CProtocolClient other;
+        ASSERT_TRUE(other.Connect(server.Port(), "127.0.0.2"));
+        if (c.otherAddressServed)
+            EXPECT_TRUE(Pings(other)) << c.what;
+        else
+            ExpectFrame(other, SPacketNotification(c.text), c.what);
+        // A place that frees up is taken again.
+        held.front()->Close();
+        bool served = false;
+        for (int i = 0; i < 40 && !served; ++i) {
+            CProtocolClient again;
+            ASSERT_TRUE(again.Connect(server.Port(), "127.0.0.1"));
+            served = Pings(again);
+            if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(served) << c.what;
+        // At most one line a second about the refusals, however many there were.
+        std::string log = server.Log();
+        size_t lines = Occurrences(log, " refused: ");
+        EXPECT_GE(lines, 1u) << c.what;
+        EXPECT_LE(lines, 2 + static_cast<size_t>(SecondsSince(start))) << log;
+        EXPECT_EQ(server.Stop(), 0) << c.what;
+    }
+}
+
+TEST(ServerE2E, AnAccountHoldsFourConnectionsAndTheOldestGoes) {
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    std::vector<std::unique_ptr<CProtocolClient>> games;
+    for (int i = 0; i < 5; ++i) {
+        games.push_back(std::make_unique<CProtocolClient>());
+        ASSERT_TRUE(games.back()->Connect(server.Port()));
+        if (i == 0) {
+            CreateAndLogin(*games.back(), "Many", "pw");
+        } else {
+            ASSERT_TRUE(games.back()->Send(SPacketLoginFromClient("many", "pw")));
+            ASSERT_TRUE(games.back()->Expect<SPacketLoginAccepted>()) << games.back()->error;
+        }
+    }
+    ExpectFrame(*games[0], SPacketNotification("Your account was logged in from another game."), "evicted");
+    EXPECT_TRUE(games[0]->WaitClosed());
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(Pings(*games[static_cast<size_t>(i)])) << i;
+}
+
+TEST(ServerE2E, AFullHashQueueRefusesWithTheBusyText) {
+    CTestServer server;
+    ASSERT_TRUE(server.Start({"--hash-queue", "1"})) << server.Log();
+    constexpr int CLIENTS = 16;
+    std::vector<std::unique_ptr<CProtocolClient>> clients;
+    for (int i = 0; i < CLIENTS; ++i) {
+        clients.push_back(std::make_unique<CProtocolClient>());
+        ASSERT_TRUE(clients.back()->Connect(server.Port()));
+        ASSERT_TRUE(Pings(*clients.back()));
+    }
+    for (int i = 0; i < CLIENTS; ++i) {
+        std::string name = "Crowd" + std::to_string(i);
+        ASSERT_TRUE(clients[static_cast<size_t>(i)]->Send(SPacketCreateAccount(name + "@example.org", name, "pw")));
+    }
+    const Bytes busy = SPacketAccountCreationFailure("The server is busy. Please try again in a moment.").Encode();
+    int created = 0, refused = 0;
+    std::string createdName;
+    for (int i = 0; i < CLIENTS; ++i) {
+        Bytes frame = clients[static_cast<size_t>(i)]->ReceiveFrame();
+        ASSERT_FALSE(frame.empty()) << clients[static_cast<size_t>(i)]->error;
+        if (frame[0] == PACKET_ACCOUNT_CREATED) {
+            ++created;
+            createdName = "Crowd" + std::to_string(i);
+        } else {
+            EXPECT_EQ(frame, busy);
+            ++refused;
+        }
+    }
+    EXPECT_GE(created, 1);
+    EXPECT_GE(refused, 1);
+    // Once the crowd is through, the queue takes work again.
+    ASSERT_TRUE(clients[0]->Send(SPacketLoginFromClient(createdName, "pw")));
+    EXPECT_TRUE(clients[0]->Expect<SPacketLoginAccepted>()) << clients[0]->error;
+}
+
+TEST(ServerE2E, UnknownNamesCostAsMuchAsKnownOnes) {
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    CreateAccount(server, "Known", "right");
+    // Four tries each (below the throttle), from addresses of their own, interleaved.
+    std::vector<double> known, unknown;
+    for (int i = 0; i < 4; ++i) {
+        std::string a = "127.0.1." + std::to_string(10 + i), b = "127.0.2." + std::to_string(10 + i);
+        known.push_back(TimedLogin(server.Port(), a.c_str(), "Known", "wrong", false));
+        unknown.push_back(TimedLogin(server.Port(), b.c_str(), "Nobody" + std::to_string(i), "wrong", false));
+    }
+    for (double t : known) ASSERT_GT(t, 0);
+    for (double t : unknown) ASSERT_GT(t, 0);
+    std::sort(known.begin(), known.end());
+    std::sort(unknown.begin(), unknown.end());
+    double k = (known[1] + known[2]) / 2, u = (unknown[1] + unknown[2]) / 2;
+    EXPECT_LT(std::max(k, u) / std::min(k, u), 2.0) << "known " << k << " s, unknown " << u << " s";
+}
+
+TEST(ServerE2E, RepeatedFailedLoginsWaitBeforeTheyAreChecked) {
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    CreateAccount(server, "Victim", "right");
+    for (int i = 0; i < 5; ++i) ASSERT_GT(TimedLogin(server.Port(), "127.0.3.1", "Victim", "guess", false), 0) << i;
+    // The sixth waits a second before it is even checked.
+    EXPECT_GE(TimedLogin(server.Port(), "127.0.3.1", "Victim", "guess", false), 1.0);
+    // The name is throttled from any address: even the right password waits (two seconds now), then gets in.
+    EXPECT_GE(TimedLogin(server.Port(), "127.0.3.2", "victim", "right", true), 2.0);
+    // That forgave the name, but the guessing address still waits, for any name.
+    double forgiven = TimedLogin(server.Port(), "127.0.3.3", "Victim", "typo", false);
+    EXPECT_GT(forgiven, 0);
+    EXPECT_LT(forgiven, 1.0);
+    EXPECT_GE(TimedLogin(server.Port(), "127.0.3.1", "Someone", "guess", false), 2.0);
+}
+
+TEST(ServerE2E, ScoresOutsideTheGamesLimitsAreNotStored) {
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    CProtocolClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    CreateAndLogin(client, "Honest", "pw");
+    struct Case {
+        uint32_t score;
+        uint16_t level;
+        uint16_t mode;
+        float seconds;
+        bool stored;
+        float storedSeconds;
+    };
+    const Case cases[] = {
+        {999999, 100, 2, 864000.0f, true, 864000.0f},  // the game's limits themselves
+        {1000000, 50, 0, 1.0f, false, 0},
+        {4294967295u, 10, 0, 1.0f, false, 0},
+        {500, 0, 0, 1.0f, false, 0},
+        {500, 101, 1, 1.0f, false, 0},
+        {500, 65535, 1, 1.0f, false, 0},
+        {500, 5, 3, 1.0f, false, 0},
+        {400, 1, 0, 864001.0f, true, 0},  // more than ten days: kept as 0
+        {300, 1, 0, -5.0f, true, 0},
+    };
+    const Bytes refusal = SPacketNotification("This score lies outside the game's limits and was not saved.").Encode();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(client.Send(SPacketScoreFromClient(c.score, c.level, "Honest", c.seconds, c.mode)));
+        Bytes first = client.ReceiveFrame();
+        if (c.stored)
+            EXPECT_EQ(first[0], PACKET_SCORE_RANK) << c.score;
+        else
+            EXPECT_EQ(first, refusal) << c.score << " at level " << c.level << " in mode " << c.mode;
+        while (client.Receive(300)) {
+        }
+    }
+    std::map<uint16_t, std::vector<SPacketBestsRow>> bests;
+    for (uint16_t mode = 0; mode < 3; ++mode) {
+        ASSERT_TRUE(client.Send(SPacketRequestBests(mode)));
+        while (auto row = client.Expect<SPacketBestsRow>(500)) bests[mode].push_back(*row);
+    }
+    ASSERT_EQ(bests[2].size(), 1u);
+    EXPECT_EQ(bests[2][0].Score, 999999u);
+    EXPECT_EQ(bests[2][0].PlayTime, 864000.0f);
+    EXPECT_TRUE(bests[1].empty());
+    ASSERT_EQ(bests[0].size(), 2u);
+    EXPECT_EQ(bests[0][0].Score, 400u);
+    EXPECT_EQ(bests[0][0].PlayTime, 0.0f);
+    EXPECT_EQ(bests[0][1].PlayTime, 0.0f);
+    EXPECT_EQ(Occurrences(server.Log(), " refused ("), 6u) << server.Log();
+}
+
+TEST(ServerE2E, PushedFilesAreReadAtStartAndAgainWhenTheFolderChanges) {
+    CTestServer server;
+    server.WriteFile("push/A.txt", "one");
+    ASSERT_TRUE(server.Start({"--push-dir", server.Path("push")})) << server.Log();
+    auto login = [&](bool create) {
+        CProtocolClient client;
+        EXPECT_TRUE(client.Connect(server.Port()));
+        if (create) {
+            CreateAndLogin(client, "Pushed", "pw");
+        } else {
+            EXPECT_TRUE(client.Send(SPacketLoginFromClient("Pushed", "pw")));
+            EXPECT_TRUE(client.Expect<SPacketLoginAccepted>()) << client.error;
+        }
+        return ReadPushedFiles(client);
+    };
+    EXPECT_EQ(login(true), (std::map<std::string, Bytes>{{"A.txt", {'o', 'n', 'e'}}}));
+    server.WriteFile("push/A.txt", "two!");
+    server.WriteFile("push/Sub/B.txt", "new");
+    ASSERT_TRUE(WaitForLog(server, "push folder changed: 2 files, 7 bytes")) << server.Log();
+    EXPECT_EQ(login(false),
+              (std::map<std::string, Bytes>{{"A.txt", {'t', 'w', 'o', '!'}}, {"Sub\\B.txt", {'n', 'e', 'w'}}}));
+    std::filesystem::remove(server.Path("push/A.txt"));
+    ASSERT_TRUE(WaitForLog(server, "push folder changed: 1 files, 3 bytes")) << server.Log();
+    EXPECT_EQ(login(false), (std::map<std::string, Bytes>{{"Sub\\B.txt", {'n', 'e', 'w'}}}));
 }

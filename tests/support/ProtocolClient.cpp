@@ -13,10 +13,19 @@ CProtocolClient::~CProtocolClient() {
     Close();
 }
 
-bool CProtocolClient::Connect(uint16_t port) {
+bool CProtocolClient::Connect(uint16_t port, const char* from) {
     Close();
     m_Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_Fd < 0) return false;
+    if (from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+            bind(m_Fd, reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0) {
+            Close();
+            return false;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -16,7 +16,9 @@ public:
     CProtocolClient(const CProtocolClient&) = delete;
     CProtocolClient& operator=(const CProtocolClient&) = delete;
 
-    bool Connect(uint16_t port);
+    // Connects to the loopback port; `from`, when given, is the loopback address
+    // ("127.0.0.7") the connection comes from, so that tests can play several addresses.
+    bool Connect(uint16_t port, const char* from = nullptr);
     void Close();
     bool Connected() const { return m_Fd >= 0; }
 
