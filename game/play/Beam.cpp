@@ -180,7 +180,6 @@ void CGUIBeamMark::FrameMove() {
 }
 
 void FillBeamCache() {
-    InstallTrapHooks();
     BeamPool.Fill();
 }
 

@@ -2,9 +2,10 @@
 // The board pieces (tiles, spheres, eye, portals) talk to the rest of play and
 // to the drawing layer through this one table: the ship, the HUD and game flow,
 // the score multiplier, score texts, weapons, pickups, traps, achievements, the
-// network client and the sprites (filled by game/play/BoardSprites). Each slot
-// is filled by the code that owns the thing; an empty slot is skipped (a query
-// answers "none"), so the board runs, and is tested, on its own. Main thread.
+// network client and the sprites. InstallBoardHooks (GameHooks.h) fills every
+// slot from the code that owns the thing, once at start-up; an empty slot is
+// skipped (a query answers "none"), so the board runs, and is tested, on its
+// own. Main thread.
 
 #include <cstdint>
 

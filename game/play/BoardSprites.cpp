@@ -116,6 +116,9 @@ void CreateBoardSprites(BoardSpriteGroup group) {
         seq->m_Playing = s.loop;
         SetXRef(&s.ref, seq);
     }
+}
+
+void InstallBoardSpriteHooks() {
     BoardHooks.spriteExists = Exists;
     BoardHooks.spriteTextureAspect = TextureAspect;
     BoardHooks.spriteFrameAspect = FrameAspect;

@@ -27,3 +27,6 @@ void DrawSequencer(CSpriteSequencer* sprite, const FRECT& rect, const SColor& ti
 void CreateBoardSprites(BoardSpriteGroup group);
 // The two shared tile sprites; a step of the game loader.
 void CreateTileSprites();
+
+// Fills the sprite slots of the board hooks (InstallBoardHooks).
+void InstallBoardSpriteHooks();

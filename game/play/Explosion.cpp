@@ -137,12 +137,10 @@ void CGUIExplosionCatalytic::FrameMove() {
 }
 
 void FillExplosionCache() {
-    InstallTrapHooks();
     ExplosionPool.Fill();
 }
 
 void FillExplosionCatalyticCache() {
-    InstallTrapHooks();
     ExplosionCatalyticPool.Fill();
 }
 
@@ -198,7 +196,6 @@ void CGUIShipExplosion::FrameMove() {
 }
 
 void FillShipExplosionCache() {
-    InstallTrapHooks();
     ShipExplosionPool.Fill();
 }
 

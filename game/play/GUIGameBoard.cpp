@@ -39,10 +39,11 @@ bool HasTexture(uint32_t id) { return CGameObject::FindChild(GameBoard, id, TEXT
 
 }  // namespace
 
+void InstallBoardFrameHooks() { BoardHooks.getThemeColor = GetThemeColor; }
+
 CGUIGameBoard::CGUIGameBoard() : CGUIBase(OBJECT_FRAME_MOVE, GUIRoot) {
     GameBoard = this;
     BoardFrame = this;
-    BoardHooks.getThemeColor = GetThemeColor;
     ResetTheme();
     LayoutBoard();
     CGUIEye::Create(this);

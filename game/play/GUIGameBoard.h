@@ -54,3 +54,6 @@ enum : uint32_t {
     BOARD_TEXTURE_BOTTOM = 1,
     BOARD_TEXTURE_BOTTOM_MASK = 2,
 };
+
+// Fills the board frame's slot of the board hooks (InstallBoardHooks).
+void InstallBoardFrameHooks();

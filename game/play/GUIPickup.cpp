@@ -47,8 +47,9 @@ Vector2 PickupDirection(float dy, float dx) {
     return {dx / len, dy / len};
 }
 
+void InstallPickupHooks() { BoardHooks.rollPickupDrop = RollPickupDrop; }
+
 CGUIPickup::CGUIPickup() : CGUIBase(OBJECT_FRAME_MOVE, GUIRoot) {
-    BoardHooks.rollPickupDrop = RollPickupDrop;
     for (uint32_t k = 0; k < 3; ++k) CSoundBuffer::Create(SOUND_UNLIMITED, kSounds[k], this, k);
     new CCollisionObject(this, 0);
     SetActive(false);

@@ -57,3 +57,6 @@ int CountPickups();
 void DrawPickup(CGUIPickup* pickup);
 // Every active pickup, for the game's draw pass.
 void DrawPickups();
+
+// Fills the pickup drop's slot of the board hooks (InstallBoardHooks).
+void InstallPickupHooks();

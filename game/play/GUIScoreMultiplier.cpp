@@ -41,11 +41,14 @@ void MultiplierDigits(int count, char out[3]) {
     out[2] = 0;
 }
 
+void InstallMultiplierHooks() {
+    BoardHooks.getMultiplierCount = HookCount;
+    BoardHooks.addMultiplierMatch = HookAddMatch;
+}
+
 CGUIScoreMultiplier::CGUIScoreMultiplier(CGUIBase* hud) : CGUIBase(OBJECT_FRAME_MOVE, hud) {
     LastMatchTime = m_Timer ? m_Timer->GetRunningTime() : 0;
     ScoreMultiplier = this;
-    BoardHooks.getMultiplierCount = HookCount;
-    BoardHooks.addMultiplierMatch = HookAddMatch;
     SColor white{1, 1, 1, 1};
     new CText(this, 0, 0, &white, nullptr, 0, MULTIPLIER_FONT, 0);
     new CTextureObject("ScoreMultiplier.png", this, "GUITextures\\", 0);

@@ -44,3 +44,6 @@ float MultiplierAlpha(float share);
 void MultiplierDigits(int count, char out[3]);
 // The HUD's constructor: the multiplier under the HUD unless one exists.
 void CreateScoreMultiplier(CGUIBase* hud);
+
+// Fills the multiplier slots of the board hooks (InstallBoardHooks).
+void InstallMultiplierHooks();

@@ -117,7 +117,6 @@ CGUIShip::CGUIShip(CGUIBase* parent) : CGUIBase(OBJECT_FRAME_MOVE, parent) {
             sprite->m_Playing = loop;
     }
     new CCollisionObject(this, SHIP_COLLISION);
-    InstallShipHooks();
 }
 
 CGUIShip::~CGUIShip() {

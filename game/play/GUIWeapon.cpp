@@ -67,10 +67,13 @@ void DrawRider(CGUIWeapon* w, bool hiliteWhileSpawning) {
 
 // ---- base ----
 
-CGUIWeapon::CGUIWeapon(const char* const sprites[5]) : CGUIBase(OBJECT_FRAME_MOVE, nullptr) {
+void InstallWeaponHooks() {
     BoardHooks.weaponOnMatched = HookOnMatched;
     BoardHooks.weaponStartDying = HookStartDying;
     BoardHooks.weaponMoveTo = HookMoveTo;
+}
+
+CGUIWeapon::CGUIWeapon(const char* const sprites[5]) : CGUIBase(OBJECT_FRAME_MOVE, nullptr) {
     for (uint32_t id = WEAPON_SPRITE_BODY; id <= WEAPON_SPRITE_DEATH_HILITE; ++id) {
         const char* name = sprites[id - 1];
         if (!name) continue;

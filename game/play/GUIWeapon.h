@@ -159,3 +159,6 @@ void ReleaseAllWeapons();
 void AcquireWeapon(int kind, CGameObject* ship);
 // The game's draw pass: every active Eugenic, then Catalytic, then Xenomorph weapon.
 void DrawWeapons();
+
+// Fills the weapon slots of the board hooks (InstallBoardHooks).
+void InstallWeaponHooks();

@@ -8,6 +8,9 @@
 #include "engine/core/Ramp.h"
 #include "engine/core/Timer.h"
 #include "engine/core/XRef.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUIMessageBox.h"
+#include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/online/OnlineScreens.h"
 #include "game/play/BoardHooks.h"
@@ -90,8 +93,13 @@ void CGUIGameManager::Create() {
 
 CGUIGameManager::CGUIGameManager() : CGUIBase(OBJECT_FRAME_MOVE, GUIRoot) {
     GameManager = this;
-    CreateOkMessageBox(this);
-    InstallPlayHooks();
+    auto* box = new CGUIMessageBox(this, nullptr, nullptr, MSGBOX_OK);
+    // Made hidden: its button is no selection until the box shows.
+    if (HoverObject == box->FirstButton()) {
+        HoverObject = nullptr;
+        NavigationSelectionHeld = false;
+    }
+    box->SetActive(false);
 }
 
 CGUIGameManager::~CGUIGameManager() {
@@ -100,18 +108,19 @@ CGUIGameManager::~CGUIGameManager() {
 
 float CGUIGameManager::Now() const { return m_Timer ? m_Timer->GetRunningTime() : 0; }
 
-CGUIBase* CGUIGameManager::MessageBox() {
+CGUIMessageBox* CGUIGameManager::MessageBox() {
     for (CGameObject* c = m_FirstChild; c; c = c->m_NextSibling)
-        if (c->GetClassFlags() & CLASS_GUI) return static_cast<CGUIBase*>(c);
+        if (c->GetObjectType() == GUI_MESSAGE_BOX) return static_cast<CGUIMessageBox*>(c);
     return nullptr;
 }
 
 void CGUIGameManager::ShowMessage(const char* title, const char* text, const char* button) {
-    CGUIBase* box = GameManager ? GameManager->MessageBox() : nullptr;
+    CGUIMessageBox* box = GameManager ? GameManager->MessageBox() : nullptr;
     if (!box) return;
     box->SetLayer(2);
     box->SetActive(true);
-    SetOkMessageBoxText(box, title, text, button);
+    box->SetText(title, text);
+    if (CGUIBase* ok = box->FirstButton()) CGUIButton::SetText(ok, button);
 }
 
 bool CGUIGameManager::IsMessageShown() {
@@ -296,7 +305,6 @@ void InstallPlayHooks() {
         uint64_t banked = uint64_t(Hud->BankedScore) + uint32_t(points);
         Hud->BankedScore = uint32_t(std::min<uint64_t>(banked, uint32_t(std::max(Tuning.Rules.MaxScore, 0))));
     };
-    InstallShipHooks();
 }
 
 CGUIBase* FindShip() { return Ship; }

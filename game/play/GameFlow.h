@@ -10,6 +10,8 @@
 
 #include "engine/gui/GUIBase.h"
 
+class CGUIMessageBox;
+
 class CGUIGameManager : public CGUIBase {
 public:
     // Logs "CGUIGameManager::Create() Error" when one exists; else builds it
@@ -29,7 +31,8 @@ public:
     // Whether the box exists and shows (false without the game manager).
     static bool IsMessageShown();
 
-    CGUIBase* MessageBox();
+    // The hidden-or-shown OK box (its only child), or null.
+    CGUIMessageBox* MessageBox();
     float Now() const;
 
 private:

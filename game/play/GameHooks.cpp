@@ -18,6 +18,14 @@
 #include "game/play/Achievements.h"
 #include "game/online/Network.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/BoardSprites.h"
+#include "game/play/GUIGameBoard.h"
+#include "game/play/GUIPickup.h"
+#include "game/play/GUIScoreMultiplier.h"
+#include "game/play/GUIShip.h"
+#include "game/play/GUIWeapon.h"
+#include "game/play/GameFlow.h"
+#include "game/play/Trap.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUIEye.h"
 #include "game/play/GUISpawn.h"
@@ -97,11 +105,23 @@ int CreateGameTool(const SToolRequest& request) {
     return 0;
 }
 
+void InstallBoardHooks() {
+    InstallShipHooks();
+    InstallPickupHooks();
+    InstallPlayHooks();
+    InstallBoardFrameHooks();
+    InstallMultiplierHooks();
+    InstallTrapHooks();
+    InstallWeaponHooks();
+    InstallBoardSpriteHooks();
+    BoardHooks.awardAchievement = AwardAchievement;
+    BoardHooks.checkMatchAwards = CheckMatchAwards;
+    BoardHooks.isOnline = HasServerSocket;
+}
+
 void OnLevelLoaded() {
     GUIFrameColor = Tuning.Colors.Theme;
     GUITextColor = Tuning.Colors.ThemeText;
-    BoardHooks.awardAchievement = AwardAchievement;
-    BoardHooks.checkMatchAwards = CheckMatchAwards;
     LoadAchievements();
     LoadTrapScripts();
     if (!XRefTarget(ScreenFade)) CreateFadeRamp();

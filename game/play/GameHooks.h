@@ -9,6 +9,11 @@
 class CCamera;
 struct SToolRequest;
 
+// Fills every slot of the board hooks (BoardHooks.h) from their owners, once at
+// the game's start-up (LoadGameSettings), before any board piece exists. The
+// high-score table's and pause menu's makers come with those screens.
+void InstallBoardHooks();
+
 // Hook slot 17, after the level header: the theme colours into GUIFrameColor and
 // GUITextColor, the achievements and trap scripts read, the first fade-in from
 // black over one second, the intro screen.

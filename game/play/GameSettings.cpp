@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Registry.h"
+#include "game/play/GameHooks.h"
 #include "game/play/GameLinks.h"
 #include "platform/Protect.h"
 
@@ -33,6 +34,8 @@ void LoadLoginFromRegistry() {
 }
 
 const char* LoadGameSettings() {
+    // The game's first call at start-up, before the window and any board piece.
+    InstallBoardHooks();
     LoadLoginFromRegistry();
     PracticeStartLevel = ReadProfileInt(GLOBAL_SETTINGS, "LevelSelect", 1);
     ReadMusicManagerVolume();

@@ -61,7 +61,6 @@ void CGUIOrb::FrameMove() {
 }
 
 void FillOrbCache() {
-    InstallTrapHooks();
     OrbPool.Fill();
 }
 

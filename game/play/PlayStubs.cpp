@@ -9,8 +9,6 @@ void CreateMainMenu() {}
 void ShowMainMenu() {}
 void FocusLoginScreen() {}
 void CreateStoryOutro(const char*) {}
-CGUIBase* CreateOkMessageBox(CGUIBase*) { return nullptr; }
-void SetOkMessageBoxText(CGUIBase*, const char*, const char*, const char*) {}
 
 void NextGameplayTrack() {}
 void FadeOutGameplayTracks() {}

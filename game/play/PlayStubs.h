@@ -26,10 +26,6 @@ void ShowMainMenu();
 void FocusLoginScreen();
 // The story outro screen.
 void CreateStoryOutro(const char* movie);
-// The game manager's message box with the OK button only (control id 103),
-// hidden; its two text lines and its button caption.
-CGUIBase* CreateOkMessageBox(CGUIBase* parent);
-void SetOkMessageBoxText(CGUIBase* box, const char* title, const char* text, const char* button);
 
 // --- music ---
 void NextGameplayTrack();

@@ -78,7 +78,6 @@ void CGUIScoreText::Draw() {
 }
 
 void FillScoreTextCache() {
-    InstallTrapHooks();
     ScoreTextPool.Fill();
 }
 

@@ -119,7 +119,6 @@ void CGUISpike::DrawAll() {
 int CGUISpike::CountActive() { return SpikePool.CountActive(); }
 
 void FillSpikeCache() {
-    InstallTrapHooks();
     SpikePool.Fill();
 }
 

@@ -160,7 +160,6 @@ void CGUITenticle::DrawAllTints() {
 int CGUITenticle::CountActive() { return TenticlePool.CountActive(); }
 
 void FillTenticleCache() {
-    InstallTrapHooks();
     TenticlePool.Fill();
 }
 

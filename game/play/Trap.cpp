@@ -51,7 +51,6 @@ CGUITrap::CGUITrap(float eyeScale, const char* eyeSprite, const char* openSound,
     CSoundBuffer::Create(SOUND_UNLIMITED, openSound, this, OPEN_SOUND);
     CSoundBuffer::Create(SOUND_UNLIMITED, closeSound, this, CLOSE_SOUND);
     SetActive(false);
-    InstallTrapHooks();
 }
 
 CGUITrap::~CGUITrap() { ReportPooledObjectDeletion(); }

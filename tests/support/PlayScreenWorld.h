@@ -11,6 +11,7 @@
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/Timer.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/GameHooks.h"
 #include "platform/Messages.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -27,6 +28,7 @@ protected:
         InitDirectSound();
         SeedRand(1);
         BoardHooks = SBoardHooks{};
+        InstallBoardHooks();  // as the game's start-up does
     }
     void TearDown() override {
         DeviceWorld::TearDown();

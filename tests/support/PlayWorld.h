@@ -27,6 +27,7 @@
 #include "game/play/GUISpawn.h"
 #include "game/play/GUISphere.h"
 #include "game/play/GameFlow.h"
+#include "game/play/GameHooks.h"
 #include "game/play/GameSettings.h"
 #include "game/play/PlayBoard.h"
 #include "game/play/Tuning.h"
@@ -69,6 +70,7 @@ protected:
         ShipSpeedOption = 1.0f;
         OutroPending = 0;
         BoardHooks = SBoardHooks{};
+        InstallBoardHooks();  // as the game's start-up does
         s_world = this;
         BoardHooks.awardAchievement = [](int a) { s_world->awards.push_back(a); };
         LoadControls();  // "Controls.cfg": the ship tool copies its keys when it is built

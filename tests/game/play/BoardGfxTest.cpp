@@ -16,6 +16,7 @@
 #include "engine/core/Timer.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/GameHooks.h"
 #include "game/play/BoardSprites.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUIEye.h"
@@ -68,6 +69,7 @@ protected:
         CreateLevelTimers();
         StartMasterTimer();
         BoardHooks = SBoardHooks{};
+        InstallBoardHooks();  // as the game's start-up does; the test's own fakes follow
         CreateTileSprites();
         LoadSphereResources();
         FillSpawnCache();

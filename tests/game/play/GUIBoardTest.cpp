@@ -49,6 +49,7 @@ HookLog* g_hooks = nullptr;
 
 void InstallHooks() {
     BoardHooks = SBoardHooks{};
+    InstallBoardSpriteHooks();  // the real sprites; the rest are the test's
     BoardHooks.awardAchievement = [](int a) { g_hooks->awards.push_back(a); };
     BoardHooks.addScore = [](int p) { g_hooks->scores.push_back(p); };
     BoardHooks.levelUp = [] { ++g_hooks->levelUps; };

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "engine/core/Text.h"
 #include "engine/core/Tool.h"
+#include "engine/gui/GUIMessageBox.h"
+#include "game/online/OnlineScreens.h"
 #include "game/play/GUIBoardTile.h"
 #include "support/PlayWorld.h"
 
@@ -187,6 +190,37 @@ TEST_F(GameFlowTest, TheMessageBoxButtonGivesTheShipToolBack) {
     ASSERT_TRUE(CGUIShip::Die(Ship));
     GameManager->OnMessage(GUI_MSG_BUTTON, e, 103);
     EXPECT_FALSE(tool->m_Active);
+}
+
+// The network's notice through the screens' table: the game manager's own box
+// shows with both lines and the button's caption, holds the ship's steering, and
+// its OK (here the confirm key, as a player presses it) hides it again.
+TEST_F(GameFlowTest, ConnectionNoticesShowTheGameManagersBox) {
+    ASSERT_FALSE(CGUIGameManager::IsMessageShown());
+    OnlineScreens.ShowGameManagerMessage("Connection Error", "No server answered", "Play Offline");
+    ASSERT_TRUE(CGUIGameManager::IsMessageShown());
+    CGUIMessageBox* box = GameManager->MessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->layer, 2);
+    auto line = [&](uint32_t id) { return static_cast<CText*>(CGameObject::FindChild(box, id, TEXT))->m_String; };
+    EXPECT_EQ(line(0), "Connection Error");
+    EXPECT_EQ(line(1), "No server answered");
+    std::vector<std::string> captions;
+    for (CGameObject* c = box->FirstButton()->m_FirstChild; c; c = c->m_NextSibling)
+        if (c->GetObjectType() == TEXT && !c->m_DeletePending) captions.push_back(static_cast<CText*>(c)->m_String);
+    EXPECT_EQ(captions, std::vector<std::string>{"Play Offline"});
+    Frame();
+    CTool* ship = FindTool(TOOL_SHIP);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_FALSE(ship->m_Active);
+
+    SInputEvent escape;  // Escape answers the box's only button
+    escape.code = 0x1B;
+    escape.kind = INPUT_KIND_UP;
+    escape.flags = INPUT_FLAG_RELEASE;
+    EXPECT_EQ(DispatchInput(escape), 1);
+    EXPECT_FALSE(CGUIGameManager::IsMessageShown());
+    EXPECT_TRUE(ship->m_Active);
 }
 
 TEST_F(GameFlowTest, GameManagerExistsOnceAndStampsTheGame) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "game/play/Achievements.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/GameLinks.h"
+#include "game/play/GameSettings.h"
 #include "game/play/Tuning.h"
 #include "platform/Boxes.h"
 #include "tests/support/ObjectWorld.h"
@@ -208,6 +211,26 @@ TEST_F(GameHooks, ShipToolComesFromTheGameFactory) {
     EXPECT_EQ(tool->m_Parent, owner);
 }
 
+// The game's start-up fills every slot of the board hooks once, whatever is built
+// later and in whatever order. The two screens not built yet bring their makers.
+TEST_F(GameHooks, StartUpFillsEveryBoardHookSlot) {
+    TempHome home;
+    BoardHooks = SBoardHooks{};
+    LoadGameSettings();
+    using Slot = void (*)();
+    static_assert(sizeof(SBoardHooks) % sizeof(Slot) == 0, "the table holds function pointers only");
+    Slot slots[sizeof(SBoardHooks) / sizeof(Slot)];
+    std::memcpy(slots, &BoardHooks, sizeof slots);
+    const size_t notYet[] = {offsetof(SBoardHooks, createHighScores) / sizeof(Slot),
+                             offsetof(SBoardHooks, createPauseMenu) / sizeof(Slot)};
+    for (size_t i = 0; i < std::size(slots); ++i) {
+        if (std::find(std::begin(notYet), std::end(notYet), i) != std::end(notYet)) continue;
+        EXPECT_NE(slots[i], nullptr) << "slot " << i << " of SBoardHooks";
+    }
+    EXPECT_EQ(BoardHooks.isOnline, &HasServerSocket);
+    BoardHooks = SBoardHooks{};
+}
+
 TEST_F(GameHooks, LevelLoadSetsColoursReadsTheFilesAndFadesIn) {
     TempHome home;
     home.Write("work/Achievements.xml", "<Achievements><Achievement Title=\"A\"/><Achievement/></Achievements>");
@@ -222,8 +245,6 @@ TEST_F(GameHooks, LevelLoadSetsColoursReadsTheFilesAndFadesIn) {
     OnLevelLoaded();
     EXPECT_EQ(GUIFrameColor, Tuning.Colors.Theme);
     EXPECT_EQ(GUITextColor, Tuning.Colors.ThemeText);
-    EXPECT_EQ(BoardHooks.awardAchievement, &AwardAchievement);
-    EXPECT_EQ(BoardHooks.checkMatchAwards, &CheckMatchAwards);
     EXPECT_EQ(AchievementList.size(), 2u);
     EXPECT_EQ(intros, 1);
     auto* fade = static_cast<CRamp*>(XRefTarget(ScreenFade));

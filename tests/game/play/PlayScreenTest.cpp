@@ -19,6 +19,9 @@
 #include "engine/core/TextureObject.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/BoardHooks.h"
+#include "game/online/Network.h"
+#include "game/play/Achievements.h"
+#include "game/play/GameHooks.h"
 #include "game/play/BoardSprites.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUIBomb.h"
@@ -92,6 +95,7 @@ protected:
         SeedRand(1);
         g_log = &log;
         BoardHooks = SBoardHooks{};
+        InstallBoardHooks();  // as the game's start-up does; the test's own fakes follow
         BoardHooks.addScore = [](int p) { g_log->scores.push_back(p); };
         BoardHooks.getLevel = [] { return g_log->level; };
         BoardHooks.getShipAngle = [] { return g_log->ship ? g_log->ship->angle : 0.0f; };
@@ -181,12 +185,13 @@ TEST_F(PlayScreenTest, BoardFrameIsCentredAndHoldsItsChildren) {
     EXPECT_NEAR(r.top, 384 - 307.2f, 1e-3f);
     EXPECT_NEAR(r.bottom, 384 + 307.2f, 1e-3f);
     EXPECT_NEAR(RectCentre(Eye->rect).x, 512, 1e-3f);
-    // Eye first, then the ship from its hook, then the three textures.
+    // Eye first, then the HUD and the ship from their hooks, then the three textures.
     std::vector<uint32_t> types;
     for (CGameObject* c = GameBoard->m_FirstChild; c; c = c->m_NextSibling) types.push_back(c->GetObjectType());
-    ASSERT_GE(types.size(), 5u);
+    ASSERT_GE(types.size(), 6u);
     EXPECT_EQ(types[0], GUI_EYE);
-    EXPECT_EQ(types[1], GUI_SHIP);
+    EXPECT_EQ(types[1], GUI_HUD);
+    EXPECT_EQ(types[2], GUI_SHIP);
     for (uint32_t id : {0u, 1u, 2u}) {
         auto* t = static_cast<CTextureObject*>(CGameObject::FindChild(GameBoard, id, TEXTURE_OBJECT));
         ASSERT_NE(t, nullptr) << id;
@@ -330,6 +335,24 @@ TEST_F(PlayScreenTest, ReticleStopsAtTheFirstRestingSphereOnTheLine) {
     CGUISphere::StartMatchFade(near, MATCH_REASON_MATCH);
     RunFor(0.5);
     EXPECT_EQ(Reticle->TargetColour, 1);
+}
+
+// Achievement 0 (a big match in one shot) through the board's own rule and the
+// hooks the start-up fills: earned only while the client holds a socket.
+TEST_F(PlayScreenTest, OneShotMatchAwardIsEarnedOnlyOnline) {
+    Tuning.Awards.MatchInOneShot = 3;
+    for (SOCKET socket : {NO_SOCKET, SOCKET(7)}) {
+        EarnedAchievements = 0;
+        ClearMatchRecords();
+        ServerSocket = socket;
+        CGUISphere* last = nullptr;
+        for (int row = 2; row < 5; ++row) last = Put(row, 9, 0);
+        ResolveMatch(static_cast<CGUIBoardTile*>(last->m_Parent));
+        EXPECT_EQ((EarnedAchievements & 1u) != 0, socket != NO_SOCKET) << socket;
+        RunFor(1);
+    }
+    ServerSocket = NO_SOCKET;
+    EarnedAchievements = 0;
 }
 
 // ---- weapons ----

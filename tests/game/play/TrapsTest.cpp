@@ -12,6 +12,7 @@
 #include "engine/gui/GUIRoot.h"
 #include "game/play/Beam.h"
 #include "game/play/BoardHooks.h"
+#include "game/play/GameHooks.h"
 #include "game/play/EyeRules.h"
 #include "game/play/Explosion.h"
 #include "game/play/GUIEye.h"
@@ -60,6 +61,7 @@ protected:
         SeedRand(1);
         g_ship = SShip{};
         BoardHooks = SBoardHooks{};
+        InstallBoardHooks();  // as the game's start-up does; the test's own fakes follow
         BoardHooks.getLevel = [] { return g_ship.level; };
         BoardHooks.getShipAngle = [] { return g_ship.angle; };
         BoardHooks.getShipCentre = [](Vector2* c) {
