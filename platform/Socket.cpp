@@ -249,7 +249,7 @@ SOCKET SocketCreate() {
     return handle;
 }
 
-int SocketConnect(SOCKET socket, const char* address, uint16_t port) {
+int SocketConnect(SOCKET socket, const char* address, uint16_t port, int timeoutMs) {
     SSocketState* s = Find(socket);
     if (!s) return WSAENOTSOCK;
     if (s->connected) return Fail(WSAEISCONN);
@@ -268,8 +268,8 @@ int SocketConnect(SOCKET socket, const char* address, uint16_t port) {
         s->connecting = true;
         return Fail(WSAEWOULDBLOCK);
     }
-    // Blocking mode: wait for the system's connect to end, however long it takes.
-    PollFd(s->fd, POLLOUT, -1);
+    // Blocking mode: wait for the system's connect to end, or the time-out.
+    if (PollFd(s->fd, POLLOUT, timeoutMs < 0 ? -1 : timeoutMs) == 0) return Fail(WSAETIMEDOUT);
     int error = PendingError(s->fd);
     if (error) return Fail(FromErrno(error));
     s->connected = true;

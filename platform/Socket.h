@@ -100,9 +100,10 @@ int SocketLastError();
 // A new TCP stream socket, or NO_SOCKET (error set).
 SOCKET SocketCreate();
 // Connects to a dotted IPv4 address and port. In blocking mode: 0 once connected,
-// else the error (WSAECONNREFUSED, WSAETIMEDOUT, ...). In notification mode:
-// WSAEWOULDBLOCK, and FD_CONNECT follows.
-int SocketConnect(SOCKET socket, const char* address, uint16_t port);
+// else the error (WSAECONNREFUSED, WSAETIMEDOUT, ...); a host that does not answer
+// within timeoutMs (negative: however long the system's connect takes) gives
+// WSAETIMEDOUT. In notification mode: WSAEWOULDBLOCK, and FD_CONNECT follows.
+int SocketConnect(SOCKET socket, const char* address, uint16_t port, int timeoutMs = -1);
 // Switches to notification: `message` goes to `window` for the events in the mask.
 // 0, or an error.
 int SocketSelect(SOCKET socket, HWND window, uint32_t message, uint32_t events);

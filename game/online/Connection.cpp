@@ -11,6 +11,7 @@
 #include "platform/Protect.h"
 
 bool LoggedIn = false;
+bool ReconnectPending = false;
 std::string LoginUserName;
 std::string LoginPassword;
 float LastKeepAliveTime = 0;
@@ -69,6 +70,7 @@ void StopNetworking() {
 }
 
 void ConnectAndCheckVersion() {
+    ReconnectPending = false;
     if (ConnectToServer())
         SendPacket(SPacketVersionCheck(CLIENT_VERSION_MAJOR, CLIENT_VERSION_MINOR), ServerSocket);
     else
@@ -76,12 +78,14 @@ void ConnectAndCheckVersion() {
 }
 
 void ReconnectToServer() {
+    ReconnectPending = false;
     if (!ConnectToServer()) {
         ShowConnectionError();
         return;
     }
-    SendPacket(SPacketReconnect(LoginUserName, LoginPassword), ServerSocket);
-    OnlineScreens.ShowNotification("Reconnected!");
+    // PORT: "Reconnected!" is shown when the server accepts this login (OnLoginAccepted),
+    // not at once: a refused login must not read as a reconnect.
+    ReconnectPending = SendPacket(SPacketReconnect(LoginUserName, LoginPassword), ServerSocket);
 }
 
 void KeepAliveHook() {
@@ -121,6 +125,7 @@ void PlayOffline(CGUIBase* screen) {
 }
 
 void Logout() {
+    ReconnectPending = false;
     CloseServerSocket();
     LoggedIn = false;
 }

@@ -16,6 +16,10 @@ extern bool LoggedIn;
 extern std::string LoginUserName;
 extern std::string LoginPassword;
 
+// Set by ReconnectToServer until the server answers the reconnect's login: its
+// acceptance shows "Reconnected!", its refusal clears LoggedIn.
+extern bool ReconnectPending;
+
 // Seconds on the master timer (timer 0) of the last keep-alive and ping request.
 extern float LastKeepAliveTime;
 extern float LastPingRequestTime;
@@ -33,8 +37,9 @@ void StopNetworking();
 // the server's SPacketNews. On failure the "Connection Error" box with the status
 // text and "Play Offline".
 void ConnectAndCheckVersion();
-// Connects and logs in again with the stored login (SPacketReconnect), then the
-// "Reconnected!" notification; on failure the "Connection Error" box.
+// Connects and logs in again with the stored login (SPacketReconnect); the
+// "Reconnected!" notification follows the server's acceptance (ReconnectPending).
+// On failure the "Connection Error" box.
 void ReconnectToServer();
 
 // Engine hook run before each input event's dispatch: SendKeepAlive.

@@ -17,6 +17,9 @@ std::string ServerHostName = "localhost";
 uint16_t ServerPort = SERVER_PORT;
 uint32_t ServerPlayersOnline = 0;
 uint32_t ServerGames = 0;
+// PORT: the original waited for the system's connect (minutes for a host that drops
+// the request), with input, drawing and sound frozen; a few seconds are enough.
+int ConnectTimeoutMs = 5000;
 SOnlineScreens OnlineScreens;
 
 namespace {
@@ -132,7 +135,7 @@ bool ConnectToAddress(const char* address) {
     CloseServerSocket();
     ServerSocket = SocketCreate();
     if (ServerSocket == NO_SOCKET) return false;
-    if (SocketConnect(ServerSocket, address, ServerPort) != 0) {
+    if (SocketConnect(ServerSocket, address, ServerPort, ConnectTimeoutMs) != 0) {
         CloseServerSocket();
         return false;
     }

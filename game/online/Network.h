@@ -31,9 +31,12 @@ extern uint32_t ServerGames;
 // Networking", closes the server socket and answers false; the game goes on offline.
 bool InitNetworking();
 
+// How long a connect waits for a host that does not answer, in milliseconds.
+extern int ConnectTimeoutMs;
+
 // Closes any open server socket, connects to a dotted IPv4 address on ServerPort
-// (blocking) and switches the new socket to WM_SOCKET notification of read,
-// connect and close. False (socket 0) when it cannot connect.
+// (blocking, at most ConnectTimeoutMs) and switches the new socket to WM_SOCKET
+// notification of read, connect and close. False (socket 0) when it cannot connect.
 bool ConnectToAddress(const char* address);
 
 // 127.0.0.1 first, then the first address of ServerHostName. On failure the

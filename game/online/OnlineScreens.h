@@ -51,11 +51,6 @@ bool MainMenuIsUp();
 // the main menu's items back.
 void ShowGameManagerMessage(const char* title, const std::string& text, const char* button);
 
-// Until the intro screen exists: an object that on the first frame does what the
-// intro's end does for the network (ConnectAndCheckVersion) and then deletes
-// itself. The level-header hook starts it.
-void StartIntroStandIn();
-
 struct SOnlineScreens {
     void (*ShowNews)(const std::string&) = ShowNewsFromServer;
     void (*AddHighScoreRow)(uint16_t, uint32_t, const std::string&, uint16_t, float) = ::AddHighScoreRow;

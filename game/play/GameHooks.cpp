@@ -15,6 +15,7 @@
 #include "engine/gui/GUIDevice.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUIThreadedLoader.h"
+#include "game/frontend/ScreenTools.h"
 #include "game/play/Achievements.h"
 #include "game/online/Network.h"
 #include "game/play/BoardHooks.h"
@@ -81,11 +82,20 @@ bool HasObjectOfType(uint32_t type) {
 
 // Each tool's owner puts its maker in its row.
 const SGameToolType GAME_TOOLS[] = {
-    {TOOL_SHIP, CreateToolShip},  {TOOL_INTRO, nullptr},        {TOOL_THREADED_LOADER, CreateToolThreadedLoader},
-    {TOOL_CREDITS, nullptr},      {TOOL_PAUSED, nullptr},       {TOOL_MAIN_MENU, nullptr},
-    {TOOL_OPTIONS, nullptr},      {TOOL_PROFILE, nullptr},      {TOOL_LEVEL_SELECT, nullptr},
-    {TOOL_HIGH_SCORES, nullptr},  {TOOL_GAME_MANUAL, nullptr},  {TOOL_NEWS, nullptr},
-    {TOOL_LOGIN, nullptr},        {TOOL_CREATE_ACCOUNT, nullptr},
+    {TOOL_SHIP, CreateToolShip},
+    {TOOL_INTRO, CreateToolIntro},
+    {TOOL_THREADED_LOADER, CreateToolThreadedLoader},
+    {TOOL_CREDITS, nullptr},
+    {TOOL_PAUSED, nullptr},
+    {TOOL_MAIN_MENU, nullptr},
+    {TOOL_OPTIONS, nullptr},
+    {TOOL_PROFILE, nullptr},
+    {TOOL_LEVEL_SELECT, nullptr},
+    {TOOL_HIGH_SCORES, nullptr},
+    {TOOL_GAME_MANUAL, nullptr},
+    {TOOL_NEWS, CreateToolNews},
+    {TOOL_LOGIN, CreateToolLogin},
+    {TOOL_CREATE_ACCOUNT, CreateToolCreateAccount},
 };
 
 }  // namespace

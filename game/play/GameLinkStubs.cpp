@@ -1,7 +1,8 @@
 // Stand-ins for what the game's hooks reach before its owner builds it. Whoever
 // builds one deletes its stand-in here in the same change.
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "game/online/OnlineScreens.h"
+#include "game/frontend/FrontEnd.h"
 #include "game/play/GameLinks.h"
 
 float MusicManagerStoredVolume = 0.15f;
@@ -12,6 +13,24 @@ void ReadMusicManagerVolume() {
     MusicManagerStoredVolume = v;
 }
 
+namespace {
+
+// Until the intro screen exists: on the first frame it runs the intro's end
+// action, so the screens already come in their real order, and goes.
+class CIntroStandIn final : public CGameObject {
+public:
+    CIntroStandIn() : CGameObject(OBJECT_FRAME_MOVE) {}
+    void FrameMove() override {
+        if (m_DeletePending) return;
+        BuildFrontEnd();
+        Delete();
+    }
+};
+
+}  // namespace
+
+void CreateIntroScreen() { new CIntroStandIn(); }
+
 CGUIBase* FindPauseMenu() { return nullptr; }
 CGUIBase* FindOptionsScreen() { return nullptr; }
 CGUIBase* FindHighScoreTable() { return nullptr; }
@@ -21,7 +40,6 @@ CGUIBase* FindStoryOutro() { return nullptr; }
 CGUIBase* FindCreditsScreen() { return nullptr; }
 void PauseGame() {}
 void ResumeGame() {}
-void CreateIntroScreen() { StartIntroStandIn(); }  // until the intro screen exists
 float GetCreditsScroll() { return 0; }
 void SetCreditsScroll(float) {}
 void ShowCredits() {}

@@ -19,8 +19,10 @@ constexpr const char* SEALED_PREFIX = "v1:";
 int32_t PercentOf(float value) { return static_cast<int32_t>(std::lround(double(value) * 100.0)); }
 
 void LoadLoginFromRegistry() {
-    LoginUserName = ReadProfileString("Username", "Username");
-    std::string stored = ReadProfileString("Password", "Password");
+    // PORT: a first start finds the login fields empty; the original's defaults were
+    // the names of the values themselves, which read as a typed login (and were sent).
+    LoginUserName = ReadProfileString("Username", "");
+    std::string stored = ReadProfileString("Password", "");
     std::string clear;
     WipeString(LoginPassword);
     if (UnprotectString(stored, clear))

@@ -10,9 +10,9 @@ extern int32_t PracticeStartLevel;
 // "ShipSpeedMultiplier" / 100: the ship's steering speed option (default 1.0).
 extern float ShipSpeedOption;
 
-// The stored login ("Username", "Password"; a missing value defaults to its own
-// name). The password is kept sealed with the platform's per-user protection; a
-// stored value that is not sealed is taken as plain text (an older clear value),
+// The stored login ("Username", "Password"; a missing value is empty). The
+// password is kept sealed with the platform's per-user protection; a stored
+// value that is not sealed is taken as plain text (an older clear value),
 // one that is sealed but does not open (another user's key, a changed text)
 // gives an empty password.
 void LoadLoginFromRegistry();

@@ -7,7 +7,6 @@ void SubmitHighScore() {}
 void HideSpaceBackground() {}
 void CreateMainMenu() {}
 void ShowMainMenu() {}
-void FocusLoginScreen() {}
 void CreateStoryOutro(const char*) {}
 
 void NextGameplayTrack() {}

@@ -6,6 +6,7 @@
 // are. A stub does nothing and answers "none". Main thread.
 
 #include "engine/core/CoreTypes.h"
+#include "game/frontend/GUILogin.h"
 #include "game/play/GUIDebug.h"  // ShowDebugOverlay: F7 during play
 
 class CGameObject;
@@ -22,8 +23,6 @@ void HideSpaceBackground();
 // CGUIMainMenu::Create, and CGUIMainMenu::Show (true) (the items, when the menu exists).
 void CreateMainMenu();
 void ShowMainMenu();
-// The login screen's first edit control becomes FocusObject (none without it).
-void FocusLoginScreen();
 // The story outro screen.
 void CreateStoryOutro(const char* movie);
 

@@ -223,6 +223,19 @@ TEST_F(SocketTest, BlockingConnectFailuresAndBadHandles) {
     SocketClose(t);
 }
 
+TEST_F(SocketTest, ABlockingConnectToAHostThatDoesNotAnswerGivesUpInTime) {
+    CSilentHost host;
+    ASSERT_NE(host.Port(), 0);
+    SOCKET s = SocketCreate();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SocketConnect(s, "127.0.0.1", host.Port(), 300), WSAETIMEDOUT);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_EQ(SocketLastError(), WSAETIMEDOUT);
+    EXPECT_EQ(SocketClose(s), 0);
+}
+
 TEST_F(SocketTest, CloseDropsQueuedNotifications) {
     CLoopbackPeer peer;
     SOCKET s = Connected(peer);

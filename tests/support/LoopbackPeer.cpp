@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -101,4 +102,27 @@ void CLoopbackPeer::StopListening() {
 
 std::string AsBytes(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
+}
+
+CSilentHost::CSilentHost() {
+    m_Listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(m_Listen, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(m_Listen, 0) != 0) return;
+    socklen_t n = sizeof(a);
+    getsockname(m_Listen, reinterpret_cast<sockaddr*>(&a), &n);
+    m_Port = ntohs(a.sin_port);
+    // A backlog of 0 queues one connection; these fill the queue for good.
+    for (int i = 0; i < 2; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        m_Fillers.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+CSilentHost::~CSilentHost() {
+    for (int fd : m_Fillers) ::close(fd);
+    if (m_Listen >= 0) ::close(m_Listen);
 }

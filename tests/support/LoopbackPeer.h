@@ -37,5 +37,22 @@ private:
     uint16_t m_Port = 0;
 };
 
+// A loopback port that takes connections into its queue and never answers again:
+// its queue is full, so the system drops every further connect request and a
+// client's connect hangs until it gives up.
+class CSilentHost {
+public:
+    CSilentHost();
+    ~CSilentHost();
+    CSilentHost(const CSilentHost&) = delete;
+    CSilentHost& operator=(const CSilentHost&) = delete;
+    uint16_t Port() const { return m_Port; }
+
+private:
+    int m_Listen = -1;
+    std::vector<int> m_Fillers;
+    uint16_t m_Port = 0;
+};
+
 // Bytes as text, for comparing with what a peer received.
 std::string AsBytes(const std::vector<uint8_t>& bytes);

@@ -50,6 +50,18 @@ float SdHexagon(float px, float py, float cx, float cy, float r) {
     return SdPolygon(px, py, xy);
 }
 
+float HexGridLine(float x, float y, float s) {
+    float best = 1e9f;
+    float w = s * 1.5f, h = s * 1.7320508f;
+    int ci = int(std::floor(x / w)), cj = int(std::floor(y / h));
+    for (int i = ci - 1; i <= ci + 1; ++i)
+        for (int j = cj - 1; j <= cj + 1; ++j) {
+            float cx = i * w, cy = j * h + ((i & 1) ? h * 0.5f : 0);
+            best = std::min(best, std::fabs(SdHexagon(x, y, cx, cy, s)));
+        }
+    return best;
+}
+
 uint32_t Hash(int x, int y, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B1u ^ uint32_t(x) * 0x85EBCA77u ^ uint32_t(y) * 0xC2B2AE3Du;
     h ^= h >> 15;

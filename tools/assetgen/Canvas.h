@@ -56,6 +56,9 @@ float SdPolygon(float px, float py, const std::vector<float>& xy);
 // Regular hexagon with a flat top, circumradius r.
 float SdHexagon(float px, float py, float cx, float cy, float r);
 
+// Distance to the nearest edge of a grid of flat-topped hexagons of circumradius s.
+float HexGridLine(float x, float y, float s);
+
 // Lattice hash: 32 bits from integer coordinates and a seed.
 uint32_t Hash(int x, int y, uint32_t seed);
 // Smooth value noise in 0..1 that repeats every `period` lattice cells.

@@ -30,19 +30,6 @@ void Square(const CRecipe& r, COutput& out, F f) {
     out.Write(r.output, img.EncodePNG());
 }
 
-// Distance to the nearest hexagon edge of a flat-topped grid of cell size s.
-float HexGridLine(float x, float y, float s) {
-    float best = 1e9f;
-    float w = s * 1.5f, h = s * 1.7320508f;
-    int ci = int(std::floor(x / w));
-    for (int i = ci - 1; i <= ci + 1; ++i)
-        for (int j = int(std::floor(y / h)) - 1; j <= int(std::floor(y / h)) + 1; ++j) {
-            float cx = i * w, cy = j * h + ((i & 1) ? h * 0.5f : 0);
-            best = std::min(best, std::fabs(SdHexagon(x, y, cx, cy, s)));
-        }
-    return best;
-}
-
 // The board's backdrop, drawn tinted by the theme: a round plate, light so the
 // tint shows, with a faint hexagon pattern, a dark well at the eye and a rim.
 void BoardBottom(const CRecipe& r, COutput& out) {
@@ -75,12 +62,13 @@ void BoardTop(const CRecipe& r, COutput& out) {
     });
 }
 
-// The pulse's mask: where the level-up wave may light the plate (alpha).
+// The pulse's mask: where the level-up wave may light the plate (alpha), and
+// the distance from the centre as a share of the radius (red).
 void BoardMask(const CRecipe& r, COutput& out) {
     Square(r, out, [](float x, float y, float px) {
         float rr = std::hypot(x, y);
         float a = Coverage(rr - 0.94f, px * 2) * SmoothStep(0.18f, 0.32f, rr);
-        return White(a);
+        return SRGBA{Clamp01(rr), 0, 0, a};
     });
 }
 

@@ -318,18 +318,21 @@ fragment MovieSurfacePS {
     void main() { FragColor = Fade(vec4(texture(texBase, uv).rgb, 1.0) * vColor); }
 }
 
-// The board's pulse: a ring running outwards from the centre, lighting the board
-// where the mask on stage 1 allows.
+// A board's pulse: a ring running outwards from the board's centre, once per
+// period, lighting the board where the mask on stage 1 allows (its alpha). The
+// mask's red channel is the distance from the centre as a share of the radius,
+// so a board picture may place its centre anywhere.
 fragment PulsePS {
     in vec4 vColor;
     in vec2 uv;
     void main() {
         vec4 c = texture(texBase, uv) * vColor;
-        float d = length(uv - vec2(0.5)) * 2.0;
-        float front = fTime * fPulseVelocity;
-        float life = fPulsePeriod > 0.0 ? clamp(1.0 - fTime / fPulsePeriod, 0.0, 1.0) : 0.0;
-        float ring = max(0.0, 1.0 - abs(d - front) / max(fPulseThreshold, 0.001));
-        float glow = pow(ring, max(fPulsePower, 0.001)) * life * texture(texStage1, uv).a;
+        vec4 mask = texture(texStage1, uv);
+        float t = fPulsePeriod > 0.0 ? mod(fTime, fPulsePeriod) : 0.0;
+        float front = t * fPulseVelocity;
+        float life = fPulsePeriod > 0.0 ? clamp(1.0 - t / fPulsePeriod, 0.0, 1.0) : 0.0;
+        float ring = max(0.0, 1.0 - abs(mask.r - front) / max(fPulseThreshold, 0.001));
+        float glow = pow(ring, max(fPulsePower, 0.001)) * life * mask.a;
         c.rgb += c.rgb * glow * 1.5 + vec3(glow * 0.25);
         FragColor = Fade(c);
     }

@@ -390,6 +390,19 @@ TEST_F(NetworkTest, FailedConnectsSayWhyInTheConnectionErrorBox) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(NetworkTest, AHostThatDoesNotAnswerGivesTheConnectionErrorInAFewSeconds) {
+    CSilentHost host;
+    ServerPort = host.Port();
+    ConnectTimeoutMs = 200;
+    auto start = std::chrono::steady_clock::now();
+    ConnectAndCheckVersion();
+    auto took = std::chrono::steady_clock::now() - start;
+    ConnectTimeoutMs = 5000;
+    EXPECT_EQ(ServerSocket, NO_SOCKET);
+    EXPECT_LT(took, std::chrono::seconds(3)) << "127.0.0.1 and the host's address, 200 ms each";
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"message:Connection Error|Game Server Offline|Play Offline"}));
+}
+
 TEST_F(NetworkTest, ReconnectSendsTheStoredLoginAndNoVersionCheck) {
     LoginUserName = "abc";
     LoginPassword = "pw";
@@ -399,7 +412,9 @@ TEST_F(NetworkTest, ReconnectSendsTheStoredLoginAndNoVersionCheck) {
     expected.resize(27, 0);
     EXPECT_EQ(peer.Receive(27), AsBytes(expected));
     EXPECT_TRUE(peer.Quiet());
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"notification:Reconnected!"}));
+    // "Reconnected!" waits for the server's answer to the login.
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(ReconnectPending);
     StopNetworking();
     EXPECT_TRUE(LoginPassword.empty()) << "wiped at the network stop";
     EXPECT_EQ(LoginUserName, "abc");

@@ -33,8 +33,9 @@ TEST_F(GameSettings, FreshStoreGivesTheDefaultsAndForcesTheRenderModes) {
     EXPECT_EQ(RenderFlags, 7);
     EXPECT_EQ(ShadowMode, 3);
     EXPECT_EQ(ShaderMode, 2);
-    EXPECT_EQ(LoginUserName, "Username");
-    EXPECT_EQ(LoginPassword, "Password");
+    // A first start has no login yet: the fields are empty, not the values' names.
+    EXPECT_EQ(LoginUserName, "");
+    EXPECT_EQ(LoginPassword, "");
 }
 
 TEST_F(GameSettings, SeededValuesComeBackUnchangedAfterARun) {

@@ -1,0 +1,25 @@
+#include "game/frontend/FrontEnd.h"
+
+#include "engine/scene/ScreenFade.h"
+#include "game/frontend/GUICreateAccount.h"
+#include "game/frontend/GUILogin.h"
+#include "game/frontend/GUINews.h"
+#include "game/frontend/GUINotification.h"
+#include "game/online/Connection.h"
+#include "game/online/OnlineScreens.h"
+#include "game/play/GameFlow.h"
+#include "game/play/PlayStubs.h"
+
+void BuildFrontEnd() {
+    CreateMainMenu();
+    CGUIGameManager::Create();
+    CGUINotification::Create();
+    ConnectAndCheckVersion();
+    SetFade(1, 1);
+}
+
+void HideScreensOnDisconnect() {
+    CGUIBase* screens[] = {LoginScreen, CreateAccountForm, NewsScreen};
+    for (CGUIBase* screen : screens)
+        if (screen) screen->SetActive(false);
+}
