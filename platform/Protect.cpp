@@ -74,6 +74,8 @@ bool ProtectString(const std::string& clear, std::string& sealed) {
     return true;
 }
 
+bool IsSealedString(const std::string& text) { return text.compare(0, std::strlen(kPrefix), kPrefix) == 0; }
+
 bool UnprotectString(const std::string& sealed, std::string& clear) {
     WipeString(clear);
     clear.clear();

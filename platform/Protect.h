@@ -10,6 +10,8 @@
 
 // The sealed form of the text; false (out emptied) when no key can be made.
 bool ProtectString(const std::string& clear, std::string& sealed);
+// Whether a text has the sealed form (whoever sealed it, intact or not).
+bool IsSealedString(const std::string& text);
 // The clear text of a sealed form; false (out emptied) for a text that was not
 // sealed with this user's key, was changed, or when the key file is missing.
 bool UnprotectString(const std::string& sealed, std::string& clear);

@@ -18,6 +18,8 @@ struct SBoardHooks {
     // --- the ship (its object is the sphere's parent in states 0 and 1) ---
     // The active ship's centre; false when there is no ship or it is inactive.
     bool (*getShipCentre)(Vector2* centre) = nullptr;
+    // Whether the ship exists, alive or dead (the tentacles aim at it either way).
+    bool (*shipExists)() = nullptr;
     // The ship's angle, radians.
     float (*getShipAngle)() = nullptr;
     // Asks the ship to die; answers whether it died.

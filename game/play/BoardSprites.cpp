@@ -111,7 +111,9 @@ void CreateBoardSprites(BoardSpriteGroup group) {
         CGameObject* old = XRefTarget(s.ref);
         if (old && old->m_Parent) continue;
         delete old;  // its reference goes with it and clears the slot
-        CSpriteSequencer* seq = CSpriteSequencer::Create(0, nullptr, s.name, 1.0f, s.loop);
+        // Its row in the table is its id, so no two board sprites share one.
+        const uint32_t id = static_cast<uint32_t>(&s - g_sprites);
+        CSpriteSequencer* seq = CSpriteSequencer::Create(id, nullptr, s.name, 1.0f, s.loop);
         if (!seq) continue;
         seq->m_Playing = s.loop;
         SetXRef(&s.ref, seq);

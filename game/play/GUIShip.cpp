@@ -283,6 +283,7 @@ void InstallShipHooks() {
         *centre = CentreOf(Ship->rect);
         return true;
     };
+    BoardHooks.shipExists = [] { return Ship != nullptr; };
     BoardHooks.getShipAngle = [] { return Ship ? Ship->ShipAngle : 0.0f; };
     BoardHooks.killShip = [] { return CGUIShip::Die(Ship); };
     BoardHooks.collectPickup = [](CGameObject* ship, int kind) {

@@ -6,44 +6,32 @@
 #include "game/play/BoardSprites.h"
 #include "game/play/GUIBoardTile.h"
 #include "game/play/GUISphere.h"
+#include "game/play/ObjectPool.h"
 #include "game/play/Tuning.h"
 #include "platform/Random.h"
 
-CGUISpawn* SpawnPool[SPAWN_POOL_SIZE];
-
-namespace {
-int g_maxActive = 0;
-}
+CObjectPool<CGUISpawn, SPAWN_POOL_SIZE> SpawnPool("CGUISpawn");
 
 CGUISpawn::CGUISpawn() : CGUIBase(OBJECT_FRAME_MOVE, nullptr) { SetActive(false); }
 
-CGUISpawn::~CGUISpawn() {
-    for (CGUISpawn*& p : SpawnPool)
-        if (p == this) p = nullptr;
-    if (FindTimer(MASTER_TIMER))
-        ShowMessageBox(MB_OK, "Erroneous deletion of a ring buffer object.", nullptr, "ERROR");
-}
+CGUISpawn::~CGUISpawn() { SpawnPool.Forget(this); }
 
 void CGUISpawn::OnParentDeleted(CGameObject*) { SetActive(false); }
 
 void FillSpawnCache() {
     CreateBoardSprites(BOARD_SPRITES_PORTAL);
-    for (CGUISpawn*& p : SpawnPool)
-        if (!p) p = new CGUISpawn();
+    SpawnPool.Fill();
 }
 
 CGUISpawn* CGUISpawn::Acquire(CGUIBoardTile* tile) {
-    for (CGUISpawn* p : SpawnPool) {
-        if (!p || p->m_Active) continue;
-        StartSpawn(p->m_Times, p->m_Timer ? p->m_Timer->GetRunningTime() : 0);
-        p->m_Phase = 0;
-        if (tile) CGameObject::AddToChildChain(p, tile);
-        p->SetActive(true);
-        CountActive();
-        return p;
-    }
-    LogMessage("Exceeded cache for CGUISpawn.", LOG_ERROR);
-    return nullptr;
+    CGUISpawn* p = SpawnPool.Acquire();
+    if (!p) return nullptr;
+    StartSpawn(p->m_Times, p->m_Timer ? p->m_Timer->GetRunningTime() : 0);
+    p->m_Phase = 0;
+    if (tile) CGameObject::AddToChildChain(p, tile);
+    p->SetActive(true);
+    CountActive();
+    return p;
 }
 
 void CGUISpawn::Release(CGUISpawn* portal) {
@@ -58,17 +46,12 @@ void CGUISpawn::StartDying(CGUISpawn* portal) {
 }
 
 void CGUISpawn::ReleaseAll() {
-    for (CGUISpawn* p : SpawnPool) Release(p);
+    for (int i = 0; i < SpawnPool.Size(); ++i) Release(SpawnPool[i]);
 }
 
-int CGUISpawn::CountActive() {
-    int n = 0;
-    for (CGUISpawn* p : SpawnPool) n += p && p->m_Active;
-    if (n > g_maxActive) g_maxActive = n;
-    return n;
-}
+int CGUISpawn::CountActive() { return SpawnPool.CountActive(); }
 
-int CGUISpawn::MaxActive() { return g_maxActive; }
+int CGUISpawn::MaxActive() { return SpawnPool.Peak(); }
 
 void CGUISpawn::FrameMove() {
     CGUIBoardTile* tile = m_Parent && m_Parent->GetObjectType() == GUI_BOARD_TILE
@@ -94,6 +77,5 @@ void CGUISpawn::DrawSprite(CGUISpawn* portal) {
 }
 
 void CGUISpawn::DrawAll() {
-    for (CGUISpawn* p : SpawnPool)
-        if (p && p->m_Active) DrawSprite(p);
+    SpawnPool.ForEachActive([](CGUISpawn* p) { DrawSprite(p); });
 }

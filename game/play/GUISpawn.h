@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/gui/GUIBase.h"
+#include "game/play/ObjectPool.h"
 #include "game/play/SpawnStates.h"
 
 class CGUIBoardTile;
@@ -20,7 +21,7 @@ public:
     // Built inactive without a parent, for the pool.
     CGUISpawn();
     // Leaves the pool; outside the bulk delete at exit (while the master timer
-    // exists) it shows "Erroneous deletion of a ring buffer object.".
+    // exists) it shows "Erroneous deletion of a ring buffer object." (ObjectPool.h).
     ~CGUISpawn() override;
     void FrameMove() override;
     uint32_t GetObjectType() override { return GUI_SPAWN; }
@@ -47,5 +48,5 @@ public:
 };
 
 // The pool; FillSpawnCache fills its empty entries (a step of the game loader).
-extern CGUISpawn* SpawnPool[SPAWN_POOL_SIZE];
+extern CObjectPool<CGUISpawn, SPAWN_POOL_SIZE> SpawnPool;
 void FillSpawnCache();

@@ -1,5 +1,6 @@
 #include "game/play/GameSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Registry.h"
@@ -9,12 +10,6 @@
 
 int32_t PracticeStartLevel = 1;
 float ShipSpeedOption = 1.0f;
-
-namespace {
-
-constexpr const char* SEALED_PREFIX = "v1:";
-
-}  // namespace
 
 int32_t PercentOf(float value) { return static_cast<int32_t>(std::lround(double(value) * 100.0)); }
 
@@ -27,7 +22,7 @@ void LoadLoginFromRegistry() {
     WipeString(LoginPassword);
     if (UnprotectString(stored, clear))
         LoginPassword = clear;
-    else if (stored.rfind(SEALED_PREFIX, 0) == 0)
+    else if (IsSealedString(stored))
         LoginPassword.clear();
     else
         LoginPassword = stored;
@@ -39,7 +34,9 @@ const char* LoadGameSettings() {
     // The game's first call at start-up, before the window and any board piece.
     InstallBoardHooks();
     LoadLoginFromRegistry();
-    PracticeStartLevel = ReadProfileInt(GLOBAL_SETTINGS, "LevelSelect", 1);
+    // PORT: the stored level is clamped to the levels there are, 1..100 (150 ended
+    // the game at the first level-up, -1 started level 65535).
+    PracticeStartLevel = std::clamp(ReadProfileInt(GLOBAL_SETTINGS, "LevelSelect", 1), 1, 100);
     ReadMusicManagerVolume();
     uint32_t speed = static_cast<uint32_t>(ReadProfileInt(GLOBAL_SETTINGS, "ShipSpeedMultiplier", 100));
     ShipSpeedOption = static_cast<float>(speed) / 100.0f;

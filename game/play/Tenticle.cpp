@@ -27,9 +27,11 @@ const char* const TintSprites[5] = {"TenticleWaitTint.spr", "TenticleEmergeTint.
 
 bool Striking(int32_t state) { return state == TENTICLE_STRIKING_LEFT || state == TENTICLE_STRIKING_RIGHT; }
 
+// The ship's angle while the ship exists, alive or dead: a tentacle waiting for a
+// live ship held its deadly base through the respawn wait and struck at the new
+// ship, or stood until a new game after the last life.
 bool ShipAngle(float* angle) {
-    Vector2 c;
-    if (!BoardHooks.getShipCentre || !BoardHooks.getShipAngle || !BoardHooks.getShipCentre(&c)) return false;
+    if (!BoardHooks.shipExists || !BoardHooks.getShipAngle || !BoardHooks.shipExists()) return false;
     *angle = BoardHooks.getShipAngle();
     return true;
 }

@@ -257,7 +257,12 @@ int StartTrapBeam() {
 void HideAllTraps() {
     CGUITrap* traps[] = {TrapSpike, TrapOrb, TrapTenticle, TrapBeam};
     for (CGUITrap* t : traps)
-        if (t) t->SetActive(false);
+        if (t) {
+            // PORT: a trap hidden mid-attack (Quit, a new game) stops its loops as a
+            // closing one does; the orb's played on into the main menu.
+            if (t->m_Active) t->OnClosed();
+            t->SetActive(false);
+        }
 }
 
 void DrawTrapEyes() {

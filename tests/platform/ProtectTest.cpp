@@ -32,6 +32,11 @@ TEST(Protect, SealedTextOpensOnlyWithThisUsersKey) {
     }
     TempHome other;
     EXPECT_FALSE(UnprotectString(sealed, clear));
+    // Sealed by someone, even unopenable here, versus never sealed.
+    EXPECT_TRUE(IsSealedString(sealed));
+    EXPECT_TRUE(IsSealedString(changed));
+    EXPECT_FALSE(IsSealedString("plain"));
+    EXPECT_FALSE(IsSealedString(""));
 
     std::string empty;
     ASSERT_TRUE(ProtectString("", empty));

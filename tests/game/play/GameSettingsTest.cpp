@@ -59,6 +59,15 @@ TEST_F(GameSettings, SeededValuesComeBackUnchangedAfterARun) {
     EXPECT_EQ(ReadProfileInt(GLOBAL_SETTINGS, "ShipSpeedMultiplier", 0), 105);
 }
 
+TEST_F(GameSettings, StoredPracticeLevelIsClampedToTheLevelsThereAre) {
+    const std::pair<int32_t, int32_t> cases[] = {{150, 100}, {-1, 1}, {0, 1}, {100, 100}, {1, 1}, {57, 57}};
+    for (auto [stored, level] : cases) {
+        WriteProfileInt(stored, GLOBAL_SETTINGS, "LevelSelect");
+        LoadGameSettings();
+        EXPECT_EQ(PracticeStartLevel, level) << stored;
+    }
+}
+
 TEST_F(GameSettings, PercentagesRoundInsteadOfTruncating) {
     struct Case {
         float value;

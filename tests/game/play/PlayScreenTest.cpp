@@ -99,6 +99,7 @@ protected:
         BoardHooks.addScore = [](int p) { g_log->scores.push_back(p); };
         BoardHooks.getLevel = [] { return g_log->level; };
         BoardHooks.getShipAngle = [] { return g_log->ship ? g_log->ship->angle : 0.0f; };
+        BoardHooks.shipExists = [] { return g_log->ship != nullptr; };
         BoardHooks.collectPickup = [](CGameObject* s, int k) { g_log->collected.push_back({s, k}); };
         BoardHooks.shipLost = [] { ++g_log->shipsLost; };
         BoardHooks.createShip = [](CGUIBase* frame) {

@@ -16,6 +16,7 @@
 #include "game/play/EyeRules.h"
 #include "game/play/Explosion.h"
 #include "game/play/GUIEye.h"
+#include "game/play/GUISpawn.h"
 #include "game/play/Orb.h"
 #include "game/play/ScoreText.h"
 #include "game/play/Spike.h"
@@ -42,7 +43,8 @@ public:
 };
 
 struct SShip {
-    bool present = false;
+    bool exists = false;
+    bool present = false;  // alive
     float angle = 0;
     int level = 1;
     int banked = 0;
@@ -64,6 +66,7 @@ protected:
         InstallBoardHooks();  // as the game's start-up does; the test's own fakes follow
         BoardHooks.getLevel = [] { return g_ship.level; };
         BoardHooks.getShipAngle = [] { return g_ship.angle; };
+        BoardHooks.shipExists = [] { return g_ship.exists; };
         BoardHooks.getShipCentre = [](Vector2* c) {
             *c = Vector2{};
             return g_ship.present;
@@ -218,6 +221,18 @@ TEST_F(TrapsTest, PooledObjectsOutliveTheirParentAndGuardTheirDeletion) {
     FillSpikeCache();  // a later fill builds only the missing one
     EXPECT_NE(SpikePool[1], nullptr);
     EXPECT_EQ(SpikePool[0], s);
+
+    // The spawn portals keep the same rules: the same box, with the same icon.
+    FillSpawnCache();
+    ClearBoxRecord();
+    delete SpawnPool[0];
+    auto portal = GetBoxRecord();
+    ASSERT_EQ(portal.size(), 1u);
+    EXPECT_EQ(portal[0].text, boxes[0].text);
+    EXPECT_EQ(portal[0].type, boxes[0].type);
+    EXPECT_EQ(SpawnPool[0], nullptr);
+    FillSpawnCache();
+    EXPECT_NE(SpawnPool[0], nullptr);
 }
 
 TEST_F(TrapsTest, OrbFadesInDriftsAndFadesOut) {
@@ -256,7 +271,7 @@ TEST_F(TrapsTest, TentacleStrikeSide) {
 // 1 s waiting, 0.25 s emerging, 0.25 s wiggling, 1 s striking; the base kills
 // from the end of the wait, the tip from 0.15 to 0.4 of the strike.
 TEST_F(TrapsTest, TentacleTimeline) {
-    g_ship.present = true;
+    g_ship.exists = g_ship.present = true;
     g_ship.angle = 1.0f;
     CGUITenticle* t = SpawnTenticle(0.35f);
     ASSERT_NE(t, nullptr);
@@ -280,9 +295,22 @@ TEST_F(TrapsTest, TentacleTimeline) {
     RunFor(0.5);
     EXPECT_FALSE(t->m_Active);
 
-    g_ship.present = false;  // without a ship it keeps its angle
+    // A dead ship still exists: the tentacle strikes where it lies and is gone,
+    // rather than holding its base through the respawn wait.
+    g_ship.present = false;
+    g_ship.angle = 2.0f;
+    CGUITenticle* dead = SpawnTenticle(0.35f);
+    ASSERT_EQ(dead, t);  // the first inactive one of the pool again
+    EXPECT_FLOAT_EQ(dead->Angle, 2.35f);
+    RunFor(1.6);
+    EXPECT_EQ(dead->State, TENTICLE_STRIKING_LEFT);
+    RunFor(1.1);
+    EXPECT_FALSE(dead->m_Active);
+
+    g_ship.exists = false;  // without a ship it keeps its angle and waits
     CGUITenticle* u = SpawnTenticle(-0.35f);
-    EXPECT_FLOAT_EQ(u->Angle, t == u ? 1.35f : u->Angle);
+    ASSERT_EQ(u, t);
+    EXPECT_FLOAT_EQ(u->Angle, 2.35f);
     RunFor(3);
     EXPECT_EQ(u->State, TENTICLE_WAITING_TO_STRIKE);
     EXPECT_TRUE(u->m_Active);
@@ -457,7 +485,14 @@ TEST_F(TrapsTest, OrbTrapLoopsItsSoundUntilClosed) {
     EXPECT_FLOAT_EQ(OrbPool[0]->SpeedFactor, 2);
     EXPECT_FALSE(loop->IsPlaying());
 
-    g_ship.present = true;
+    // Hidden mid-attack (Quit to the menu): the loop stops with it.
+    ASSERT_EQ(StartTrapOrb(), 1);
+    ASSERT_TRUE(loop->IsPlaying());
+    HideAllTraps();
+    EXPECT_FALSE(TrapOrb->m_Active);
+    EXPECT_FALSE(loop->IsPlaying());
+
+    g_ship.exists = g_ship.present = true;
     g_ship.angle = 2;
     ASSERT_EQ(StartTrapTenticle(), 1);
     RunFor(0.02);
