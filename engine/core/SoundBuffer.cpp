@@ -159,6 +159,9 @@ int32_t CSoundBuffer::Play(float volume, float pan, bool loop) {
 
 bool CSoundBuffer::CheckInstanceLimit(float volume) {
     if (m_InstanceLimit == SOUND_UNLIMITED) return true;
+    // PORT: a limit of 0 (or below) counts as 1; the Windows build then stopped
+    // the quietest of no playing copies (a null pointer).
+    const int limit = std::max(m_InstanceLimit, 1);
     std::lock_guard<std::recursive_mutex> hold(ListLock());
     int playing = 0;
     CSoundBuffer* quietest = nullptr;
@@ -167,8 +170,8 @@ bool CSoundBuffer::CheckInstanceLimit(float volume) {
         ++playing;
         if (!quietest || b->m_Volume < quietest->m_Volume) quietest = b;
     }
-    if (playing > m_InstanceLimit) return false;
-    if (playing < m_InstanceLimit) return true;
+    if (playing > limit) return false;
+    if (playing < limit) return true;
     if (volume <= quietest->m_Volume) return false;
     quietest->Stop();
     return true;

@@ -1,5 +1,6 @@
 #include "engine/core/SpriteSequencer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SpriteDefinition.h"
@@ -30,7 +31,10 @@ void CSpriteSequencer::OnParentDeleted(CGameObject*) {
 
 int CSpriteSequencer::FrameForPhase(float phase, int frameCount) {
     float v = phase * float(frameCount);
-    return float(frameCount - 1) > v ? int(v) : frameCount - 1;
+    // PORT: a negative phase gives frame 0; the Windows build gave -1, a column
+    // outside the grid.
+    if (!(v > 0)) return 0;
+    return float(frameCount - 1) > v ? int(v) : std::max(frameCount - 1, 0);
 }
 
 void CSpriteSequencer::FrameMove() {

@@ -130,7 +130,14 @@ void CText::FitToRect(int font, const char* string, CText* text, int centred, co
     if (!text) return;
     float h, x, y;
     FitTextToRect(font, string, centred, rect, &h, &x, &y);
-    text->m_Font = ValidFont(font);
+    const int fitted = ValidFont(font);
+    if (text->m_Font != fitted) {
+        // PORT: another font is other glyphs: the vertices are built again even when
+        // the string and the height stay (the Windows build kept the old font's).
+        text->m_Font = fitted;
+        text->DeleteDeviceObjects();
+        text->RestoreDeviceObjects();
+    }
     text->Set(color, string, x, y, h);
     text->Draw(technique);
 }

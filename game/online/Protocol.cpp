@@ -60,7 +60,8 @@ public:
     float F32(size_t offset) { return std::bit_cast<float>(Unsigned(offset, 4)); }
 
     // The NUL-terminated text at `offset`; returns the bytes it takes, NUL included
-    // (0 when it starts past the end in lenient mode and reads as empty).
+    // (0 when it starts past the end in lenient mode and reads as empty). Lenient
+    // (the server's frames): a text without its NUL runs to the frame's end.
     size_t Text(size_t offset, std::string& out) {
         out.clear();
         if (offset >= m_Size) {
@@ -68,6 +69,11 @@ public:
             return 0;
         }
         const void* nul = std::memchr(m_Payload + offset, 0, m_Size - offset);
+        if (!nul && !m_Strict) {
+            // A server's text that fills its frame ends with the frame.
+            out.assign(reinterpret_cast<const char*>(m_Payload + offset), m_Size - offset);
+            return m_Size - offset;
+        }
         if (!nul) {
             Fail("text at payload offset " + std::to_string(offset) + " without its NUL");
             return 0;

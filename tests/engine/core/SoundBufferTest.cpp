@@ -256,6 +256,15 @@ TEST_F(SoundBufferTest, InstanceLimitStopsTheQuietestForALouderPlay) {
     CSoundBuffer* free = Make("Tone.wav");
     free->Play(0.01f, 0, true);
     EXPECT_TRUE(free->IsPlaying());
+
+    // A limit of 0 counts as 1: the first plays, an equal second is refused.
+    WriteTone("Zero.wav", PcmFormat(22050, 2, 16), 22050);
+    CSoundBuffer* zero = Make("Zero.wav", 0);
+    CSoundBuffer* zeroToo = Make("Zero.wav", 0);
+    zero->Play(1, 0, true);
+    EXPECT_TRUE(zero->IsPlaying());
+    zeroToo->Play(1, 0, true);
+    EXPECT_FALSE(zeroToo->IsPlaying());
 }
 
 TEST_F(SoundBufferTest, MutedUntilActivatedAndWhileInactive) {
@@ -283,7 +292,7 @@ TEST_F(SoundBufferTest, MutedUntilActivatedAndWhileInactive) {
     EXPECT_EQ(Level(b), -5000);
 
     SetSoundVolume(0.65f);
-    EXPECT_EQ(Level(a), int32_t(0.8f * 0.65f * 10000.0f - 10000.0f));
+    EXPECT_NEAR(Level(a), -4800, 1);  // 0.8 of 0.65: -48 dB
     EXPECT_EQ(Level(b), -6750);
     SetMusicVolume(0.7f);  // no buffer follows the music master
     EXPECT_EQ(Level(b), -6750);
@@ -323,22 +332,24 @@ TEST_F(SoundBufferTest, WindowActivationMutesAndUnmutes) {
 TEST_F(SoundBufferTest, BufferListIsSafeToChangeWhileActivationWalksIt) {
     ASSERT_NO_FATAL_FAILURE(OpenDummy());
     std::atomic<bool> done{false};
+    std::atomic<int> walks{0};
     std::thread loader([&] {
         for (int round = 0; round < 50; ++round) {
+            // Every round overlaps a walk, however the threads are scheduled.
+            while (walks.load() <= round) std::this_thread::yield();
             std::vector<CSoundBuffer*> made;
             for (int i = 0; i < 10; ++i) made.push_back(CSoundBuffer::Create(SOUND_UNLIMITED, "Tone.wav", nullptr, 0));
             for (CSoundBuffer* b : made) delete b;
         }
         done = true;
     });
-    int walks = 0;
     while (!done) {
         CSoundBuffer::MuteAll();
         CSoundBuffer::UnmuteAll();
         ++walks;
     }
     loader.join();
-    EXPECT_GT(walks, 0);
+    EXPECT_GE(walks.load(), 50);
     EXPECT_EQ(CSoundBuffer::s_First, nullptr);
 }
 

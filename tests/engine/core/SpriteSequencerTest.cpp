@@ -49,7 +49,7 @@ TEST_F(Sprites, PhaseFrameArithmetic) {
         float phase;
         int frames, frame;
     } cases[] = {{0.5f, 8, 4}, {0.0f, 8, 0},  {0.999f, 8, 7}, {1.0f, 8, 7},
-                 {0.5f, 1, 0}, {0.26f, 4, 1}, {-0.3f, 4, -1}};  // toward zero, as written
+                 {0.5f, 1, 0}, {0.26f, 4, 1}, {-0.3f, 4, 0}, {-1e9f, 4, 0}, {1e9f, 4, 3}};  // always 0..n-1
     for (auto c : cases) EXPECT_EQ(CSpriteSequencer::FrameForPhase(c.phase, c.frames), c.frame) << c.phase;
 }
 

@@ -1,6 +1,7 @@
 // Text on the real device: a word in a font of the data set lands where its
 // glyphs say, in its colour, and an empty text draws nothing.
 #include "engine/core/Text.h"
+#include "engine/core/VertexBuffer.h"
 
 #include <cstring>
 
@@ -89,6 +90,26 @@ TEST_F(TextDraw, FittedTextShrinksIntoItsRectangle) {
     EXPECT_LE(ink.right, 100);
     EXPECT_GE(ink.top, 40);
     EXPECT_LE(ink.bottom, 100);
+}
+
+// Fitted in another font at the same height, the text's vertices are the new
+// font's glyphs.
+TEST_F(TextDraw, FittingInAnotherFontRebuildsTheGlyphs) {
+    SColor white{1, 1, 1, 1};
+    CText text(nullptr, 0, 0, nullptr, "", 10, 2, 0);
+    const FRECT wide{0, 40, 240, 60};  // the height decides, for every font alike
+    CText::FitToRect(2, "Vo", &text, 0, &white, wide, TECHNIQUE_TEXT);
+    const float h = text.m_Height;
+    CText::FitToRect(0, "Vo", &text, 0, &white, wide, TECHNIQUE_TEXT);
+    ASSERT_FLOAT_EQ(text.m_Height, h);
+    std::vector<STextVertex> want(8), old(8);
+    BuildTextVertices(0, "Vo", h, want.data());
+    BuildTextVertices(2, "Vo", h, old.data());
+    ASSERT_NE(std::memcmp(want.data(), old.data(), 8 * sizeof(STextVertex)), 0) << "fonts 0 and 2 differ";
+    void* data = nullptr;
+    ASSERT_TRUE(LockVertexBuffer(text.m_VB, &data));
+    EXPECT_EQ(std::memcmp(data, want.data(), 8 * sizeof(STextVertex)), 0);
+    UnlockVertexBuffer(text.m_VB);
 }
 
 TEST_F(TextDraw, AnEmptyTextDrawsNothingAndLeavesTheStates) {

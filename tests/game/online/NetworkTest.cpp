@@ -183,6 +183,8 @@ TEST_F(NetworkTest, EveryServerMessageReachesItsReaction) {
         {SPacketFileChunk("a.txt", {'x', 0, 'y'}).Encode(), {std::string("chunk:a.txt,x\0y", 15)}},
         // A row that ends after its time field has an empty name.
         {{2, 14, 1, 0, 10, 0, 0, 0, 2, 0, 0, 0, 0x80, 0x3F}, {Row("row", 1, 10, "", 2, 1.0f)}},
+        // A text that fills its frame without a NUL runs to the frame's end.
+        {{0, 5, 'a', 'b', 'c'}, {"news:abc"}},
         // Every frame of length 2 is consumed without a reaction, whatever its type.
         {{0, 2}, {}},
         {{200, 2}, {}},
@@ -220,13 +222,9 @@ TEST_F(NetworkTest, UnknownTypesGiveOneBoxEachAndMalformedMessagesAreLogged) {
 
     // Known messages that cannot be read: dropped and logged, never read past the frame.
     ClearBoxRecord();
-    Dispatch({0, 5, 'a', 'b', 'c'});
     Dispatch({30, 6, 9, 'a', 0, 1});
     EXPECT_TRUE(g_calls.empty());
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(
-        Logged("Malformed SPacketNews from the game server dropped: text at payload offset 0 without its NUL",
-               LOG_NETWORKING));
     EXPECT_TRUE(
         Logged("Malformed SPacketFileChunk from the game server dropped: SPacketFileChunk name length 9 "
                "past the frame",

@@ -204,6 +204,14 @@ TEST(ProtocolDecoding, ServerMessagesCutShortReadAsZero) {
 
     Bytes bareReply = {23, 2};
     EXPECT_TRUE(DecodeServerPacket(bareReply.data(), bareReply.size(), out, error)) << error;
+
+    // A server's text that fills its frame without a NUL runs to the frame's end.
+    Bytes newsNoNul = {0, 5, 'a', 'b', 'c'};
+    ASSERT_TRUE(DecodeServerPacket(newsNoNul.data(), newsNoNul.size(), out, error)) << error;
+    EXPECT_EQ(std::get<SPacketNews>(out).Text, "abc");
+    Bytes startNoNul = {32, 8, 1, 0, 0, 0, 'a', 'b'};
+    ASSERT_TRUE(DecodeServerPacket(startNoNul.data(), startNoNul.size(), out, error)) << error;
+    EXPECT_EQ(std::get<SPacketFileStart>(out).FileName, "ab");
 }
 
 TEST(ProtocolDecoding, MalformedFramesAreClearErrors) {
@@ -225,8 +233,6 @@ TEST(ProtocolDecoding, MalformedFramesAreClearErrors) {
     Bytes chunkPast = {30, 8, 2, 'a', 0, 9, 1, 2};
     Bytes chunkNameCount = {30, 9, 3, 'a', 0, 'b', 1, 7, 0};
     Bytes chunkNoData = {30, 5, 2, 'a', 0};
-    Bytes newsNoNul = {0, 5, 'a', 'b', 'c'};
-    Bytes startNoNul = {32, 8, 1, 0, 0, 0, 'a', 'b'};
 
     const Case cases[] = {
         {"header only", {22, 2}, true, "shorter"},
@@ -242,8 +248,6 @@ TEST(ProtocolDecoding, MalformedFramesAreClearErrors) {
         {"score name without NUL", scoreNoNul, true, "without its NUL"},
         {"create account cut", createCut, true, "past the frame"},
         {"unknown server type", {31, 3, 0}, false, "unknown"},
-        {"news without NUL", newsNoNul, false, "without its NUL"},
-        {"file start name without NUL", startNoNul, false, "without its NUL"},
         {"chunk data past the frame", chunkPast, false, "data length"},
         {"chunk name length disagrees", chunkNameCount, false, "length byte"},
         {"chunk without data length", chunkNoData, false, "past the frame"},
