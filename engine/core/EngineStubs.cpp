@@ -10,10 +10,8 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 
-void DrawSkyDome(CCamera*) {}
 void DrawHighlightDecals(CCamera*) {}
 void DrawOverheadBars(CCamera*) {}
-void DrawShadowMapDebug() {}
 
 void LoadTerrainSettings() {}
 void SaveTerrainSettings() {}

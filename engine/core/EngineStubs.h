@@ -25,6 +25,8 @@
 #include "engine/gui/ToolGUI.h"
 #include "engine/scene/Level.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ShadowMap.h"
+#include "engine/scene/SkyDome.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
@@ -42,12 +44,9 @@ class CCamera;
 // (defined with the cameras, Camera.cpp).
 void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
-// The render pass's steps of the scene effects: sky dome, terrain decals,
-// overhead bars, the shadow-map view.
-void DrawSkyDome(CCamera* camera);
+// The render pass's steps of the scene effects: terrain decals, overhead bars.
 void DrawHighlightDecals(CCamera* camera);
 void DrawOverheadBars(CCamera* camera);
-void DrawShadowMapDebug();
 
 void LoadTerrainSettings();
 void SaveTerrainSettings();

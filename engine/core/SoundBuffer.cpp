@@ -114,7 +114,8 @@ int32_t CSoundBuffer::LoadWave(const char* fileName) {
     char path[260];
     std::snprintf(path, sizeof path, "SoundsAndMusic\\%s", fileName ? fileName : "");
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) return SOUND_FAIL;
+    // A name from a data file (a scene's placed sound) never leads outside the data folder.
+    if (!IsSafeRelativePath(path) || !ReadWholeFile(path, bytes)) return SOUND_FAIL;
     SWaveFile wave;
     if (ParseWaveFile(bytes.data(), bytes.size(), wave) != WAVE_OK) return SOUND_FAIL;
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <cmath>
@@ -89,10 +90,40 @@ bool OpenLevelFile(CXMLDocument* document, const char* fileName, XMLNode* root) 
     return !root->IsNone();
 }
 
-void ApplySceneElement(const XMLNode& element) {
+// The scene that objects made from now on belong to: the loader puts one marker
+// in front of each scene's objects on the all-objects list, so the scene writer
+// can give every scene its own objects back. It also notes which of the settings
+// elements the scene carried, so they are written back where they came from.
+class CSceneMarker : public CGameObject {
+public:
+    explicit CSceneMarker(const std::string& name) : CGameObject(0), m_Name(name) {}
+    void OnParentDeleted(CGameObject*) override { delete this; }
+    std::string m_Name;
+    bool m_HadCamera = false, m_HadLighting = false, m_HadShadowMap = false;
+};
+
+std::vector<CSceneMarker*> SceneMarkers() {
+    std::vector<CSceneMarker*> out;
+    for (CGameObject* o = CGameObject::s_First; o; o = o->m_Next)
+        if (auto* m = dynamic_cast<CSceneMarker*>(o)) out.push_back(m);
+    return out;
+}
+
+// "ScalingFactor": one number for all three axes, or the three a saved scene writes.
+Vector3 ReadScalingFactor(const XMLNode& element) {
+    std::vector<float> v = CXMLDocument::GetFloats(element, "ScalingFactor");
+    if (v.size() == 3) return {v[0], v[1], v[2]};
+    float s = CXMLDocument::GetFloat(element, "ScalingFactor", 1.0f);
+    return {s, s, s};
+}
+
+void ApplySceneElement(const XMLNode& element, CSceneMarker* marker) {
     Matrix matrix = CXMLDocument::GetMatrix(element);
-    float scale = CXMLDocument::GetFloat(element, "ScalingFactor", 1.0f);
-    PrepareSceneMatrix(&matrix, &scale);
+    // Mended: the three numbers a saved scene writes are read back (the Windows
+    // build read only one and so lost every saved scale).
+    Vector3 scale3 = ReadScalingFactor(element);
+    float scale = scale3.x;
+    if (PrepareSceneMatrix(&matrix, &scale)) scale3 = {scale, scale, scale};
     const char* name = element.GetName();
     float motionOffset = CXMLDocument::GetFloat(element, "MotionOffset", 0.0f);
     std::string fileTitle = CXMLDocument::GetString(element, "FileTitle", name);
@@ -103,18 +134,21 @@ void ApplySceneElement(const XMLNode& element) {
         SColor color = CXMLDocument::GetSColor(element, "Color", SColor{1, 1, 1, 1});
         CreateSceneLight(matrix, range, color);
     } else if (NameIs(name, "Camera")) {
+        marker->m_HadCamera = true;
         if (CCamera::s_FirstCamera) CCamera::s_FirstCamera->SetWorldMatrix(matrix);
     } else if (NameIs(name, "Spline")) {
         LoadSpline(fileTitle.c_str());
     } else if (NameIs(name, "Lighting")) {
+        marker->m_HadLighting = true;
         LoadLighting(element);
     } else if (NameIs(name, "ShadowMap")) {
+        marker->m_HadShadowMap = true;
         LoadShadowSettings(element);
     } else if (NameIs(name, "AmbientSound")) {
         float volume = CXMLDocument::GetFloat(element, "Volume", 1.0f);
         CreateAmbientSound(matrix, fileTitle.c_str(), volume, motionOffset);
     } else if (NameIs(name, "ModelInstance")) {
-        CreateSceneModelInstance(matrix, fileTitle.c_str(), scale);
+        CreateSceneModelInstance(matrix, fileTitle.c_str(), scale3);
     } else if (NameIs(name, "TerrainPatch")) {
         LoadTerrainPatch(element);
     } else {
@@ -160,17 +194,20 @@ int RunWorkerAndWait(const std::function<void()>& routine, uint32_t stepMs) {
     return timeouts;
 }
 
-void PrepareSceneMatrix(Matrix* matrix, float* scale) {
+bool PrepareSceneMatrix(Matrix* matrix, float* scale) {
+    bool scaled = false;
     float length = std::sqrt(matrix->m[0][0] * matrix->m[0][0] + matrix->m[0][1] * matrix->m[0][1] +
                              matrix->m[0][2] * matrix->m[0][2]);
     if (std::fabs(length - 1.0f) > 0.01f) {
         *scale = length;
+        scaled = true;
         // PORT: a zero first row would divide by zero; its axes stay as they are.
         if (length > 0.0f)
             for (int row = 0; row < 3; ++row)
                 for (int col = 0; col < 3; ++col) matrix->m[row][col] /= length;
     }
     MirrorMatrix(matrix);
+    return scaled;
 }
 
 void ReadLevelHeader(const char* fileName) {
@@ -232,15 +269,18 @@ void LoadScene(const char* fileName) {
     std::string path = "Scenes\\" + CurrentSceneName;
     CXMLDocument document;
     XMLNode root;
-    if (document.Load(path.c_str()) == XML_OK) root = CXMLDocument::GetRootElement(document.GetDocument());
+    // A name from the level file never leads outside the data folder.
+    if (IsSafeRelativePath(path.c_str()) && document.Load(path.c_str()) == XML_OK)
+        root = CXMLDocument::GetRootElement(document.GetDocument());
     if (root.IsNone()) {
         char text[XML_TEXT_BUFFER];
         FormatText260(text, "Can't load scene file %s.", path.c_str());
         ShowMessageBox(MB_OK, text, nullptr, "ERROR");
         return;
     }
+    auto* marker = new CSceneMarker(CurrentSceneName);
     for (XMLNode element = root.FirstChild(); element; element = element.NextSibling()) {
-        if (element.IsElement()) ApplySceneElement(element);
+        if (element.IsElement()) ApplySceneElement(element, marker);
     }
 }
 
@@ -288,23 +328,53 @@ int SceneSaveThread(const char* sceneName) {
     std::string path = "Scenes\\" + name;
     // Safe form: a scene name that would leave the data folder is not written.
     if (name.empty() || !IsSafeRelativePath(path.c_str())) return 1;
+    // Which scene keeps what no scene's marker precedes (the camera) and the
+    // settings elements: the last scene that carried each, else the current one.
+    std::vector<CSceneMarker*> markers = SceneMarkers();
+    auto keeper = [&](bool CSceneMarker::*had) {
+        for (auto it = markers.rbegin(); it != markers.rend(); ++it)
+            if ((*it)->*had) return (*it)->m_Name;
+        return CurrentSceneName;
+    };
     CXMLDocument document;
     XMLNode root = CXMLDocument::AddElement(document.GetDocument(), "Instances", nullptr);
-    for (CGameObject* object = CGameObject::s_First; object; object = object->m_Next)
-        object->SaveToXML(&document, root);
-    SaveLighting(&document, root);
-    SaveShadowSettings(&document, root);
+    // Mended: every object went into the current scene's file, so saving a level
+    // of several scenes moved all their objects into the last one. Each object
+    // now goes back to the scene it was loaded from; objects made after the last
+    // scene belong to it, and without any scene every object is written.
+    const std::string cameraScene = keeper(&CSceneMarker::m_HadCamera);
+    const CSceneMarker* owner = nullptr;
+    for (CGameObject* object = CGameObject::s_First; object; object = object->m_Next) {
+        if (auto* m = dynamic_cast<CSceneMarker*>(object)) {
+            owner = m;
+            continue;
+        }
+        bool mine = markers.empty() || (owner ? owner->m_Name == name : cameraScene == name);
+        if (mine) object->SaveToXML(&document, root);
+    }
+    if (markers.empty() || keeper(&CSceneMarker::m_HadLighting) == name) SaveLighting(&document, root);
+    if (markers.empty() || keeper(&CSceneMarker::m_HadShadowMap) == name) SaveShadowSettings(&document, root);
     return document.Save(path.c_str()) == XML_OK ? 0 : 1;
 }
 
 void SaveScene() {
     SendMessage(MainWindow, WM_APP_SCENE_SAVE_BEGIN, 0, 0);
     StopMasterTimer();
-    std::string name = CurrentSceneName;
-    RunWorkerAndWait([&name] { SceneSaveThread(name.c_str()); }, WORKER_WAIT_MS);
-    char text[XML_TEXT_BUFFER];
-    FormatText260(text, "Saved %s", name.c_str());
-    AddDebugText(text);
+    // Every scene of the level, each into its own file; without one, the current name.
+    std::vector<std::string> names;
+    for (CSceneMarker* m : SceneMarkers())
+        if (std::find(names.begin(), names.end(), m->m_Name) == names.end()) names.push_back(m->m_Name);
+    if (names.empty()) names.push_back(CurrentSceneName);
+    RunWorkerAndWait(
+        [&names] {
+            for (const std::string& name : names) SceneSaveThread(name.c_str());
+        },
+        WORKER_WAIT_MS);
+    for (const std::string& name : names) {
+        char text[XML_TEXT_BUFFER];
+        FormatText260(text, "Saved %s", name.c_str());
+        AddDebugText(text);
+    }
     StartMasterTimer();
     SendMessage(MainWindow, WM_APP_DEVICE_CREATED, 0, 0);
 }

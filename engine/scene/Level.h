@@ -40,10 +40,13 @@ int LoadLevelBody(const char* fileName);
 // Stores the name in CurrentSceneName and creates the scene's objects; an
 // unreadable file shows "Can't load scene file Scenes\NAME." (null: no name).
 void LoadScene(const char* fileName);
-// Writes the current scene back (developer tools only), on a worker thread.
+// Writes every scene of the level back into its own file (developer tools only),
+// on a worker thread.
 void SaveScene();
-// The scene writer: root "Instances", every object's SaveToXML oldest first,
-// then the lighting and shadow-map elements. 0 when saved.
+// The scene writer: root "Instances", the SaveToXML of every object loaded from
+// that scene (or made after it, when it was the last), oldest first; the camera,
+// lighting and shadow-map elements go to the last scene that carried them (else
+// the current one). Without any scene loaded every object is written. 0 when saved.
 int SceneSaveThread(const char* sceneName);
 
 // Work the level body leaves for the main thread: objects that make device
@@ -59,8 +62,9 @@ int RunWorkerAndWait(const std::function<void()>& routine, uint32_t stepMs);
 
 // A scene element's matrix made ready for the engine: a first row whose length
 // L is off 1 by more than 0.01 becomes the scale (the three axes divided by L),
-// then the handedness is converted. scale keeps its value otherwise.
-void PrepareSceneMatrix(Matrix* matrix, float* scale);
+// then the handedness is converted. scale keeps its value otherwise. True when
+// the matrix gave the scale.
+bool PrepareSceneMatrix(Matrix* matrix, float* scale);
 
 // snprintf into a buffer of 260 characters (always terminated).
 void FormatText260(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -3,15 +3,7 @@
 #include "engine/scene/SceneObjects.h"
 
 void CreateMusicManager(const XMLNode&) {}
-void CreateSkyDome(const XMLNode&) {}
 
-void CreateSceneLight(const Matrix&, float, const SColor&) {}
-void CreateAmbientSound(const Matrix&, const char*, float, float) {}
-void CreateSceneModelInstance(const Matrix&, const char*, float) {}
 void LoadSpline(const char*) {}
 void LoadTerrainPatch(const XMLNode&) {}
-void LoadLighting(const XMLNode&) {}
-void LoadShadowSettings(const XMLNode&) {}
-void SaveLighting(CXMLDocument*, const XMLNode&) {}
-void SaveShadowSettings(CXMLDocument*, const XMLNode&) {}
 

@@ -8,26 +8,21 @@
 #include "engine/gui/GUIHelp.h"     // CreateGUIHelp
 #include "engine/gui/GUIRollover.h"  // CreateRolloverWindow
 #include "engine/scene/ParticleSystem.h"  // CreateParticlePool
+#include "engine/scene/Light.h"          // CreateSceneLight, LoadLighting, SaveLighting
+#include "engine/scene/ModelInstance.h"  // CreateSceneModelInstance
+#include "engine/scene/ShadowMap.h"      // LoadShadowSettings, SaveShadowSettings
+#include "engine/scene/SkyDome.h"        // CreateSkyDome
+#include "engine/scene/SoundObject.h"    // CreateAmbientSound
 
 class CXMLDocument;
 class XMLNode;
 
 // Level file header and body.
 void CreateMusicManager(const XMLNode& node);  // "MusicManager"; none when one exists
-void CreateSkyDome(const XMLNode& node);       // "SkyDome"; the second one is ignored
 
 // Scene elements; matrices are already converted to the engine's handedness.
-void CreateSceneLight(const Matrix& matrix, float range, const SColor& color);  // "Light"
-void CreateAmbientSound(const Matrix& matrix, const char* fileTitle, float volume, float motionOffset);
-// A model instance with construction flags 3, scale (s, s, s), saved with the scene.
-void CreateSceneModelInstance(const Matrix& matrix, const char* meshFile, float scale);
 void LoadSpline(const char* fileTitle);            // "Spline"
 void LoadTerrainPatch(const XMLNode& element);     // "TerrainPatch"
-void LoadLighting(const XMLNode& element);         // "Lighting"
-void LoadShadowSettings(const XMLNode& element);   // "ShadowMap"
-// The two settings elements of a saved scene, appended under parent.
-void SaveLighting(CXMLDocument* document, const XMLNode& parent);
-void SaveShadowSettings(CXMLDocument* document, const XMLNode& parent);
 
 // Made by every level load.
 void CreateCustomCursor();

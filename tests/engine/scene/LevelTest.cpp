@@ -15,6 +15,9 @@
 #include "engine/core/XMLDocument.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/Level.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/ModelInstance.h"
+#include "engine/scene/SoundObject.h"
 #include "platform/Boxes.h"
 #include "support/ObjectWorld.h"
 #include "support/TempHome.h"
@@ -96,7 +99,10 @@ TEST_F(LevelFiles, FixtureLoadsInDocumentOrderWithItsBoxes) {
     std::vector<SBox> expected = {
         {"In the level file Fixture.lvl, BackgroundMusic is deprecated ", "Deprecated Level Node"},
         {"In the level file Fixture.lvl, BackgroundMusic is an unrecognized type.", "Error loading level"},
+        {"Can't find the file: 'Meshes\\Rock.obj'", "ERROR in .obj file creation."},
+        {"Can't find the file: 'Meshes\\LightBulb.obj'", "ERROR in .obj file creation."},
         {"Widget is an unrecognized type", "Error Loading scene"},
+        {"Can't find the file: 'Meshes\\SoundVisual.obj'", "ERROR in .obj file creation."},
         {"In the level file Fixture.lvl, #comment is an unrecognized type.", "Error loading level"},
         {"In the level file Fixture.lvl, Camera is deprecated ", "Deprecated Level Node"},
         {"In the level file Fixture.lvl, Gizmo is an unrecognized type.", "Error loading level"},
@@ -118,6 +124,23 @@ TEST_F(LevelFiles, FixtureLoadsInDocumentOrderWithItsBoxes) {
     EXPECT_FLOAT_EQ(world.m[3][0], 1);
     EXPECT_FLOAT_EQ(world.m[3][1], 2);
     EXPECT_FLOAT_EQ(world.m[3][2], -3);
+
+    // The scene's objects: the matrix's own scale wins over "ScalingFactor".
+    ASSERT_NE(CModelInstance::s_First, nullptr);
+    CModelInstance* rock = CModelInstance::s_First;
+    EXPECT_EQ(rock->GetObjectType(), MODEL_INSTANCE);
+    EXPECT_EQ(rock->MeshName(), "Rock.obj");
+    EXPECT_FLOAT_EQ(rock->m_DrawMatrix.m[0][0], 2);
+    EXPECT_FLOAT_EQ(rock->m_DrawMatrix.m[2][2], 2);
+    EXPECT_FLOAT_EQ(rock->m_World.m[0][0], 1);
+    ASSERT_NE(CLight::s_First, nullptr);
+    EXPECT_FLOAT_EQ(CLight::s_First->m_Range, 4);
+    EXPECT_EQ(CLight::s_First->m_Color, (SColor{1, 0.5f, 0, 1}));
+    auto* sound = dynamic_cast<CSoundObject*>(CModelInstance::s_Last);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->m_FileName, "Hum.wav");
+    EXPECT_FLOAT_EQ(sound->m_Volume, 0.5f);
+    EXPECT_FLOAT_EQ(sound->m_MotionOffset, 2);
 
     EXPECT_NE(GUIRoot, nullptr);
     EXPECT_FALSE(FindTimer(0)->IsStopped());
