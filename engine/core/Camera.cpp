@@ -17,6 +17,7 @@
 #include "engine/core/ObjectTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/XMLDocument.h"
+#include "engine/scene/ShadowMap.h"
 #include "platform/Window.h"
 
 float GlobalFieldOfView = 0.8726646f;
@@ -72,7 +73,11 @@ void CCamera::RestoreDeviceObjects() {
 void CCamera::SaveToXML(CXMLDocument*, const XMLNode& parent) {
     if (this != s_FirstCamera) return;
     XMLNode e = CXMLDocument::AddElement(parent, "Camera", nullptr);
-    CXMLDocument::SetFloats(e, "Matrix", 16, &m_World.m[0][0]);
+    // Mended: written in the file's handedness, as the scene loader reads it back
+    // (the Windows build wrote the engine's matrix, so a saved camera came back mirrored).
+    Matrix m = m_World;
+    MirrorMatrix(&m);
+    CXMLDocument::SetFloats(e, "Matrix", 16, &m.m[0][0]);
 }
 
 void CCamera::UpdateProjection() {
@@ -248,5 +253,5 @@ void CCamera::SetCameraMode(CCamera* c, CGameObject*, int mode, CGameObject*, CG
 }
 
 int AreShadowsEnabled() {
-    return ShadowMode != 3 ? 1 : 0;
+    return ShadowMode != 3 && !SceneDisablesShadows ? 1 : 0;
 }

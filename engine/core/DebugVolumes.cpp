@@ -10,21 +10,47 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Registry.h"
 #include "engine/core/TextureContainer.h"
+#include "engine/core/XRef.h"
+#include "engine/scene/ModelInstance.h"
+
+#include <utility>
 
 namespace {
 CTextureContainer* g_groundEntry = nullptr;
+CXRef* g_sphere = nullptr;
+CXRef* g_cube = nullptr;
 }  // namespace
+
+void EnsureDebugVolumes(const Matrix& matrix) {
+    for (auto [slot, mesh] : {std::pair{&g_sphere, "Sphere.obj"}, std::pair{&g_cube, "Cube.obj"}}) {
+        if (XRefTarget(*slot)) continue;
+        // Not saved with a scene: the volumes are the developer view's, not the scene's.
+        auto* instance = new CModelInstance(OBJECT_FRAME_MOVE | OBJECT_RENDER, matrix, mesh, 1, 1, 1, 0);
+        SetXRef(slot, instance);
+        instance->SetActive(false);
+    }
+}
+
+CModelInstance* DebugSphere() {
+    return static_cast<CModelInstance*>(XRefTarget(g_sphere));
+}
 
 void ReleaseDebugVolumeTextures() {
     if (g_groundEntry) CTextureContainer::Release(g_groundEntry);
     g_groundEntry = nullptr;
 }
 
-int DrawDebugVolume(CCamera* camera, const Matrix& matrix, const SMaterial&, float radius) {
+int DrawDebugVolume(CCamera* camera, const Matrix& matrix, const SMaterial& material, float radius) {
+    EnsureDebugVolumes(matrix);
     if (!CCamera::IsSphereInFrustum(Vec3FromTranslation(matrix), camera, radius)) return 0;
     SetTextureCached(0, WhiteTexture);
-    // The sphere model instance draws here once the scene's model instances exist.
-    return 0;
+    CModelInstance* sphere = DebugSphere();
+    if (!sphere) return 0;
+    sphere->m_World = matrix;
+    sphere->m_DrawMatrix = Matrix::Identity();
+    sphere->m_Material = material;
+    sphere->RenderTransparent(camera, 0);
+    return 1;
 }
 
 void DrawBoundingSphere(const SColor& color, CCamera* camera, const Matrix& matrix, float radius) {
@@ -46,6 +72,7 @@ void DrawBoundingSpheres(CCamera* camera) {
         o->GetBoundingCenter(&centre);
         Vector3 p = Vec3TransformCoord(centre, m);
         m.m[3][0] = p.x, m.m[3][1] = p.y, m.m[3][2] = p.z;
+        ScaleMatrixAxes(&m, o->GetBoundingRadius());
         DrawBoundingSphere({1, 1, 1, 0.5f}, camera, m, o->GetBoundingRadius());
     }
 }

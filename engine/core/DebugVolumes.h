@@ -7,6 +7,14 @@
 class CCamera;
 struct SMaterial;
 
+class CModelInstance;
+
+// For each of the two volumes (model instances of "Sphere.obj" and "Cube.obj")
+// that does not live: a new one at the matrix, inactive, so that it never draws
+// in the ordinary render chains.
+void EnsureDebugVolumes(const Matrix& matrix);
+// The sphere volume, or null.
+CModelInstance* DebugSphere();
 // Debug draw mode 2: a sphere around every active object.
 void DrawBoundingSpheres(CCamera* camera);
 // 1 when the sphere of the radius around the matrix's position is in view and was drawn.

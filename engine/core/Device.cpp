@@ -22,6 +22,7 @@
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/PostProcess.h"
+#include "engine/scene/ShadowMap.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -262,6 +263,7 @@ void CGameObject::RestoreAllDeviceObjects() {
     EnsureWhiteTexture();
     CSpriteDefinition::AcquireAllTextures();
     BuildAllParticleVertexBuffers();
+    CShadowMap::RestoreStaticDeviceObjects();
     LoadCaptionTextures();
     // The game's restore hook, then the effects rebuilt where their sources changed.
     CallEngineHook(HOOK_RESTORE_DEVICE_OBJECTS);
@@ -303,6 +305,7 @@ void CGameObject::RestoreAllDeviceObjects() {
 
 void CGameObject::InvalidateAllDeviceObjects() {
     CPostProcess::ReleaseStaticDeviceObjects();
+    CShadowMap::ReleaseStaticDeviceObjects();
     CallEngineHook(HOOK_INVALIDATE_DEVICE_OBJECTS);
     for (CGameObject* o = s_First; o; o = o->m_Next) o->InvalidateDeviceObjects();
     ReleaseCoreEffects();
@@ -318,6 +321,7 @@ void CGameObject::DeleteAllDeviceObjects() {
     WhiteTexture = nullptr;
     CSpriteDefinition::ReleaseAllTextures();
     ReleaseParticleVertexBuffers();
+    CShadowMap::ReleaseStaticDeviceObjects();
     ReleaseCaptionTextures();
     CallEngineHook(HOOK_DELETE_DEVICE_OBJECTS);
     for (CGameObject* o = s_First; o; o = o->m_Next) o->DeleteDeviceObjects();

@@ -1,9 +1,11 @@
 // The lighting globals' start values.
 #include "engine/core/LightingGlobals.h"
 
-Matrix LightMatrix;
-int32_t FogEnabled = 0;
-float FogStart = 0;
-SColor FogColor = {0, 0, 0, 0};
-SColor SceneAmbientColor = {0.3f, 0.3f, 0.3f, 1};
+// They hold until a scene's "Lighting" element is read, and keep their last values
+// across level loads.
+Matrix LightMatrix;  // identity: the light shines along +z
+int32_t FogEnabled = 1;
+float FogStart = 300;
+SColor FogColor = {1, 1, 1, 0};
+SColor SceneAmbientColor = {0.5f, 0.5f, 0.5f, 1};
 SColor SceneDiffuseColor = {1, 1, 1, 1};

@@ -12,18 +12,39 @@
 #include "engine/core/ShaderConstants.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/PostProcess.h"
+#include "engine/scene/ShadowMap.h"
+#include "engine/scene/SkyDome.h"
 #include "platform/Window.h"
 
 int32_t WireframeMode = 0;
+
+void RenderShadowMapPass(CCamera* c) {
+    // Only while shadows are in use and the map exists (never in this game).
+    if (!AreShadowsEnabled() || !ShadowMapTexture || !ShadowMapDepthSurface) return;
+    IGfxSurface* target = nullptr;
+    IGfxSurface* depth = nullptr;
+    if (FAILED(ShadowMapTexture->GetSurfaceLevel(0, &target))) return;
+    Device->GetDepthStencilSurface(&depth);
+    // The map is a texture stage of the scene's draws: never bound while drawn into.
+    SetTextureCached(7, nullptr);
+    Device->SetRenderTarget(0, target);
+    Device->SetDepthStencilSurface(ShadowMapDepthSurface);
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+    c->ComputeShadowBox(ShadowMapFrustumRadius);
+    for (int i = 0; i < c->m_OpaqueCount; ++i) c->m_Opaque[i].object->RenderToShadowMap(c);
+    CallEngineHook(HOOK_AFTER_SHADOW_MAP);
+    Device->SetDepthStencilSurface(depth);
+    if (depth) depth->Release();
+    target->Release();
+}
 
 void RenderFrame() {
     if (!Device) return;
     Device->BeginScene();
     for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext) {
-        // The shadow-map pass needs the shadow map's texture and depth surface,
-        // which exist only while shadows are on (never in this game).
+        RenderShadowMapPass(c);
         CPostProcess::SetRenderTargets(c);
-        if (CachedTexture(7)) SetTextureCached(7, nullptr);
+        if (CachedTexture(7) != ShadowMapTexture) SetTextureCached(7, ShadowMapTexture);
         Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
         CGameObject::SetRenderState(WireframeMode ? D3DFILL_WIREFRAME : D3DFILL_SOLID, D3DRS_FILLMODE);
         SetCameraConstants(c);

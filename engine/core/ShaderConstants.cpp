@@ -2,6 +2,8 @@
 // object's draw, and the light selection for one object.
 #include "engine/core/ShaderConstants.h"
 
+#include <utility>
+
 #include "engine/core/Camera.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
@@ -11,6 +13,8 @@
 #include "engine/core/Ramp.h"
 #include "engine/core/Registry.h"
 #include "engine/core/XRef.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/ShadowMap.h"
 
 static float RampValue(CXRef* ref) {
     CGameObject* target = ref ? ref->GetTarget() : nullptr;
@@ -30,8 +34,7 @@ void SetCameraConstants(CCamera* c) {
     Matrix viewProj = c->GetViewProj();
     Vector3 dir = Vec3FromRow2(LightMatrix);
     const Vector4 light0 = {dir.x, dir.y, dir.z, 0};
-    float f = c->m_Far > 0 ? FogStart / c->m_Far : 0;
-    const Vector4 fog1 = FogEnabled ? Vector4{c->m_Far, 1.0f / (1.0f - f), f, 0} : Vector4{c->m_Far, 0, 0, 0};
+    const Vector4 fog1 = FogConstant(c->m_Far, FogStart, FogEnabled != 0);
     const Vector4 fog2 = {FogColor.r, FogColor.g, FogColor.b, 0};
     Matrix billboard = c->m_World;
     billboard.m[3][0] = -billboard.m[3][0];
@@ -53,7 +56,14 @@ void SetCameraConstants(CCamera* c) {
         if (FAILED(e->SetBool("bShadowMapping", shadows != 0))) CGameObject::SetInt("bShadowMapping", E_FAIL);
         if (shadows) {
             set4(e, "vecShadowCenter", {c->m_ShadowCentre.x, c->m_ShadowCentre.y, c->m_ShadowCentre.z, 1});
-            e->SetFloat("fShadowMapFarClip", 2 * c->m_ShadowHalfExtents.z);
+            const std::pair<const char*, float> floats[] = {
+                {"fShadowMapFarClip", 2 * c->m_ShadowHalfExtents.z},
+                {"fShadowMapFrustumRadius", ShadowMapFrustumRadius},
+                {"fShadowMapRimRadius", ShadowMapRimRadius},
+                {"fShadowMapDepthBias", ShadowMapDepthBias},
+                {"fTextelDistance", ShadowMapSize() ? 1.0f / float(ShadowMapSize()) : 0.0f}};
+            for (const auto& [name, value] : floats)
+                if (FAILED(e->SetFloat(name, value))) CGameObject::SetFloat(name, E_FAIL);
             setM(e, "matLightViewProj", c->m_LightViewProj);
         }
     }
@@ -64,9 +74,10 @@ void SetCameraConstants(CCamera* c) {
         setM(ParticleEffect, "matViewProj", viewProj);
         setM(ParticleEffect, "matCameraBillboard", billboard);
     }
-    // ShaderMode 0 only: the light arrays and the eye point. The scene's light list
-    // joins here when it exists; the eye point is the camera's.
+    // ShaderMode 0 only: the point lights and the eye point.
     if (ShaderMode == 0) {
+        SetLightArrayConstants(EMotionFXEffect);
+        SetLightArrayConstants(LightsEffect);
         Vector3 eye = Vec3FromTranslation(c->m_World);
         const Vector4 eyePoint = {eye.x, eye.y, eye.z, 1.0f};
         for (CGfxEffect* e : {EMotionFXEffect, LightsEffect, ShaderBaseEffect})
@@ -92,8 +103,10 @@ void SetTransformConstants(const Matrix& a, CCamera* c, const SMaterial& mat, co
         CGameObject::SetVectorArray("vecMaterials", E_FAIL);
 }
 
-void SelectLights(const Vector3&, float) {
-    // The scene's light list is walked here when it exists; with none, no light.
+void SelectLights(const Vector3& centre, float radius) {
     if (!LightsEffect) return;
-    if (FAILED(LightsEffect->SetInt("nLights", 0))) CGameObject::SetInt("nLights", E_FAIL);
+    int32_t indices[5] = {};
+    int32_t count = SelectLightIndices(centre, radius, indices);
+    if (FAILED(LightsEffect->SetIntArray("nLightIndices", indices, 5))) CGameObject::SetIntArray("nLightIndices", E_FAIL);
+    if (FAILED(LightsEffect->SetInt("nLights", count))) CGameObject::SetInt("nLights", E_FAIL);
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/core/Camera.h"
+#include "engine/core/LightingGlobals.h"
+#include "engine/core/ShaderConstants.h"
 #include "engine/core/Device.h"
 #include "engine/core/LinkedList.h"
 #include "engine/core/Log.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Camera.h"
+#include "engine/core/ShaderConstants.h"
 #include "engine/core/Device.h"
 #include "engine/core/LinkedList.h"
 #include "engine/core/MathUtil.h"

@@ -1,6 +1,7 @@
 #include "engine/scene/SkyDome.h"
 
 #include "engine/core/Camera.h"
+#include "engine/core/RenderFrame.h"
 #include "engine/core/Device.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Timer.h"

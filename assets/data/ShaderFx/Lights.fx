@@ -27,6 +27,9 @@ uniform float fShadowMapDepthBias;
 uniform float fTextelDistance;
 uniform vec4 fColor;
 uniform vec4 fHighlightPoints[81];
+// A sprite's frame rectangle: (0, 0, left, top), (0, 0, right, top), (0, 0, right,
+// bottom), (0, 0, left, bottom).
+uniform vec4 fVertexData[4];
 uniform sampler2D texBase : register(s0);
 uniform sampler2D texSecond : register(s1);
 uniform sampler2D texShadow : register(s7);
@@ -36,6 +39,14 @@ code {
         if (vecLightAndFog[1].y == 0.0) return c;
         float k = clamp((depth / vecLightAndFog[1].x - vecLightAndFog[1].z) * vecLightAndFog[1].y, 0.0, 1.0);
         return mix(c, vecLightAndFog[2].rgb, k);
+    }
+    // 1 lit, down to 0.35 where the shadow map holds something nearer the light.
+    float ShadowFactor(vec4 lightPos) {
+        if (!bShadowMapping) return 1.0;
+        vec3 p = lightPos.xyz / max(lightPos.w, 0.0001);
+        vec2 st = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);
+        if (st.x < 0.0 || st.x > 1.0 || st.y < 0.0 || st.y > 1.0 || p.z > 1.0) return 1.0;
+        return p.z - max(fShadowMapDepthBias, 0.0005) > texture(texShadow, st).r ? 0.35 : 1.0;
     }
     vec3 PointLights(vec3 p, vec3 n) {
         vec3 sum = vec3(0.0);
@@ -63,6 +74,46 @@ vertex MeshVS {
         worldPos = (matTransform[0] * p).xyz;
         normal = normalize(mat3(matTransform[0]) * inNormal);
         uv = inTexCoord;
+        depth = (matTransform[1] * p).z;
+        gl_Position = matTransform[2] * p;
+    }
+}
+
+vertex MeshShadowVS {
+    in vec4 inPosition;
+    in vec3 inNormal;
+    in vec2 inTexCoord;
+    out vec2 uv;
+    out vec3 normal;
+    out vec3 worldPos;
+    out float depth;
+    out vec4 lightPos;
+    void main() {
+        vec4 p = vec4(inPosition.xyz, 1.0);
+        worldPos = (matTransform[0] * p).xyz;
+        normal = normalize(mat3(matTransform[0]) * inNormal);
+        uv = inTexCoord;
+        depth = (matTransform[1] * p).z;
+        lightPos = matLightWorldViewProj * p;
+        gl_Position = matTransform[2] * p;
+    }
+}
+
+// The texture coordinates mapped into the sprite's current frame.
+vertex MeshSpriteVS {
+    in vec4 inPosition;
+    in vec3 inNormal;
+    in vec2 inTexCoord;
+    out vec2 uv;
+    out vec3 normal;
+    out vec3 worldPos;
+    out float depth;
+    void main() {
+        vec4 p = vec4(inPosition.xyz, 1.0);
+        worldPos = (matTransform[0] * p).xyz;
+        normal = normalize(mat3(matTransform[0]) * inNormal);
+        vec2 f = fract(inTexCoord);
+        uv = vec2(mix(fVertexData[0].z, fVertexData[2].z, f.x), mix(fVertexData[0].w, fVertexData[2].w, f.y));
         depth = (matTransform[1] * p).z;
         gl_Position = matTransform[2] * p;
     }
@@ -119,7 +170,23 @@ fragment LitPS {
         vec3 n = normalize(normal);
         float diffuse = max(dot(n, -vecLightAndFog[0].xyz), 0.0);
         vec3 light = vecMaterials[0].rgb + vecMaterials[1].rgb * diffuse;
-        if (nShaderMode == -2) light += PointLights(worldPos, n);
+        light += PointLights(worldPos, n);
+        vec4 tex = texture(texBase, uv);
+        vec3 c = tex.rgb * light + vecMaterials[3].rgb;
+        FragColor = vec4(Fog(c, depth), tex.a * vecMaterials[1].a);
+    }
+}
+
+fragment LitShadowPS {
+    in vec2 uv;
+    in vec3 normal;
+    in vec3 worldPos;
+    in float depth;
+    in vec4 lightPos;
+    void main() {
+        vec3 n = normalize(normal);
+        float diffuse = max(dot(n, -vecLightAndFog[0].xyz), 0.0) * ShadowFactor(lightPos);
+        vec3 light = vecMaterials[0].rgb + vecMaterials[1].rgb * diffuse + PointLights(worldPos, n);
         vec4 tex = texture(texBase, uv);
         vec3 c = tex.rgb * light + vecMaterials[3].rgb;
         FragColor = vec4(Fog(c, depth), tex.a * vecMaterials[1].a);
@@ -178,7 +245,7 @@ fragment HighlightPS {
 
 fragment SkyPS {
     in vec2 uv;
-    void main() { FragColor = texture(texBase, uv) * vec4(vecMaterials[2].rgb + vecMaterials[3].rgb, 1.0); }
+    void main() { FragColor = vec4(texture(texBase, uv).rgb, 1.0); }
 }
 
 fragment ShadowPS {
@@ -207,8 +274,8 @@ technique SkinnedMeshNormalMap { pass P0 { VertexShader = MeshVS; PixelShader = 
 technique SkinnedMeshShadowMap { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
 technique SkinnedMeshWithSprite { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
 technique Default { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
-technique DefaultWithShadows { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
-technique DefaultWithSprite { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique DefaultWithShadows { pass P0 { VertexShader = MeshShadowVS; PixelShader = LitShadowPS; } }
+technique DefaultWithSprite { pass P0 { VertexShader = MeshSpriteVS; PixelShader = LitPS; } }
 technique GlowMesh { pass P0 { VertexShader = MeshVS; PixelShader = GlowPS; } }
 technique Highlight { pass P0 { VertexShader = HighlightVS; PixelShader = HighlightPS; } }
 technique ShadowMap { pass P0 { VertexShader = ShadowVS; PixelShader = ShadowPS; } }
