@@ -314,4 +314,45 @@ TEST_F(LevelFiles, SaveSceneWritesTheCurrentSceneAndRestartsTheClock) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(LevelFiles, SavedScenesLoadBackUnchangedEachWithItsOwnObjects) {
+    home.Write("work/Levels/Two.lvl", "<L><Scene FileTitle=\"A.scn\"/><Scene FileTitle=\"B.scn\"/></L>");
+    home.Write("work/Scenes/A.scn",
+               "<Instances>"
+               "<Camera Matrix=\"0,0,-1,0, 0,1,0,0, 1,0,0,0, 4,5,6,1\"/>"
+               "<Lighting AmbientColor=\"0.25,0.5,0.75,1\" DiffuseColor=\"1,1,1,1\" EnableFog=\"0\" "
+               "LightDirection=\"0,0,1\" FogStart=\"200\" FarClipPlane=\"300\" FogColor=\"0,0,0\"/>"
+               "<ModelInstance FileTitle=\"Rock.obj\" ScalingFactor=\"2,3,4\" "
+               "Matrix=\"1,0,0,0, 0,1,0,0, 0,0,1,0, 7,8,9,1\"/>"
+               "<Light Range=\"4\" Color=\"1,0.5,0,1\" Matrix=\"1,0,0,0, 0,1,0,0, 0,0,1,0, 1,1,1,1\"/>"
+               "</Instances>");
+    home.Write("work/Scenes/B.scn",
+               "<Instances>"
+               "<AmbientSound FileTitle=\"Hum.wav\" Volume=\"0.5\" MotionOffset=\"0.25\" "
+               "Matrix=\"1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,-20,1\"/>"
+               "<ModelInstance FileTitle=\"Tree.obj\" Matrix=\"3,0,0,0, 0,3,0,0, 0,0,3,0, 1,2,3,1\"/>"
+               "<ShadowMap ShadowMapFrustumRadius=\"40\" SceneDisablesShadows=\"1\"/>"
+               "</Instances>");
+    LoadLevel("Two.lvl");
+    ASSERT_NE(CModelInstance::s_First, nullptr);
+    EXPECT_FLOAT_EQ(CModelInstance::s_First->m_DrawMatrix.m[1][1], 3);  // the three numbers read
+    SaveScene();
+    const std::string a1 = home.Read("work/Scenes/A.scn"), b1 = home.Read("work/Scenes/B.scn");
+    auto has = [](const std::string& file, const char* element) { return file.find(element) != std::string::npos; };
+    // Each scene keeps its own objects and the settings elements it carried.
+    for (const char* e : {"<Camera", "<Lighting", "Rock.obj", "<Light "}) EXPECT_TRUE(has(a1, e)) << e;
+    for (const char* e : {"<AmbientSound", "Tree.obj", "<ShadowMap"}) EXPECT_FALSE(has(a1, e)) << e;
+    for (const char* e : {"<AmbientSound", "Tree.obj", "<ShadowMap"}) EXPECT_TRUE(has(b1, e)) << e;
+    for (const char* e : {"<Camera", "<Lighting", "Rock.obj", "<Light "}) EXPECT_FALSE(has(b1, e)) << e;
+
+    // Loaded again and saved again: the same files, the same objects.
+    const Matrix camera = CCamera::s_FirstCamera->m_World;
+    LoadLevel("Two.lvl");
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(CCamera::s_FirstCamera->m_World.m[i / 4][i % 4], camera.m[i / 4][i % 4], 1e-6f) << i;
+    EXPECT_FLOAT_EQ(CModelInstance::s_First->m_DrawMatrix.m[2][2], 4);
+    SaveScene();
+    EXPECT_EQ(home.Read("work/Scenes/A.scn"), a1);
+    EXPECT_EQ(home.Read("work/Scenes/B.scn"), b1);
+}
+
 }  // namespace
