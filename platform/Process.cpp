@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,4 +52,27 @@ int RunProcess(const std::string& program, const std::vector<std::string>& args,
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+bool StartProcess(const std::string& program, const std::vector<std::string>& args) {
+    if (program.empty()) return false;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    // The opener may outlive the call (a browser): a thread of its own waits for it.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+std::string DesktopBrowserCommand() {
+    const char* value = std::getenv("BROWSER");
+    if (!value) return "";
+    std::string command = value;
+    return command.substr(0, command.find(':'));
 }

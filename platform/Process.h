@@ -1,5 +1,6 @@
 #pragma once
-// Starting helper programs (the effect compiler) and finding the program's folder.
+// Starting helper programs (the effect compiler, the desktop's web opener) and
+// finding the program's folder.
 
 #include <string>
 #include <vector>
@@ -11,3 +12,12 @@ std::string ExecutableFolder();
 // code; -1 when it could not be started or did not end normally. Its standard
 // output and error are collected into output when given.
 int RunProcess(const std::string& program, const std::vector<std::string>& args, std::string* output);
+
+// Starts program (looked up on PATH when it has no slash) with the arguments,
+// never through a shell, and does not wait for it; the child is reaped when it
+// ends. False when it could not be started.
+bool StartProcess(const std::string& program, const std::vector<std::string>& args);
+
+// The desktop's choice of web browser as a command line: the first entry of the
+// BROWSER variable (entries separated by ':'); "" when none is set.
+std::string DesktopBrowserCommand();

@@ -14,6 +14,9 @@ void DrawHighlightDecals(CCamera*) {}
 void DrawOverheadBars(CCamera*) {}
 
 void LoadTerrainSettings() {}
+float TerrainHeightAt(float, float) {
+    return 0.0f;
+}
 void SaveTerrainSettings() {}
 
 void MuteMusic() {}

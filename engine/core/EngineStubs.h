@@ -49,6 +49,8 @@ void DrawHighlightDecals(CCamera* camera);
 void DrawOverheadBars(CCamera* camera);
 
 void LoadTerrainSettings();
+// The terrain's height at (x, z); 0 while no terrain exists.
+float TerrainHeightAt(float x, float z);
 void SaveTerrainSettings();
 
 // The game's hook functions.
