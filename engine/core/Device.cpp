@@ -27,6 +27,7 @@
 #include "platform/Messages.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
+#include "platform/Strings.h"
 
 IGfxDevice* D3DDevice = nullptr;
 IGfxDevice* Device = nullptr;
@@ -211,7 +212,7 @@ void CGameObject::BuildOutdatedPrecompiledShaders() {
                            nullptr, "ERROR - CGameObject::BuildOutdatedPrecompiledShaders()");
             continue;
         }
-        if (strcasecmp(name, "ShaderBase") == 0) rebuildAll = true;
+        if (CompareNoCase(name, "ShaderBase") == 0) rebuildAll = true;
         char line[400];
         std::snprintf(line, sizeof line, "Compiling the shader %s to an .fxo file.", debug);
         LogMessage(line, LOG_COMPILE_SHADER);

@@ -1,6 +1,5 @@
 #include "engine/core/Font.h"
 
-#include <strings.h>
 
 #include <cmath>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/XMLDocument.h"
+#include "platform/Strings.h"
 
 const char* const FontNames[FONT_COUNT] = {"Courier", "HYKHeadLineStd-Bold", "Agency",
                                            "HelveticaNeueLTStd-Bd"};
@@ -37,7 +37,7 @@ bool ReadGlyphFile(int font, const char* path) {
     XMLNode root = CXMLDocument::GetRootElement(doc.GetDocument());
     int n = 0;
     for (XMLNode child = root.FirstChild(); child && n < GLYPH_COUNT; child = child.NextSibling()) {
-        if (!child.IsElement() || strcasecmp(child.GetName(), "Glyph") != 0) continue;
+        if (!child.IsElement() || CompareNoCase(child.GetName(), "Glyph") != 0) continue;
         FRECT r = CXMLDocument::GetFRECT(child, "UVs");
         // Mend: a rectangle without height would divide by zero wherever the
         // glyph is measured; it is reported and the glyph gets no size.

@@ -1,6 +1,5 @@
 #include "engine/core/SoundBuffer.h"
 
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/WaveFile.h"
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 CSoundBuffer* CSoundBuffer::s_First = nullptr;
 CSoundBuffer* CSoundBuffer::s_Last = nullptr;
@@ -60,7 +60,7 @@ CSoundBuffer* CSoundBuffer::Create(int instanceLimit, const char* fileName, CGam
     {
         std::lock_guard<std::recursive_mutex> hold(ListLock());
         for (CSoundBuffer* b = s_First; b; b = b->m_NextBuffer) {
-            if (b != buffer && strcasecmp(b->m_FileName.c_str(), name) == 0) {
+            if (b != buffer && CompareNoCase(b->m_FileName.c_str(), name) == 0) {
                 hadSource = true;
                 duplicated = buffer->Duplicate(b);
                 break;
@@ -233,7 +233,7 @@ void CSoundBuffer::ReloadFile(const char* fileName) {
     {
         std::lock_guard<std::recursive_mutex> hold(ListLock());
         for (CSoundBuffer* b = s_First; b; b = b->m_NextBuffer)
-            if (strcasecmp(b->m_FileName.c_str(), fileName) == 0) matches.push_back(b);
+            if (CompareNoCase(b->m_FileName.c_str(), fileName) == 0) matches.push_back(b);
         for (CSoundBuffer* b : matches) b->Release();
     }
     for (CSoundBuffer* b : matches)

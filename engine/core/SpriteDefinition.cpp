@@ -1,6 +1,5 @@
 #include "engine/core/SpriteDefinition.h"
 
-#include <strings.h>
 
 #include <cstdio>
 
@@ -9,6 +8,7 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/XMLDocument.h"
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 CSpriteDefinition* CSpriteDefinition::s_First = nullptr;
 CSpriteDefinition* CSpriteDefinition::s_Last = nullptr;
@@ -39,7 +39,7 @@ int GridCount(const CSpriteDefinition* def, const char* attribute, int value) {
 
 CSpriteDefinition* CSpriteDefinition::Open(const char* name) {
     for (CSpriteDefinition* d = s_First; d; d = d->m_Next)
-        if (strcasecmp(d->m_Name.c_str(), name ? name : "") == 0) {
+        if (CompareNoCase(d->m_Name.c_str(), name ? name : "") == 0) {
             ++d->m_RefCount;
             return d;
         }

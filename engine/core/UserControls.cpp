@@ -1,6 +1,5 @@
 #include "engine/core/UserControls.h"
 
-#include <strings.h>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "platform/Strings.h"
 
 const char* const KeyMapSlotNames[KEY_MAP_SLOTS] = {
     "PrimarySelectKeyboardMouse",
@@ -442,7 +442,7 @@ void DestroyUserControls() {
 int32_t KeyCodeFromName(const char* key, const char* fileName) {
     if (!key) key = "";
     for (const SKeyName& k : KEY_NAMES)
-        if (strcasecmp(k.name, key) == 0) return k.code;
+        if (CompareNoCase(k.name, key) == 0) return k.code;
     if (key[0] && !key[1]) return static_cast<unsigned char>(key[0]);
     ControlsFileError(Format("in %s, %s is an unrecognized key.", fileName, key));
     return -1;
@@ -459,7 +459,7 @@ void LoadControlsFrom(const char* fileName) {
     for (XMLNode child = root.FirstChild(); child; child = child.NextSibling()) {
         const char* name = child.GetName();
         int slot = 0;
-        while (slot < KEY_MAP_SLOTS && strcasecmp(KeyMapSlotNames[slot], name) != 0) ++slot;
+        while (slot < KEY_MAP_SLOTS && CompareNoCase(KeyMapSlotNames[slot], name) != 0) ++slot;
         if (slot == KEY_MAP_SLOTS) {
             ControlsFileError(Format("In %s, %s is an unrecognized event.", fileName, name));
             continue;

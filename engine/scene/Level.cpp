@@ -1,6 +1,5 @@
 #include "engine/scene/Level.h"
 
-#include <strings.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +26,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
+#include "platform/Strings.h"
 
 std::vector<std::string> LevelTips;
 std::vector<std::string> LevelBackdrops;
@@ -59,7 +59,7 @@ void RunQueuedMainWork() {
 }
 
 bool NameIs(const char* name, const char* wanted) {
-    return strcasecmp(name, wanted) == 0;
+    return CompareNoCase(name, wanted) == 0;
 }
 
 bool NameIsAny(const char* name, std::initializer_list<const char*> wanted) {

@@ -1,6 +1,5 @@
 #include "engine/scene/ParticleSystem.h"
 
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "engine/core/XRef.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "platform/Strings.h"
 
 SParticleProperties* SParticleProperties::s_First = nullptr;
 SParticleProperties* SParticleProperties::s_Last = nullptr;
@@ -101,7 +101,7 @@ bool OpenDefinition(const char* name, CXMLDocument* document) {
 
 SParticleProperties* FindRecord(const char* name) {
     for (SParticleProperties* r = SParticleProperties::s_First; r; r = r->m_Next)
-        if (strcasecmp(r->name.c_str(), name ? name : "") == 0) return r;
+        if (CompareNoCase(r->name.c_str(), name ? name : "") == 0) return r;
     return nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
@@ -36,6 +35,7 @@
 #include "game/play/TrapScripts.h"
 #include "game/play/Tuning.h"
 #include "platform/Window.h"
+#include "platform/Strings.h"
 
 SGameLinks GameLinks;
 
@@ -220,7 +220,7 @@ void AppendPoolCounts(uint32_t objectType, char* label, size_t size) {
 void OnGameFileChanged(const char* path) {
     if (!path) return;
     const char* dot = std::strrchr(path, '.');
-    if (!dot || strcasecmp(dot, ".xml") != 0) return;
+    if (!dot || CompareNoCase(dot, ".xml") != 0) return;
     LoadTrapScripts();
     if (CGUIBase* credits = GameLinks.creditsScreen()) {
         const float scroll = GameLinks.getCreditsScroll();

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTypes.h"
 #include "engine/core/XMLDocument.h"
 #include "platform/Boxes.h"
 #include "platform/Random.h"
+#include "platform/Strings.h"
 
 std::vector<STrapScript> TrapScripts;
 
@@ -72,10 +72,10 @@ uint32_t TrapTypeForScriptName(const char* name) {
 
 uint32_t AttackTypeForName(const char* name) {
     if (!name) return 0;
-    if (strcasecmp(name, "Spike") == 0) return GUI_SPIKE;
-    if (strcasecmp(name, "Orb") == 0) return GUI_ORB;
-    if (strcasecmp(name, "Tenticle") == 0) return GUI_TENTICLE;
-    if (strcasecmp(name, "Beam") == 0) return GUI_BEAM;
+    if (CompareNoCase(name, "Spike") == 0) return GUI_SPIKE;
+    if (CompareNoCase(name, "Orb") == 0) return GUI_ORB;
+    if (CompareNoCase(name, "Tenticle") == 0) return GUI_TENTICLE;
+    if (CompareNoCase(name, "Beam") == 0) return GUI_BEAM;
     return 0;
 }
 
