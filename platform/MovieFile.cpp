@@ -74,8 +74,12 @@ CMovieFile::EOpenResult CMovieFile::Open(const char* path) {
     AVStream* st = s.format->streams[s.stream];
     s.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     if (s.frameRate.num <= 0 || s.frameRate.den <= 0) return STREAM_FAILED;
-    s.length = int32_t(st->nb_frames > 0 ? st->nb_frames
-                                         : av_rescale_q(st->duration, st->time_base, av_inv_q(s.frameRate)));
+    // A stream without frames, or whose length is unknown, cannot be played.
+    int64_t frames = st->nb_frames > 0 ? st->nb_frames
+                     : st->duration != AV_NOPTS_VALUE ? av_rescale_q(st->duration, st->time_base, av_inv_q(s.frameRate))
+                                                      : 0;
+    if (frames <= 0 || frames > INT32_MAX) return STREAM_FAILED;
+    s.length = int32_t(frames);
     s.codec = avcodec_alloc_context3(decoder);
     s.frame = av_frame_alloc();
     s.packet = av_packet_alloc();

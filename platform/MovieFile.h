@@ -15,6 +15,8 @@ public:
     CMovieFile& operator=(const CMovieFile&) = delete;
 
     // The steps of opening, for the caller's report of which one failed.
+    // STREAM_FAILED also for a video stream without a frame rate or a known,
+    // non-zero length.
     enum EOpenResult { OPENED, FILE_FAILED, STREAM_FAILED, DECODER_FAILED };
     EOpenResult Open(const char* path);
 

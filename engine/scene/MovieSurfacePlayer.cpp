@@ -26,6 +26,12 @@ CMovieSurfacePlayer::CMovieSurfacePlayer(CGameObject* parent, const char* fileNa
     m_Height = m_File.Height();
     m_Length = m_File.Length();
     m_FramesPerSecond = float(m_File.Rate() / std::max(m_File.Divisor(), 1u));
+    // PORT: below one frame a second the whole-number rate is 0 and the movie
+    // would never move: refused as a stream the player cannot use.
+    if (m_FramesPerSecond <= 0) {
+        ReportFailure("AVIFileGetStreamVideo()", path);
+        return;
+    }
     RestoreDeviceObjects();
 }
 

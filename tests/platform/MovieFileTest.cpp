@@ -56,4 +56,8 @@ TEST(MovieFileTest, OpeningReportsTheFailingStep) {
     EXPECT_FALSE(text.DecodeFrame(0, &pixels));
     CMovieFile none;
     EXPECT_FALSE(none.DecodeFrame(0, &pixels));
+    // A video stream without a single frame has no length to play.
+    ASSERT_TRUE(WriteMovie(home.Path("Empty.avi"), 8, 6, 0, 15));
+    CMovieFile empty;
+    EXPECT_EQ(empty.Open(home.Path("Empty.avi").c_str()), CMovieFile::STREAM_FAILED);
 }

@@ -10,8 +10,12 @@ void MoviePixel(int n, int x, int y, uint8_t bgr[3]) {
 }
 
 bool WriteMovie(const std::string& path, int width, int height, int frames, int fps) {
+    return WriteMovie(path, width, height, frames, std::to_string(fps));
+}
+
+bool WriteMovie(const std::string& path, int width, int height, int frames, const std::string& rate) {
     std::string command = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(width) + "x" +
-                          std::to_string(height) + " -r " + std::to_string(fps) +
+                          std::to_string(height) + " -r " + rate +
                           " -i - -c:v png -pix_fmt rgb24 '" + path + "'";
     FILE* pipe = popen(command.c_str(), "w");
     if (!pipe) return false;

@@ -10,3 +10,5 @@
 void MoviePixel(int n, int x, int y, uint8_t bgr[3]);
 // A movie of width x height pixels, frames frames (at most 25) at fps frames a second.
 bool WriteMovie(const std::string& path, int width, int height, int frames, int fps);
+// The same at a rate given as ffmpeg takes it ("1/2": one frame every two seconds).
+bool WriteMovie(const std::string& path, int width, int height, int frames, const std::string& rate);

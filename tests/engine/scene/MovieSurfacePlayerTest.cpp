@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/Boxes.h"
 #include "support/MovieFixture.h"
 #include "support/ObjectWorld.h"
 #include "support/TempHome.h"
@@ -43,4 +44,24 @@ TEST_F(MoviePosition, AdvancesWithTheTimerAndWrapsOrHolds) {
         player->UpdateTexture();  // no texture: nothing happens
         delete player;
     }
+}
+
+// A movie that cannot be played (no frames, or less than one frame a second in
+// whole numbers) fails to open with the loading box, and no player is made.
+TEST_F(MoviePosition, MoviesWithoutLengthOrRateFailWithTheLoadingBox) {
+    ASSERT_TRUE(WriteMovie("Movies/Empty.avi", 8, 6, 0, 15));
+    ASSERT_TRUE(WriteMovie("Movies/Slow.avi", 8, 6, 4, "1/2"));
+    SetBoxPolicy([](const SBoxRecord&) { return IDOK; });
+    for (const char* name : {"Empty.avi", "Slow.avi"}) {
+        ClearBoxRecord();
+        EXPECT_EQ(CreateMovie(nullptr, name, 1), nullptr) << name;
+        Pump();  // the failed player's deferred delete
+        auto boxes = GetBoxRecord();
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_EQ(boxes[0].caption, "ERROR Loading .avi file");
+        EXPECT_EQ(boxes[0].text,
+                  std::string("Movies\\") + name + " failed in CMovieSurfacePlayer::AVIFileGetStreamVideo()");
+        EXPECT_EQ(boxes[0].type, uint32_t(MB_ICONWARNING));
+    }
+    SetBoxPolicy({});
 }
