@@ -1,5 +1,6 @@
 #include "server/HashQueue.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "server/ServerLog.h"
@@ -20,6 +21,9 @@ EHashPost CHashQueue::Post(EHashLane lane, std::function<void()> job) {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_Stopping) return EHashPost::Stopped;
         if (m_Logins.size() + m_Accounts.size() >= m_Capacity) return EHashPost::Full;
+        // Half the places stay free for logins: a crowd of new accounts cannot keep players out.
+        if (lane == EHashLane::Account && m_Accounts.size() >= std::max<size_t>(1, m_Capacity / 2))
+            return EHashPost::Full;
         (lane == EHashLane::Login ? m_Logins : m_Accounts).push_back(std::move(job));
     }
     m_Wake.notify_one();

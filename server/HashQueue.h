@@ -3,7 +3,8 @@
 // hash takes tens of milliseconds and 64 MiB on purpose, so the queue is short:
 // a try that finds it full is refused at once (the client is told the server is
 // busy) instead of waiting behind a flood. Logins are taken before account
-// creations, so players who have an account get in while creations pile up.
+// creations, and account creations may fill only half the queue, so players who
+// have an account get in while creations pile up.
 
 #include <condition_variable>
 #include <cstddef>
@@ -18,7 +19,8 @@ enum class EHashPost { Queued, Full, Stopped };
 
 class CHashQueue {
 public:
-    // `capacity`: jobs that may wait (those running not counted), both lanes together.
+    // `capacity`: jobs that may wait (those running not counted), both lanes
+    // together; account creations at most half of it (at least one).
     CHashQueue(unsigned threads, size_t capacity);
     ~CHashQueue();
     CHashQueue(const CHashQueue&) = delete;

@@ -9,7 +9,7 @@
 #include <vector>
 
 TEST(HashQueue, RefusesWhenFullTakesLoginsFirstAndDrainsAtStop) {
-    CHashQueue queue(1, 3);
+    CHashQueue queue(1, 4);
     std::mutex mutex;
     std::condition_variable changed;
     bool release = false, blockerRunning = false;
@@ -35,18 +35,20 @@ TEST(HashQueue, RefusesWhenFullTakesLoginsFirstAndDrainsAtStop) {
     };
     EXPECT_EQ(queue.Post(EHashLane::Account, record("account 1")), EHashPost::Queued);
     EXPECT_EQ(queue.Post(EHashLane::Account, record("account 2")), EHashPost::Queued);
-    EXPECT_EQ(queue.Post(EHashLane::Login, record("login")), EHashPost::Queued);
-    EXPECT_EQ(queue.Waiting(), 3u);
-    // Full: both lanes are refused at once, and the refused job never runs.
-    EXPECT_EQ(queue.Post(EHashLane::Login, record("refused login")), EHashPost::Full);
+    // Account creations fill half the queue at most; the rest is kept for logins.
     EXPECT_EQ(queue.Post(EHashLane::Account, record("refused account")), EHashPost::Full);
+    EXPECT_EQ(queue.Post(EHashLane::Login, record("login 1")), EHashPost::Queued);
+    EXPECT_EQ(queue.Post(EHashLane::Login, record("login 2")), EHashPost::Queued);
+    EXPECT_EQ(queue.Waiting(), 4u);
+    // Full: refused at once, and the refused job never runs.
+    EXPECT_EQ(queue.Post(EHashLane::Login, record("refused login")), EHashPost::Full);
     {
         std::lock_guard<std::mutex> lock(mutex);
         release = true;
     }
     changed.notify_all();
     queue.Stop();
-    EXPECT_EQ(order, (std::vector<std::string>{"login", "account 1", "account 2"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"login 1", "login 2", "account 1", "account 2"}));
     EXPECT_EQ(queue.Post(EHashLane::Login, record("late")), EHashPost::Stopped);
 }
 

@@ -43,7 +43,7 @@ void CTestServer::WriteFile(const std::string& name, const std::string& bytes) c
 bool CTestServer::Start(const std::vector<std::string>& extra) {
     if (Running() || m_Folder.empty()) return false;
     size_t logStart = Log().size();
-    std::vector<std::string> args = {VORTIZEN_BUILD_DIR "/vortizen-server", "--port", std::to_string(m_Port),
+    std::vector<std::string> args = {Executable, "--port", std::to_string(m_Port),
                                      "--threads", "2"};
     if (!DefaultDatabase) {
         args.push_back("--db");

@@ -17,7 +17,8 @@ public:
     CTestServer(const CTestServer&) = delete;
     CTestServer& operator=(const CTestServer&) = delete;
 
-    // Starts build/vortizen-server --port P --db Folder/server.db plus `extra`, and
+    // Starts build/vortizen-server --port P --threads 2 --db Folder/server.db plus
+    // `extra` (which may give --threads again), and
     // waits (at most 20 s) until it listens. P is the last port (0 the first time),
     // so a restarted server keeps its port. False when it does not come up.
     bool Start(const std::vector<std::string>& extra = {});
@@ -26,12 +27,15 @@ public:
     // SIGKILL and reap.
     void Kill();
 
+    // The program started (another build of the server, for comparisons).
+    std::string Executable = VORTIZEN_BUILD_DIR "/vortizen-server";
     // When set, no --db is given: the server takes its default under XDG_DATA_HOME,
     // which the child gets as Folder/data.
     bool DefaultDatabase = false;
 
     uint16_t Port() const { return m_Port; }
     bool Running() const { return m_Pid > 0; }
+    pid_t Pid() const { return m_Pid; }
     const std::filesystem::path& Folder() const { return m_Folder; }
     std::string Path(const std::string& name) const { return (m_Folder / name).string(); }
     // Everything the server has logged so far (all its runs).
