@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Device.h"
@@ -14,6 +15,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RenderFrame.h"
+#include "engine/core/ShaderConstants.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/ModelInstance.h"
 #include "engine/scene/ShadowMap.h"
@@ -223,6 +225,49 @@ TEST_F(SceneDraw, ShadowMapIsMadeByTheModeAndDarkensTheGroundUnderABox) {
     EXPECT_EQ(AreShadowsEnabled(), 0);
     Frame();
     EXPECT_NEAR(Red(Pixel(sx, sy)), lit, 6);
+    EXPECT_TRUE(GetBoxRecord().empty());
+}
+
+TEST_F(SceneDraw, CameraConstantsCarryTheLightsTheFogAndTheShadowSettings) {
+    CCamera* camera = Camera({0, 0, 0}, {0, 0, -1});
+    ShaderMode = 0;
+    new CLight(MatrixTranslation(1, 2, 3), 4, 0.1f, 0.2f, 0.3f, 1);
+    CLight* off = new CLight(MatrixTranslation(9, 9, 9), 1, 1, 1, 1, 1);
+    off->SetActive(false);  // neither numbered nor sent
+    new CLight(MatrixTranslation(-1, 0, 0), 0.5f, 1, 0, 0, 1);
+    ValidateLightMatrix({0, 0, -2});
+    FogEnabled = 1;
+    FogStart = 300;
+    SetCameraConstants(camera);
+    std::vector<float> v;
+    ASSERT_TRUE(LightsEffect->GetFloats("vecLightPosition", v));
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 8), (std::vector<float>{1, 2, 3, 1, -1, 0, 0, 1}));
+    ASSERT_TRUE(LightsEffect->GetFloats("vecLightColor", v));
+    EXPECT_NEAR(v[0], 1, 1e-6f);
+    EXPECT_NEAR(v[2], 3, 1e-6f);
+    EXPECT_NEAR(v[4], 10, 1e-6f);
+    ASSERT_TRUE(LightsEffect->GetFloats("fLightRange", v));
+    EXPECT_EQ(v[0], 4);
+    EXPECT_EQ(v[1], 0.5f);
+    ASSERT_TRUE(LightsEffect->GetFloats("vecLightAndFog", v));
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 8), (std::vector<float>{0, 0, -1, 0, 400, 4, 0.75f, 0}));
+    // The lights that reach a small object near the second light: only that one.
+    SelectLights({-1.2f, 0, 0}, 0.1f);
+    ASSERT_TRUE(LightsEffect->GetFloats("nLights", v));
+    EXPECT_EQ(v[0], 1);
+    ASSERT_TRUE(LightsEffect->GetFloats("nLightIndices", v));
+    EXPECT_EQ(v[0], 1);
+
+    // Shadows on: the settings and the texel size of the map go to the shaders.
+    ShadowMode = 1;
+    ShadowMapFrustumRadius = 25;
+    SetCameraConstants(camera);
+    ASSERT_TRUE(LightsEffect->GetFloats("fTextelDistance", v));
+    EXPECT_FLOAT_EQ(v[0], 1.0f / 1024);
+    ASSERT_TRUE(LightsEffect->GetFloats("fShadowMapFrustumRadius", v));
+    EXPECT_EQ(v[0], 25);
+    ASSERT_TRUE(LightsEffect->GetFloats("bShadowMapping", v));
+    EXPECT_EQ(v[0], 1);
     EXPECT_TRUE(GetBoxRecord().empty());
 }
 
