@@ -279,16 +279,21 @@ TEST_F(GameHooks, ChangedXmlRemakesTheCredits) {
 namespace {
 
 TEST(GameTools, FactoryAnswersOnlyForGameToolsThatExist) {
+    // The game's tool types, as the game's hook Part numbers them.
+    const std::vector<int32_t> gameTools = {165, 208, 215, 221, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235};
     int count = 0;
     const SGameToolType* types = GetGameToolTypes(&count);
-    EXPECT_EQ(count, 14);
+    std::vector<int32_t> listed;
+    for (int i = 0; i < count; ++i) listed.push_back(types[i].type);
+    EXPECT_EQ(listed, gameTools);
     for (int i = 0; i < count; ++i) {
-        SToolRequest request{types[i].type, nullptr};
         if (!types[i].make) {
-            EXPECT_EQ(CreateGameTool(request), 0) << types[i].type;
+            EXPECT_EQ(CreateGameTool(SToolRequest{types[i].type, nullptr}), 0) << types[i].type;
         }
-        for (int j = i + 1; j < count; ++j) EXPECT_NE(types[i].type, types[j].type);
     }
+    // Engine tool types are never the game's.
+    for (int32_t engineTool : {14, 15, 27, 48, 80, 84, 89, 134})
+        EXPECT_EQ(CreateGameTool(SToolRequest{engineTool, nullptr}), 0) << engineTool;
     EXPECT_EQ(CreateGameTool(SToolRequest{TOOL_DEVELOPER_INPUT, nullptr}), 0);
 }
 

@@ -6,6 +6,8 @@
 // person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -242,12 +244,33 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
     EXPECT_EQ(CountBombs(), 0);
 
     // --- the eye opens a spawn portal on the empty tile nearest its centre ---
+    // Drawn while one holds open, at its fullest.
     Eye->SpherePeriod = 0.2f;
-    for (int i = 0; i < 50 && CGUISpawn::CountActive() == 0; ++i) Run(0.02);
+    CGUISpawn* portal = nullptr;
+    for (int i = 0; i < 150 && !portal; ++i) {
+        Run(0.02);
+        SpawnPool.ForEachActive([&](CGUISpawn* p) {
+            if (!portal && p->m_Times.state == SpawnHolding) portal = p;
+        });
+    }
     Eye->SpherePeriod = 1e9f;
-    ASSERT_GT(CGUISpawn::CountActive(), 0);
-    Run(0.4);
+    ASSERT_NE(portal, nullptr);
+    // The portal's swirl is violet and cyan over the grey plate.
+    auto litIn = [&](const FRECT& r) {
+        int n = 0;
+        for (int y = std::max(0, int(r.top)); y < std::min(768, int(r.bottom)); ++y)
+            for (int x = std::max(0, int(r.left)); x < std::min(1024, int(r.right)); ++x) {
+                uint32_t c = Pixel(x, y);
+                n += Blue(c) > 170 && Blue(c) > Red(c) + 40;
+            }
+        return n;
+    };
     Draw("7Portal");
+    const FRECT area = portal->rect;
+    const int open = litIn(area);
+    CGUISpawn::ReleaseAll();
+    Draw("7PortalGone");
+    EXPECT_GT(open, litIn(area) + 20) << "the opening portal shows over its tile";
     for (auto& box : GetBoxRecord()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 

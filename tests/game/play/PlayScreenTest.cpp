@@ -571,12 +571,19 @@ TEST_F(PlayScreenTest, MatchesRollForPickupsAndThePoolHoldsTen) {
     EXPECT_TRUE(Logged("Exceeded cache for CGUIPickups."));
     HideAllPickups();
     EXPECT_EQ(CountPickups(), 0);
-    // A draw of 0 (x = 0) drops a Xenomorph from a match of three.
-    SetRandState(0);
-    int first = Rand() % 100;
+    // The generator's first draw decides: from state 19 it is 0 (below 6 %: a
+    // Xenomorph from a match of three), from state 0 it is 38 (above 16 %: none).
+    SetRandState(19);
+    RollPickupDrop(RectCentre(GameBoard->rect), 3);
+    ASSERT_EQ(CountPickups(), 1);
+    int kind = -1;
+    for (CGameObject* o = CGameObject::s_First; o; o = o->m_Next)
+        if (o->GetObjectType() == GUI_PICKUP && o->m_Active) kind = static_cast<CGUIPickup*>(o)->Kind;
+    EXPECT_EQ(kind, PICKUP_XENOMORPH);
+    HideAllPickups();
     SetRandState(0);
     RollPickupDrop(RectCentre(GameBoard->rect), 3);
-    EXPECT_EQ(CountPickups(), PickupForDraw(first * 0.01f, 3) != PICKUP_NONE ? 1 : 0);
+    EXPECT_EQ(CountPickups(), 0);
 }
 
 // ---- bombs ----
