@@ -490,8 +490,11 @@ bool IsHeadlessDisplay() {
 bool GetCursorPos(POINT* point) {
     int x = 0, y = 0;
     SDL_Window* focus = SDL_GetMouseFocus();
-    if (focus && IsHeadlessDisplay()) {
-        // These displays know the mouse only inside its window: make it a screen position.
+    if (focus) {
+        // PORT: over our window its own pointer position, which follows the pointer's
+        // events: the X11 driver's global position is re-read only after some events
+        // (not a pointer moved by XTEST, as xdotool moves it), and the headless
+        // displays know the mouse only inside the window. Made a screen position.
         int wx = 0, wy = 0;
         SDL_GetMouseState(&x, &y);
         SDL_GetWindowPosition(focus, &wx, &wy);

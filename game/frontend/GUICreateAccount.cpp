@@ -100,45 +100,50 @@ void CGUICreateAccount::TakeFields() {
     }
 }
 
+SCreateAccountLayout CreateAccountLayout(float W, float H) {
+    SCreateAccountLayout l;
+    const float side = 0.35f * W;
+    l.panel = FRECT{(W - side) / 2, (H - side) / 2, (W + side) / 2, (H + side) / 2};
+    l.inner = FRECT{l.panel.left + 0.1f * side, l.panel.top + 0.05f * side, l.panel.right - 0.1f * side,
+                    l.panel.bottom - 0.05f * side};
+    const float u = (l.inner.bottom - l.inner.top) / 13, iw = l.inner.right - l.inner.left;
+    const float centre = (l.inner.left + l.inner.right) / 2;
+    const float rows[3] = {3, 6, 9};
+    for (int i = 0; i < 3; ++i)
+        l.fields[i] = FRECT{l.inner.left, l.inner.top + rows[i] * u, l.inner.right, l.inner.top + (rows[i] + 1.5f) * u};
+    const float top = l.inner.top + 11.5f * u, bottom = l.inner.top + 13 * u;
+    l.create = FRECT{l.inner.left, top, centre - 0.0625f * iw, bottom};
+    l.cancel = FRECT{centre + 0.0625f * iw, top, l.inner.right, bottom};
+    l.messageBox = FRECT{(W - 0.4f * H) / 2, 0.4f * H, (W + 0.4f * H) / 2, 0.6f * H};
+    return l;
+}
+
 void CGUICreateAccount::FrameMove() {
     int width = 0, height = 0;
     GetBackBufferSize(&width, &height);
-    const float W = float(width), H = float(height);
-    const float side = 0.35f * W;
-    m_Panel = FRECT{(W - side) / 2, (H - side) / 2, (W + side) / 2, (H + side) / 2};
-    m_Inner = FRECT{m_Panel.left + 0.1f * side, m_Panel.top + 0.05f * side, m_Panel.right - 0.1f * side,
-                    m_Panel.bottom - 0.05f * side};
-    const float u = (m_Inner.bottom - m_Inner.top) / 13, iw = m_Inner.right - m_Inner.left;
-    const float centre = (m_Inner.left + m_Inner.right) / 2;
-    const float rows[3] = {3, 6, 9};
+    m_Layout = CreateAccountLayout(float(width), float(height));
     for (uint16_t i = 0; i < 3; ++i)
-        if (CGUIEditControl* field = Field(ACCOUNT_ID_EMAIL + i))
-            field->SetRect(FRECT{m_Inner.left, m_Inner.top + rows[i] * u, m_Inner.right,
-                                 m_Inner.top + (rows[i] + 1.5f) * u});
-    const float top = m_Inner.top + 11.5f * u, bottom = m_Inner.top + 13 * u;
-    if (CGUIBase* create = Button(ACCOUNT_ID_CREATE))
-        create->SetRect(FRECT{m_Inner.left, top, centre - 0.0625f * iw, bottom});
-    if (CGUIBase* cancel = Button(ACCOUNT_ID_CANCEL))
-        cancel->SetRect(FRECT{centre + 0.0625f * iw, top, m_Inner.right, bottom});
-    if (CGUIMessageBox* box = MessageBox())
-        box->SetRect(FRECT{(W - 0.4f * H) / 2, 0.4f * H, (W + 0.4f * H) / 2, 0.6f * H});
+        if (CGUIEditControl* field = Field(ACCOUNT_ID_EMAIL + i)) field->SetRect(m_Layout.fields[i]);
+    if (CGUIBase* create = Button(ACCOUNT_ID_CREATE)) create->SetRect(m_Layout.create);
+    if (CGUIBase* cancel = Button(ACCOUNT_ID_CANCEL)) cancel->SetRect(m_Layout.cancel);
+    if (CGUIMessageBox* box = MessageBox()) box->SetRect(m_Layout.messageBox);
     TakeFields();
 }
 
 void CGUICreateAccount::Draw() {
-    const FRECT inner{m_Panel.left + 3, m_Panel.top + 3, m_Panel.right - 3, m_Panel.bottom - 3};
-    DrawCaptionBox(m_Panel, inner, PANEL_CENTRE, GUIFrameColor, this, TECHNIQUE_DEFAULT_WITH_FADE);
-    const float u = (m_Inner.bottom - m_Inner.top) / 13;
-    const float centre = (m_Inner.left + m_Inner.right) / 2;
+    const FRECT inner{m_Layout.panel.left + 3, m_Layout.panel.top + 3, m_Layout.panel.right - 3, m_Layout.panel.bottom - 3};
+    DrawCaptionBox(m_Layout.panel, inner, PANEL_CENTRE, GUIFrameColor, this, TECHNIQUE_DEFAULT_WITH_FADE);
+    const float u = (m_Layout.inner.bottom - m_Layout.inner.top) / 13;
+    const float centre = (m_Layout.inner.left + m_Layout.inner.right) / 2;
     struct SLine {
         uint32_t id;
         float x, y, height;
     };
     const char* title = "Create Account";
-    const SLine lines[4] = {{TEXT_TITLE, centre - GetTextWidth(FONT, title, u) / 1.5f, m_Inner.top, 1.5f * u},
-                            {TEXT_EMAIL, m_Inner.left, m_Inner.top + 1.75f * u, u},
-                            {TEXT_USER_NAME, m_Inner.left, m_Inner.top + 4.75f * u, u},
-                            {TEXT_PASSWORD, m_Inner.left, m_Inner.top + 7.75f * u, u}};
+    const SLine lines[4] = {{TEXT_TITLE, centre - GetTextWidth(FONT, title, u) / 1.5f, m_Layout.inner.top, 1.5f * u},
+                            {TEXT_EMAIL, m_Layout.inner.left, m_Layout.inner.top + 1.75f * u, u},
+                            {TEXT_USER_NAME, m_Layout.inner.left, m_Layout.inner.top + 4.75f * u, u},
+                            {TEXT_PASSWORD, m_Layout.inner.left, m_Layout.inner.top + 7.75f * u, u}};
     for (const SLine& line : lines)
         if (auto* text = static_cast<CText*>(FindChild(this, line.id, TEXT))) {
             text->Set(&GUITextColor, text->m_String.c_str(), line.x, line.y, line.height);

@@ -22,6 +22,15 @@ enum : uint16_t {
     ACCOUNT_ID_CANCEL = 2,
 };
 
+// Where the account form puts things on a back buffer of W x H pixels.
+struct SCreateAccountLayout {
+    FRECT panel, inner;
+    FRECT fields[3];  // e-mail, user name, password
+    FRECT create, cancel;
+    FRECT messageBox;
+};
+SCreateAccountLayout CreateAccountLayout(float W, float H);
+
 class CGUICreateAccount : public CGUIBase {
 public:
     ~CGUICreateAccount() override;
@@ -43,8 +52,7 @@ public:
     CGUIBase* Button(uint16_t id);
     CGUIMessageBox* MessageBox();
 
-    FRECT m_Panel{};
-    FRECT m_Inner{};
+    SCreateAccountLayout m_Layout{};
     std::string m_EMail;
     std::string m_UserName;
     std::string m_Password;

@@ -96,26 +96,34 @@ void CGUILogin::SetActive(bool active) {
     HoverObject = login;
 }
 
+SLoginLayout LoginLayout(float W, float H) {
+    SLoginLayout l;
+    const float pw = 0.35f * W, ph = 0.75f * pw;
+    l.panel = FRECT{(W - pw) / 2, (H - ph) / 2, (W + pw) / 2, (H + ph) / 2};
+    l.inner = FRECT{l.panel.left + 0.05f * pw, l.panel.top + 0.05f * ph, l.panel.right - 0.05f * pw,
+                    l.panel.bottom - 0.05f * ph};
+    const float iw = l.inner.right - l.inner.left, u = (l.inner.bottom - l.inner.top) / 14;
+    auto band = [&](float from, float to, float left, float right) {
+        return FRECT{l.inner.left + left * iw, l.inner.top + from * u, l.inner.left + right * iw, l.inner.top + to * u};
+    };
+    l.userName = band(4.5f, 6.5f, 0, 1);
+    l.password = band(8.75f, 10.75f, 0, 1);
+    const float columns[3][2] = {{0, 0.32f}, {0.34f, 0.66f}, {0.68f, 1}};
+    for (int i = 0; i < 3; ++i) l.buttons[i] = band(12, 14, columns[i][0], columns[i][1]);
+    l.messageBox = FRECT{(W - 0.4f * H) / 2, 0.4f * H, (W + 0.4f * H) / 2, 0.6f * H};
+    return l;
+}
+
 void CGUILogin::FrameMove() {
     int width = 0, height = 0;
     GetBackBufferSize(&width, &height);
-    const float W = float(width), H = float(height);
-    const float pw = 0.35f * W, ph = 0.75f * pw;
-    m_Panel = FRECT{(W - pw) / 2, (H - ph) / 2, (W + pw) / 2, (H + ph) / 2};
-    m_Inner = FRECT{m_Panel.left + 0.05f * pw, m_Panel.top + 0.05f * ph, m_Panel.right - 0.05f * pw,
-                    m_Panel.bottom - 0.05f * ph};
-    const float iw = m_Inner.right - m_Inner.left, u = (m_Inner.bottom - m_Inner.top) / 14;
-    auto band = [&](float from, float to, float left, float right) {
-        return FRECT{m_Inner.left + left * iw, m_Inner.top + from * u, m_Inner.left + right * iw, m_Inner.top + to * u};
-    };
-    if (CGUIEditControl* name = UserNameField()) name->SetRect(band(4.5f, 6.5f, 0, 1));
-    if (CGUIEditControl* password = PasswordField()) password->SetRect(band(8.75f, 10.75f, 0, 1));
-    const float columns[3][2] = {{0, 0.32f}, {0.34f, 0.66f}, {0.68f, 1}};
+    m_Layout = LoginLayout(float(width), float(height));
+    if (CGUIEditControl* name = UserNameField()) name->SetRect(m_Layout.userName);
+    if (CGUIEditControl* password = PasswordField()) password->SetRect(m_Layout.password);
     for (uint16_t i = 0; i < 3; ++i)
         if (auto* button = static_cast<CGUIBase*>(Child(this, LOGIN_ID_LOGIN + i, GUI_BUTTON)))
-            button->SetRect(band(12, 14, columns[i][0], columns[i][1]));
-    if (CGUIMessageBox* box = MessageBox())
-        box->SetRect(FRECT{(W - 0.4f * H) / 2, 0.4f * H, (W + 0.4f * H) / 2, 0.6f * H});
+            button->SetRect(m_Layout.buttons[i]);
+    if (CGUIMessageBox* box = MessageBox()) box->SetRect(m_Layout.messageBox);
     TakeFields();
 }
 
@@ -131,15 +139,15 @@ void CGUILogin::TakeFields() {
 }
 
 void CGUILogin::Draw() {
-    const FRECT inner{m_Panel.left + 3, m_Panel.top + 3, m_Panel.right - 3, m_Panel.bottom - 3};
-    DrawCaptionBox(m_Panel, inner, PANEL_CENTRE, GUIFrameColor, this, TECHNIQUE_DEFAULT_WITH_FADE);
-    const float u = (m_Inner.bottom - m_Inner.top) / 14, h = 1.25f * u;
-    const float centre = (m_Inner.left + m_Inner.right) / 2;
+    const FRECT inner{m_Layout.panel.left + 3, m_Layout.panel.top + 3, m_Layout.panel.right - 3, m_Layout.panel.bottom - 3};
+    DrawCaptionBox(m_Layout.panel, inner, PANEL_CENTRE, GUIFrameColor, this, TECHNIQUE_DEFAULT_WITH_FADE);
+    const float u = (m_Layout.inner.bottom - m_Layout.inner.top) / 14, h = 1.25f * u;
+    const float centre = (m_Layout.inner.left + m_Layout.inner.right) / 2;
     const char* title = "Account Login";
-    DrawLine(this, TEXT_TITLE, title, centre - GetTextWidth(FONT, title, h) / 1.5f, m_Inner.top + (u - h) / 2,
+    DrawLine(this, TEXT_TITLE, title, centre - GetTextWidth(FONT, title, h) / 1.5f, m_Layout.inner.top + (u - h) / 2,
              1.5f * h);
-    DrawLine(this, TEXT_USER_NAME, "Username", m_Inner.left, m_Inner.top + 3 * u + (u - h) / 2, h);
-    DrawLine(this, TEXT_PASSWORD, "Password", m_Inner.left, m_Inner.top + 7.25f * u + (u - h) / 2, h);
+    DrawLine(this, TEXT_USER_NAME, "Username", m_Layout.inner.left, m_Layout.inner.top + 3 * u + (u - h) / 2, h);
+    DrawLine(this, TEXT_PASSWORD, "Password", m_Layout.inner.left, m_Layout.inner.top + 7.25f * u + (u - h) / 2, h);
 }
 
 int CGUILogin::OnMessage(uint32_t message, const SInputEvent& event, uint16_t controlId) {

@@ -26,6 +26,15 @@ enum : uint16_t {
 // User names and passwords have at most this many characters.
 constexpr int32_t LOGIN_FIELD_MAX_LENGTH = 16;
 
+// Where the login screen puts things on a back buffer of W x H pixels.
+struct SLoginLayout {
+    FRECT panel, inner;
+    FRECT userName, password;
+    FRECT buttons[3];  // Login, New Account, Play Offline
+    FRECT messageBox;
+};
+SLoginLayout LoginLayout(float W, float H);
+
 class CGUILogin : public CGUIBase {
 public:
     // Creates the screen under parent unless it exists.
@@ -53,8 +62,7 @@ public:
     CGUIBase* LoginButton();
     CGUIMessageBox* MessageBox();
 
-    FRECT m_Panel{};
-    FRECT m_Inner{};
+    SLoginLayout m_Layout{};
 
 private:
     explicit CGUILogin(CGUIBase* parent);

@@ -76,32 +76,37 @@ void CGUINews::SetActive(bool active) {
     HoverObject = ok;
 }
 
+SNewsLayout NewsLayout(float W, float H) {
+    SNewsLayout l;
+    const float pw = 0.75f * H, ph = 0.5f * H;
+    l.panel = FRECT{(W - pw) / 2, (H - ph) / 2, (W + pw) / 2, (H + ph) / 2};
+    l.frame = FRECT{l.panel.left + 4, l.panel.top + 4, l.panel.right - 4, l.panel.bottom - 4};
+    const float fw = l.frame.right - l.frame.left, fh = l.frame.bottom - l.frame.top;
+    l.title = FRECT{l.frame.left + 4, l.frame.top + 0.025f * fh, l.frame.right - 4, l.frame.top + 0.125f * fh};
+    l.body = FRECT{l.frame.left + 4, l.frame.top + 0.175f * fh, l.frame.right - 4, l.frame.top + 0.75f * fh};
+    const float cx = (l.frame.left + l.frame.right) / 2;
+    l.ok = FRECT{cx - 0.1f * fw, l.frame.top + 0.85f * fh, cx + 0.1f * fw, l.frame.bottom - 4};
+    return l;
+}
+
 void CGUINews::FrameMove() {
     int width = 0, height = 0;
     GetBackBufferSize(&width, &height);
-    const float W = float(width), H = float(height);
-    const float pw = 0.75f * H, ph = 0.5f * H;
-    m_Panel = FRECT{(W - pw) / 2, (H - ph) / 2, (W + pw) / 2, (H + ph) / 2};
-    m_Frame = FRECT{m_Panel.left + 4, m_Panel.top + 4, m_Panel.right - 4, m_Panel.bottom - 4};
-    const float fw = m_Frame.right - m_Frame.left, fh = m_Frame.bottom - m_Frame.top;
-    m_Title = FRECT{m_Frame.left + 4, m_Frame.top + 0.025f * fh, m_Frame.right - 4, m_Frame.top + 0.125f * fh};
-    m_Body = FRECT{m_Frame.left + 4, m_Frame.top + 0.175f * fh, m_Frame.right - 4, m_Frame.top + 0.75f * fh};
-    const float cx = (m_Frame.left + m_Frame.right) / 2;
-    if (CGUIBase* ok = OkButton(this))
-        ok->SetRect(FRECT{cx - 0.1f * fw, m_Frame.top + 0.85f * fh, cx + 0.1f * fw, m_Frame.bottom - 4});
+    m_Layout = NewsLayout(float(width), float(height));
+    if (CGUIBase* ok = OkButton(this)) ok->SetRect(m_Layout.ok);
 }
 
 void CGUINews::Draw() {
     SColor edge = GUIFrameColor;
     edge.a *= 0.85f;
-    DrawCaptionBox(m_Panel, m_Frame, SColor{0, 0, 0, 0.8784314f}, edge, this, TECHNIQUE_DEFAULT_WITH_FADE);
+    DrawCaptionBox(m_Layout.panel, m_Layout.frame, SColor{0, 0, 0, 0.8784314f}, edge, this, TECHNIQUE_DEFAULT_WITH_FADE);
     auto* text = static_cast<CText*>(FindChild(this, 0, TEXT));
     if (!text) return;
-    CText::FitToRect(FONT, "Breaking News", text, 1, &GUITextColor, m_Title, TECHNIQUE_TEXT_WITH_FADE);
+    CText::FitToRect(FONT, "Breaking News", text, 1, &GUITextColor, m_Layout.title, TECHNIQUE_TEXT_WITH_FADE);
     const std::vector<std::string> lines = SplitNewsLines(m_Text);
-    const float band = (m_Body.bottom - m_Body.top) / BODY_LINES;
+    const float band = (m_Layout.body.bottom - m_Layout.body.top) / BODY_LINES;
     for (size_t k = 0; k < lines.size(); ++k) {
-        const FRECT line{m_Body.left, m_Body.top + k * band, m_Body.right, m_Body.top + (k + 1) * band};
+        const FRECT line{m_Layout.body.left, m_Layout.body.top + k * band, m_Layout.body.right, m_Layout.body.top + (k + 1) * band};
         CText::FitToRect(FONT, lines[k].c_str(), text, 0, &GUITextColor, line, TECHNIQUE_TEXT_WITH_FADE);
     }
 }

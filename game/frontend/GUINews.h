@@ -15,6 +15,12 @@ enum : uint16_t { NEWS_ID_OK = 1 };
 // The news shows at most this many characters of the server's text.
 constexpr size_t NEWS_MAX_CHARACTERS = 256;
 
+// Where the news puts things on a back buffer of W x H pixels.
+struct SNewsLayout {
+    FRECT panel, frame, title, body, ok;
+};
+SNewsLayout NewsLayout(float W, float H);
+
 class CGUINews : public CGUIBase {
 public:
     // An empty text does nothing. Shows the screen with the new text, or builds it
@@ -33,7 +39,7 @@ public:
     int OnMessage(uint32_t message, const SInputEvent& event, uint16_t controlId) override;
 
     std::string m_Text;
-    FRECT m_Panel{}, m_Frame{}, m_Title{}, m_Body{};
+    SNewsLayout m_Layout{};
 
 private:
     explicit CGUINews(const std::string& text);

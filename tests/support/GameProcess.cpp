@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -72,6 +73,18 @@ std::vector<SBoxRecord> CGameHome::Boxes() const {
     return boxes;
 }
 
+void CGameHome::UseServerPort(uint16_t port) const {
+    fs::path folder = m_Folder / "config" / "Quillfern" / "Vortizen";
+    fs::create_directories(folder);
+    char line[64];
+    std::snprintf(line, sizeof(line), "\"ServerPort\"=dword:%08x\n", port);
+    std::ofstream(folder / "Settings.ini") << "[Global Settings]\n" << line;
+}
+
+void CGameProcess::SetEnvironment(const std::string& name, const std::string& value) {
+    m_Environment.emplace_back(name, value);
+}
+
 CGameProcess::~CGameProcess() {
     if (m_Pid > 0) {
         kill(m_Pid, SIGKILL);
@@ -98,6 +111,7 @@ bool CGameProcess::Start(const std::vector<std::string>& args) {
         setenv("VORTIZEN_BOX_RECORD", m_Home.Path("boxes.txt").c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [name, value] : m_Environment) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> raw;
         for (std::string& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);

@@ -9,8 +9,10 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Boxes.h"
@@ -28,6 +30,8 @@ public:
     std::filesystem::path RuntimeFolder() const { return m_Folder / "runtime"; }
     // The boxes every game of this home asked for, oldest first.
     std::vector<SBoxRecord> Boxes() const;
+    // The settings file with one value: the game server's port.
+    void UseServerPort(uint16_t port) const;
 
 private:
     std::filesystem::path m_Folder;
@@ -42,6 +46,9 @@ public:
 
     // Starts build/Vortizen with the arguments in the home's working folder.
     bool Start(const std::vector<std::string>& args = {});
+    // A variable of the game's environment, set over the headless defaults
+    // (SDL_VIDEODRIVER=x11 and DISPLAY for a run on a real X display). Before Start.
+    void SetEnvironment(const std::string& name, const std::string& value);
     // Waits for the end, at most timeoutMs; the exit code, or -1 on a time-out or a
     // signal. The exit code -1 of the program reads as 255.
     int Wait(int timeoutMs);
@@ -58,4 +65,5 @@ private:
     pid_t m_Pid = -1;
     int m_Status = -1;
     std::string m_ErrorsPath;
+    std::vector<std::pair<std::string, std::string>> m_Environment;
 };

@@ -21,14 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void UseServerPort(const CGameHome& home, uint16_t port) {
-    fs::path folder = home.Path("config/Quillfern/Vortizen");
-    fs::create_directories(folder);
-    char line[64];
-    std::snprintf(line, sizeof(line), "\"ServerPort\"=dword:%08x\n", port);
-    std::ofstream(folder / "Settings.ini") << "[Global Settings]\n" << line;
-}
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -59,7 +51,7 @@ int Quit(CGameProcess& game) {
 TEST(OnlineClient, TalksToAScriptedPeerFrameByFrame) {
     CGameHome home;
     CLoopbackPeer peer;
-    UseServerPort(home, peer.Port());
+    home.UseServerPort(peer.Port());
     CGameProcess game(home);
     ASSERT_TRUE(game.Start());
     ASSERT_TRUE(peer.Accept()) << game.Errors();
@@ -94,7 +86,7 @@ struct SServerAndGame {
 
     void Start() {
         ASSERT_TRUE(server.Start());
-        UseServerPort(home, server.Port());
+        home.UseServerPort(server.Port());
         ASSERT_TRUE(game.Start());
         ASSERT_TRUE(WaitFor([&] { return server.Log().find(") opened") != std::string::npos; }, 20000))
             << server.Log() << game.Errors();
@@ -134,7 +126,7 @@ TEST(OnlineClient, WithoutAServerTheGamePlaysOffline) {
         CLoopbackPeer closed;  // a port nobody listens on any more
         port = closed.Port();
     }
-    UseServerPort(home, port);
+    home.UseServerPort(port);
     CGameProcess game(home);
     ASSERT_TRUE(game.Start());
     ASSERT_TRUE(game.WaitUntilRunning(20000));
