@@ -5,6 +5,7 @@
 #include "game/frontend/GUILogin.h"
 #include "game/frontend/GUINews.h"
 #include "game/frontend/GUINotification.h"
+#include "game/frontend/GUIVersion.h"
 #include "game/online/Connection.h"
 #include "game/online/OnlineScreens.h"
 #include "game/play/GameFlow.h"
@@ -19,7 +20,7 @@ void BuildFrontEnd() {
 }
 
 void HideScreensOnDisconnect() {
-    CGUIBase* screens[] = {LoginScreen, CreateAccountForm, NewsScreen};
+    CGUIBase* screens[] = {LoginScreen, CreateAccountForm, NewsScreen, VersionNotice};
     for (CGUIBase* screen : screens)
         if (screen) screen->SetActive(false);
 }
