@@ -6,7 +6,8 @@
 //         Material="Name" Map="Stripes|Glow|Grid|Panel" Color="0x..." Accent="0x..." MapSize="128"/>
 //   <Mesh Output="Meshes\Name.obj" Generator="Box" Half="x,y,z" ... />
 // A lathe turns its profile (radius, height from the bottom point up) about the
-// y axis; the texture's u runs around, v along the profile. A Compound lathe
+// y axis; the texture's u runs around, v up the profile (the map's top row at the
+// profile's top). A Compound lathe
 // takes several profiles separated by ";" (parts stacked in one mesh, one group).
 
 #include <cmath>
@@ -56,8 +57,10 @@ struct SMeshBuilder {
                 double angle = 2 * PI * s / segments;
                 double c = std::cos(angle), sn = std::sin(angle);
                 double r = profile[2 * i];
-                AddVertex(r * c, profile[2 * i + 1], -r * sn, double(s) / segments,
-                          length > 0 ? 1.0 - along[i] / length : 0, nr * c, ny, -nr * sn);
+                // OBJ's v runs up the picture: the top of the profile shows the top of
+                // the map (kept off the very edges, where the map wraps).
+                double v = length > 0 ? 0.005 + 0.99 * along[i] / length : 0.5;
+                AddVertex(r * c, profile[2 * i + 1], -r * sn, double(s) / segments, v, nr * c, ny, -nr * sn);
             }
         }
         int row = segments + 1;
@@ -121,7 +124,7 @@ std::string FileName(const std::string& gamePath) {
     return slash == std::string::npos ? gamePath : gamePath.substr(slash + 1);
 }
 
-// The diffuse map: u runs around the shape, v down its profile.
+// The diffuse map: u runs around the shape; its top row shows at the shape's top.
 CCanvas Map(const CRecipe& r) {
     int w, h;
     r.Size("MapSize", w, h, 128, 128);

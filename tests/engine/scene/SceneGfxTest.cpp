@@ -228,6 +228,28 @@ TEST_F(SceneDraw, ShadowMapIsMadeByTheModeAndDarkensTheGroundUnderABox) {
     EXPECT_TRUE(GetBoxRecord().empty());
 }
 
+TEST_F(SceneDraw, EveryMeshOfTheDataSetDrawsLitWithItsMap) {
+    // A row of the shipped meshes, each about one unit high, seen from the front.
+    CCamera* camera = Camera({0, 0.8f, 9}, {0, 0.8f, 0});
+    ValidateLightMatrix({-0.4f, -0.6f, -1});
+    const char* const meshes[] = {"Sphere.obj", "Cube.obj", "LightBulb.obj", "SoundVisual.obj", "Waypoint.obj"};
+    const float scale[] = {0.6f, 0.5f, 0.7f, 0.8f, 0.6f};
+    const float lift[] = {0.8f, 0.8f, 0, 0.3f, 0};
+    for (int i = 0; i < 5; ++i)
+        new CModelInstance(OBJECT_RENDER, MatrixTranslation(-4 + 2.0f * i, lift[i], 0), meshes[i], scale[i],
+                           scale[i], scale[i], 0);
+    Frame();
+    SaveScreenshot("scene-data-meshes");
+    EXPECT_TRUE(GetBoxRecord().empty());
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(meshes[i]);
+        int x, y;
+        ScreenOf(camera, {-4 + 2.0f * i, 0.8f, 0}, &x, &y);
+        uint32_t c = Pixel(x, y);
+        EXPECT_GT(Red(c) + Green(c) + Blue(c), 60);  // drawn, lit and textured (not the black clear)
+    }
+}
+
 TEST_F(SceneDraw, CameraConstantsCarryTheLightsTheFogAndTheShadowSettings) {
     CCamera* camera = Camera({0, 0, 0}, {0, 0, -1});
     ShaderMode = 0;
