@@ -236,27 +236,36 @@ void CGameServer::Accept() {
 }
 
 void CGameServer::AcceptFailed(const std::error_code& ec) {
-    bool outOfFiles = ec == asio::error::no_descriptors || ec.value() == ENFILE;
     if (ec == asio::error::connection_aborted) {
         Accept();
         return;
     }
-    if (outOfFiles && m_SpareFd >= 0) {
-        // The waiting connection would make every accept fail again at once: take it
-        // with the spare descriptor, close it, and keep the spare for next time.
-        close(m_SpareFd);
-        int fd = accept4(m_Acceptor->native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd >= 0) close(fd);
-        m_SpareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        m_RefusedLog.Warning("connection refused: out of file descriptors (" + ec.message() + ")");
-        if (m_SpareFd >= 0) {
-            Accept();
-            return;
-        }
-    } else {
+    bool outOfFiles = ec == asio::error::no_descriptors || ec.value() == ENFILE;
+    if (!outOfFiles || m_SpareFd < 0) {
         m_RefusedLog.Warning("accept failed: " + ec.message());
+        RetryAccept();
+        return;
     }
-    RetryAccept();
+    // Out of descriptors, accept fails at once whether a connection waits or not.
+    // A waiting one is taken with the spare descriptor, told and closed; then the
+    // server waits for the next one instead of trying again at once.
+    close(m_SpareFd);
+    int fd = accept4(m_Acceptor->native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) {
+        std::vector<uint8_t> frame = SPacketNotification(TEXT_SERVER_FULL).Encode();
+        ssize_t ignored = send(fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        (void)ignored;
+        close(fd);
+        m_RefusedLog.Warning("connection refused: out of file descriptors (" + ec.message() + ")");
+    }
+    m_SpareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (m_SpareFd < 0) {
+        RetryAccept();
+        return;
+    }
+    m_Acceptor->async_wait(asio::socket_base::wait_read, [this](std::error_code e) {
+        if (!e && m_Acceptor->is_open()) Accept();
+    });
 }
 
 void CGameServer::RetryAccept() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "support/ProtocolClient.h"
@@ -541,6 +542,72 @@ TEST(ServerE2E, ConnectionCapsRefuseAtOnceAndLogOnceASecond) {
         EXPECT_LE(lines, 2 + static_cast<size_t>(SecondsSince(start))) << log;
         EXPECT_EQ(server.Stop(), 0) << c.what;
     }
+}
+
+TEST(ServerE2E, TheCapStaysBelowTheOpenFileLimit) {
+    // Soft limit 40, hard 160: the server raises the soft one to 160 and keeps 64 plus 4 per
+    // network thread (2 here) free for itself, so it serves 88 connections and refuses the rest.
+    CTestServer server;
+    server.FileLimitSoft = 40;
+    server.FileLimitHard = 160;
+    ASSERT_TRUE(server.Start({"--max-per-address", "1000"})) << server.Log();
+    EXPECT_NE(server.Log().find("at most 88 connections"), std::string::npos) << server.Log();
+    std::vector<std::unique_ptr<CProtocolClient>> clients;
+    int served = 0, refused = 0;
+    for (int i = 0; i < 100; ++i) {
+        clients.push_back(std::make_unique<CProtocolClient>());
+        ASSERT_TRUE(clients.back()->Connect(server.Port()));
+        if (Pings(*clients.back()))
+            ++served;
+        else
+            ++refused;
+    }
+    EXPECT_EQ(served, 88);
+    EXPECT_EQ(refused, 12);
+    std::string log = server.Log();
+    EXPECT_EQ(log.find("Too many open files"), std::string::npos) << log;
+    EXPECT_EQ(log.find("accept failed"), std::string::npos) << log;
+    EXPECT_EQ(server.Stop(), 0) << log;
+}
+
+TEST(ServerE2E, OutOfDescriptorsRefusesWithoutSpinning) {
+    // So few descriptors that the server's own cap (15) lies above what is left to it.
+    CTestServer server;
+    server.FileLimitSoft = server.FileLimitHard = 30;
+    ASSERT_TRUE(server.Start({"--max-per-address", "1000"})) << server.Log();
+    Clock::time_point start = Clock::now();
+    std::vector<std::unique_ptr<CProtocolClient>> clients;
+    int served = 0, refused = 0;
+    for (int i = 0; i < 40; ++i) {
+        clients.push_back(std::make_unique<CProtocolClient>());
+        ASSERT_TRUE(clients.back()->Connect(server.Port()));
+        std::optional<SServerPacket> answer;
+        if (clients.back()->Send(SPacketPingRequest())) answer = clients.back()->Receive();
+        if (answer && std::holds_alternative<SPacketPingReply>(*answer))
+            ++served;
+        else if (answer && std::holds_alternative<SPacketNotification>(*answer))
+            ++refused;  // told the server is full, by the cap or by the spare descriptor
+    }
+    EXPECT_GT(served, 0);
+    EXPECT_EQ(served + refused, 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string log = server.Log();
+    size_t lines = Occurrences(log, " refused: ") + Occurrences(log, "accept failed");
+    EXPECT_GE(lines, 1u) << log;
+    EXPECT_LE(lines, 2 + static_cast<size_t>(SecondsSince(start))) << log;
+    // Not a loop: the refusals folded into those lines are about as many as the connections tried.
+    EXPECT_FALSE(std::regex_search(log, std::regex("and [0-9]{3,} more"))) << log;
+    // Places freed are served again.
+    clients.clear();
+    bool again = false;
+    for (int i = 0; i < 40 && !again; ++i) {
+        CProtocolClient client;
+        ASSERT_TRUE(client.Connect(server.Port()));
+        again = Pings(client);
+        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(again) << server.Log();
+    EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 
 TEST(ServerE2E, AnAccountHoldsFourConnectionsAndTheOldestGoes) {

@@ -29,6 +29,8 @@ public:
 
     // The program started (another build of the server, for comparisons).
     std::string Executable = VORTIZEN_BUILD_DIR "/vortizen-server";
+    // When set (non-zero), the child's open-file limits (soft, hard).
+    unsigned long FileLimitSoft = 0, FileLimitHard = 0;
     // When set, no --db is given: the server takes its default under XDG_DATA_HOME,
     // which the child gets as Folder/data.
     bool DefaultDatabase = false;
