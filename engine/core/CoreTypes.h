@@ -12,6 +12,8 @@ struct FRECT {
     float left = 0, top = 0, right = 0, bottom = 0;
     float Width() const { return right - left; }
     float Height() const { return bottom - top; }
+    // Moved in by `by` on every side (out for a negative `by`).
+    FRECT Inset(float by) const { return {left + by, top + by, right - by, bottom - by}; }
 };
 
 // Colour of four floats in 0..1.

@@ -26,10 +26,6 @@ void CreateToolDeveloperInput() {}
 void CreateToolSelect() {}
 void CreateToolCCFirstPerson(const SToolRequest&) {}
 void CreateToolCCThirdPerson(const SToolRequest&) {}
-// Drop-down lists come later; until then no list is open.
-bool IsGUITextListOpen(const CGameObject*) {
-    return false;
-}
 
 
 void OnDroppedFiles(void*) {}

@@ -32,3 +32,7 @@ float CTextureObject::GetAspect() const {
     if (!m_Texture || m_Texture->m_Height == 0) return 0;
     return float(m_Texture->m_Width) / float(m_Texture->m_Height);
 }
+
+IGfxTexture* GetSpriteTexture(const CTextureObject* object) {
+    return object && object->m_Texture ? object->m_Texture->m_Texture : nullptr;
+}

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 
 class CTextureContainer;
+class IGfxTexture;
 
 class CTextureObject : public CGameObject {
 public:
@@ -29,3 +30,7 @@ public:
     std::string m_Path;
     int m_Flags = 0;
 };
+
+// The device texture in use by the object's cache entry; null for a null object
+// or one that holds no entry (or an entry without a texture).
+IGfxTexture* GetSpriteTexture(const CTextureObject* object);

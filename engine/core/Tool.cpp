@@ -4,9 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineStubs.h"
+#include "engine/core/InputTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTypes.h"
 #include "engine/core/Timer.h"
+#include "engine/core/UserControls.h"
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIMessageBox.h"
@@ -111,6 +113,11 @@ int DispatchInput(const SInputEvent& event) {
         consumed = tool->m_Active && tool->MatchBinding(event) ? 1 : 0;
     }
     g_walks.pop_back();
+    // A drag under the mouse capture ends at the primary release whichever tool
+    // took it (the GUI tool has released the capture already when it did).
+    const int32_t primary = KeyMap[KEY_PRIMARY_SELECT_KM];
+    if (primary != 0 && event.kind == INPUT_KIND_UP && static_cast<int32_t>(event.code) == primary)
+        ReleaseMouseCapture();
     return consumed;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/gui/GUIBase.h"
 
+#include <string>
+
 #include "engine/core/InputTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
@@ -47,6 +49,8 @@ void CGUIBase::OnDrop(CGUIBase* /*dragged*/) {}
 void CGUIBase::Draw() {}
 
 void CGUIBase::HitTest() {
+    // PORT: edges count, so a zero rectangle would be hit by a mouse at (0, 0).
+    if (!(rect.right > rect.left && rect.bottom > rect.top)) return;
     const FRECT& c = clipRect;
     bool unclipped = c.left == 0 && c.top == 0 && c.right == 0 && c.bottom == 0;
     if ((unclipped || IsMouseInRect(c)) && IsMouseInRect(rect)) HoverObject = this;
@@ -64,6 +68,16 @@ void CGUIBase::SetRect(const FRECT& r) {
     rect = r;
     if (r.right < r.left || r.bottom < r.top)
         ShowMessageBox(MB_OK, "FRECT is backfacing.", nullptr, "Illegal FRECT");
+}
+
+void CGUIBase::SetLayoutRect(const FRECT& r) {
+    rect = r;
+    if (r.right < r.left || r.bottom < r.top) {
+        // The log keeps one copy of an error text, so this is written once per type.
+        std::string text =
+            std::string("FRECT is backfacing in the layout of ") + GetObjectTypeName(GetObjectType());
+        LogMessage(text.c_str(), LOG_ERROR);
+    }
 }
 
 void CGUIBase::SetLayer(uint16_t value) {

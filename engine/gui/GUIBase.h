@@ -47,7 +47,8 @@ public:
     // layer being drawn. Base: nothing.
     virtual void Draw();
     // Base: becomes HoverObject when the mouse point lies in the rectangle and in
-    // the clip rectangle (all zero: no clipping), edges included.
+    // the clip rectangle (all zero: no clipping), edges included. A rectangle of
+    // no area (a closed list, a widget not laid out yet) is never hit.
     virtual void HitTest();
     // The object named by the mouse capture hears every primary release.
     virtual void OnCaptureRelease();
@@ -62,6 +63,10 @@ public:
 
     // The screen rectangle (left, top, right, bottom in pixels).
     const FRECT& GetRect() const { return rect; }
+    // For layouts recomputed every frame: stores the rectangle as this class's
+    // own (derived SetRect overrides are bypassed); an inverted one is logged as
+    // an error, once per object type, instead of a box every frame.
+    void SetLayoutRect(const FRECT& rect);
     // Store the value on this object and on every GUI descendant (non-GUI
     // children and everything below them are skipped).
     void SetLayer(uint16_t layer);

@@ -6,6 +6,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/TextureObject.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/gui/GUITextList.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ bool HasGUIParent(const CGameObject* object) {
 void PlayChildSound(CGameObject* object, uint32_t id) {
     if (auto* sound = static_cast<CSoundBuffer*>(CGameObject::FindChild(object, id, SOUND_BUFFER)))
         sound->Play(1.0f, 0.0f, false);
+}
+
+SColor ButtonCentreColor(const CGUIBase* button) {
+    if (!(button->guiFlags & GUI_FLAG_ENABLED)) return SColor{0.35f, 0.35f, 0.35f, 1.0f};
+    if (HoverObject == button)
+        return SColor{GUIFrameColor.r, GUIFrameColor.g, GUIFrameColor.b, GUIFrameColor.a / 3.0f};
+    return SColor{0, 0, 0, GUIFrameColor.a / 3.0f};
 }
 
 FRECT PressedButtonRect(const FRECT& r) {
@@ -99,14 +107,7 @@ void CGUIButton::OnNavigate() {
 void CGUIButton::Draw() {
     FRECT outer = (buttonState & (BUTTON_CHECKED | BUTTON_PRESSED)) ? PressedButtonRect(rect) : rect;
     FRECT inner = Inset(outer, FRAME_INSET);
-    SColor centre;
-    if (!(guiFlags & GUI_FLAG_ENABLED))
-        centre = SColor{0.35f, 0.35f, 0.35f, 1.0f};
-    else if (HoverObject == this)
-        centre = SColor{GUIFrameColor.r, GUIFrameColor.g, GUIFrameColor.b, GUIFrameColor.a / 3.0f};
-    else
-        centre = SColor{0, 0, 0, GUIFrameColor.a / 3.0f};
-    DrawCaptionBox(outer, inner, centre, GUIFrameColor, this, technique);
+    DrawCaptionBox(outer, inner, ButtonCentreColor(this), GUIFrameColor, this, technique);
     if (CText* label = FirstTextChild(this)) {
         int textTechnique = technique == TECHNIQUE_DEFAULT_WITH_FADE ? TECHNIQUE_TEXT_WITH_FADE : TECHNIQUE_TEXT;
         CText::FitToRect(font, label->m_String.c_str(), label, centred, &labelColor, Inset(inner, FRAME_INSET),

@@ -66,14 +66,14 @@ public:
     uint32_t technique = TECHNIQUE_TEXT_WITH_FADE;
 };
 
-// 1 when the drop-down list (a GUI_TEXT_LIST) is open; its items draw only then.
-bool IsGUITextListOpen(const CGameObject* list);
-
 // A white label (font 1, id 0) at (0, 0) under parent.
 CText* CreateWhiteText(CGameObject* parent, const char* text);
 
 // Plays the object's sound child with that id at full volume, when it has one.
 void PlayChildSound(CGameObject* object, uint32_t id);
+// The centre colour of a button's frame: grey when disabled, the frame colour at
+// a third of its alpha under the hover, else black at that alpha.
+SColor ButtonCentreColor(const CGUIBase* button);
 // The rectangle a pressed or checked button draws in: 1.75 % of the width and
 // height in from each side.
 FRECT PressedButtonRect(const FRECT& rect);

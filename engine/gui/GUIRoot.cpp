@@ -115,7 +115,7 @@ int DispatchGUIMessage(uint32_t message, const SInputEvent& event) {
                                    GUIMousePoint.y - HoverObject->rect.top};
     } else if (message == GUI_MSG_BUTTON && event.kind == INPUT_KIND_UP) {
         FocusObject = HoverObject;
-        if (CGUIBase* capture = GetGUIReferenceTarget(MouseCapture)) capture->OnCaptureRelease();
+        ReleaseMouseCapture();
         EditorDragObject = nullptr;
         if (DropTarget && DraggedObject) DropTarget->OnDrop(DraggedObject);
         DraggedObject = nullptr;
@@ -130,6 +130,14 @@ void ClickHoverObject(const SInputEvent& event) {
 }
 
 void SetMouseCapture(CGUIBase* object) { SetXRef(&MouseCapture, object); }
+
+void ReleaseMouseCapture() {
+    // PORT: the capture is cleared at the release, so a release that no GUI object
+    // hears (a newer tool consumed it) still ends a drag, and only once.
+    CGUIBase* capture = GetGUIReferenceTarget(MouseCapture);
+    SetMouseCapture(nullptr);
+    if (capture) capture->OnCaptureRelease();
+}
 
 void DrawGUI() {
     GUISetSamplerAddress(GUI_ADDRESS_CLAMP);

@@ -67,14 +67,19 @@ void UpdateMouseOverAt(POINT point);
 void RunHitTestWalks();
 
 // Delivers a GUI message to the hover object, keeping press, release, focus,
-// capture and drop (see GUIRoot.cpp). Returns the hover object's answer, or 0
-// when nothing is hovered, so the event goes on to older tools.
+// capture and drop (see GUIRoot.cpp); a primary release ends the capture.
+// Returns the hover object's answer, or 0 when nothing is hovered, so the event
+// goes on to older tools.
 int DispatchGUIMessage(uint32_t message, const SInputEvent& event);
 // A click on the hover object that leaves drag, drop and capture alone: a
 // release (kind 0) makes it the FocusObject; then it hears GUI_MSG_BUTTON.
 void ClickHoverObject(const SInputEvent& event);
 // Replaces the mouse capture (null: none).
 void SetMouseCapture(CGUIBase* object);
+// A primary release: the capture is cleared, then its object hears
+// OnCaptureRelease. Nothing without a capture. The GUI's dispatch calls it, and
+// the input dispatch again for a release that a newer tool consumed.
+void ReleaseMouseCapture();
 // The target of a weak reference, or null.
 CGUIBase* GetGUIReferenceTarget(const CXRef* reference);
 

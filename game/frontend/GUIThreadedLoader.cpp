@@ -53,12 +53,14 @@ constexpr int32_t ACTION_CONTINUE = 111;
 constexpr int32_t ACTION_CONTINUE_RELEASE = 112;  // ours: the release of the key that continued
 
 const char* const LOADER_TEXTURES[9] = {
-    "LoadingBackground.png", "LoadingIcon.png",   "QuickTipContainer.png",
+    "LoadingBackground.png", "LoadingIcon.png",    "QuickTipContainer.png",
     "LoadingBar.png",        "LoadingBarFill.png", "FireToPlayButton.png",
-    "FireButtonTip.png",     "NextTipBar.png",    "NextTipBarFill.png",
+    "FireButtonTip.png",     "NextTipBar.png",     "NextTipBarFill.png",
 };
 
-float SystemSeconds() { return float(GetTickCount()) / 1000.0f; }
+float SystemSeconds() {
+    return float(GetTickCount()) / 1000.0f;
+}
 
 void FillEugenicAndSpikeTrap() {
     FillWeaponEugenicCache();
@@ -75,7 +77,9 @@ float Aspect(CTextureContainer* t) {
     return t && t->m_Width > 0 && t->m_Height > 0 ? float(t->m_Height) / float(t->m_Width) : 1.0f;
 }
 
-FRECT CentredRect(float cx, float cy, float w, float h) { return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2}; }
+FRECT CentredRect(float cx, float cy, float w, float h) {
+    return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+}
 
 void SetToolActive(uint32_t type, bool active) {
     if (CTool* tool = FindTool(type)) tool->SetActive(active);
@@ -98,12 +102,30 @@ void PumpMessages() {
 }  // namespace
 
 LoaderStep LoaderSteps[CGUIThreadedLoader::STEP_COUNT] = {
-    CreateTileSprites,         FillSpawnCache,           LoadSphereResources,       LoadPickupSprites,
-    ShowBackground,            ShowGameBoard,            FillBombCache,             FillSpikeCache,
-    FillOrbCache,              FillTenticleCache,        FillBeamCache,             FillPickupCache,
-    FillExplosionCache,        FillExplosionCatalyticCache, FillWeaponCatalyticCache, FillWeaponXenomorphCache,
-    FillEugenicAndSpikeTrap,   CGUITrapOrb::Create,      CGUITrapTenticle::Create,  CGUITrapBeam::Create,
-    FillScoreTextCache,        FillShipExplosionCache,   CreateBeamContactSprite,   FillBeamMarkCache,
+    CreateTileSprites,
+    FillSpawnCache,
+    LoadSphereResources,
+    LoadPickupSprites,
+    ShowBackground,
+    ShowGameBoard,
+    FillBombCache,
+    FillSpikeCache,
+    FillOrbCache,
+    FillTenticleCache,
+    FillBeamCache,
+    FillPickupCache,
+    FillExplosionCache,
+    FillExplosionCatalyticCache,
+    FillWeaponCatalyticCache,
+    FillWeaponXenomorphCache,
+    FillEugenicAndSpikeTrap,
+    CGUITrapOrb::Create,
+    CGUITrapTenticle::Create,
+    CGUITrapBeam::Create,
+    FillScoreTextCache,
+    FillShipExplosionCache,
+    CreateBeamContactSprite,
+    FillBeamMarkCache,
 };
 
 float (*LoaderClock)() = SystemSeconds;
@@ -196,9 +218,10 @@ void CGUIThreadedLoader::DrawFrame(bool ownScene, float timeStep) {
         DrawQuad(promptRect, whole, prompt, faded, TECHNIQUE_DEFAULT_RHW);
         if (auto* text = static_cast<CText*>(FindChild(this, 0, TEXT))) {
             float m = ph / 10;
-            CText::FitToRect(LOADER_FONT, "Press Fire To Continue", text, 1, &faded,
-                             {promptRect.left + m, promptRect.top + m, promptRect.right - m, promptRect.bottom - m},
-                             TECHNIQUE_TEXT);
+            CText::FitToRect(
+                LOADER_FONT, "Press Fire To Continue", text, 1, &faded,
+                {promptRect.left + m, promptRect.top + m, promptRect.right - m, promptRect.bottom - m},
+                TECHNIQUE_TEXT);
         }
         CTextureContainer* hint = LoaderTexture(this, 6);
         float hw = 0.4f * W, top = promptRect.bottom + ph / 4;
@@ -212,7 +235,8 @@ void CGUIThreadedLoader::DrawFrame(bool ownScene, float timeStep) {
     DrawQuad(tipRect, whole, frame, SColor{1, 1, 1, a}, TECHNIQUE_DEFAULT_RHW);
 
     float u = std::min(now - TipTime, 1.0f);
-    DrawQuad(tipRect, whole, LoaderTexture(this, PreviousTip), SColor{1, 1, 1, (1 - u) * a}, TECHNIQUE_DEFAULT_RHW);
+    DrawQuad(tipRect, whole, LoaderTexture(this, PreviousTip), SColor{1, 1, 1, (1 - u) * a},
+             TECHNIQUE_DEFAULT_RHW);
     DrawQuad(tipRect, whole, LoaderTexture(this, CurrentTip), SColor{1, 1, 1, u * a}, TECHNIQUE_DEFAULT_RHW);
 
     CTextureContainer* next = LoaderTexture(this, 7);
@@ -264,7 +288,8 @@ void CGUIThreadedLoader::Run(CGUIThreadedLoader* loader) {
         if (loader->ContinueFlag && loader->DoneFlag) break;
         while (!joined) {
             std::unique_lock<std::mutex> hold(lock);
-            if (ended.wait_for(hold, std::chrono::milliseconds(WORKER_WAIT_MS), [&] { return workerEnded; })) {
+            if (ended.wait_for(hold, std::chrono::milliseconds(WORKER_WAIT_MS),
+                               [&] { return workerEnded; })) {
                 hold.unlock();
                 worker.join();
                 joined = true;
@@ -307,8 +332,8 @@ void CGUIThreadedLoader::Run(CGUIThreadedLoader* loader) {
 CToolThreadedLoader::CToolThreadedLoader(CGameObject* owner) {
     if (owner) AddToChildChain(this, owner);
     constexpr int32_t PRESS = INPUT_FLAG_PRESS;
-    for (int slot : {KEY_FPS_PRIMARY_FIRE_KM, KEY_FPS_SECONDARY_FIRE_KM, KEY_FPS_START_PAD, KEY_FPS_PRIMARY_FIRE_PAD,
-                     KEY_FPS_SECONDARY_FIRE_PAD, KEY_FPS_JUMP_PAD})
+    for (int slot : {KEY_FPS_PRIMARY_FIRE_KM, KEY_FPS_SECONDARY_FIRE_KM, KEY_FPS_START_PAD,
+                     KEY_FPS_PRIMARY_FIRE_PAD, KEY_FPS_SECONDARY_FIRE_PAD, KEY_FPS_JUMP_PAD})
         AddBinding(ACTION_CONTINUE, KeyMap[slot], PRESS);
     AddBinding(ACTION_CONTINUE, 0x1B, PRESS);  // Escape
     AddBinding(ACTION_CONTINUE, 0x0D, PRESS);  // Enter
@@ -335,4 +360,6 @@ int CToolThreadedLoader::HandleAction(int32_t action, const SInputEvent& event) 
     return 1;
 }
 
-void CreateToolThreadedLoader(const SToolRequest& request) { new CToolThreadedLoader(request.owner); }
+void CreateToolThreadedLoader(const SToolRequest& request) {
+    new CToolThreadedLoader(request.owner);
+}

@@ -44,5 +44,4 @@ float GetCreditsScroll() { return 0; }
 void SetCreditsScroll(float) {}
 void ShowCredits() {}
 
-void DrawBackground() {}
 void RenderMainMenuBoard() {}

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/scene/ScreenFade.h"
+#include "game/frontend/GUIBackground.h"
 #include "game/online/Connection.h"
 #include "game/play/Beam.h"
 #include "game/play/Explosion.h"
@@ -63,7 +64,6 @@ void SetCreditsScroll(float scroll);
 void ShowCredits();
 
 // ---- The game's draw pass, item by item ----
-void DrawBackground();
 void RenderMainMenuBoard();
 void DrawShip();
 void DrawSpheres();

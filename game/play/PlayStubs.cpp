@@ -2,9 +2,7 @@
 // deletes its stub here in the same change.
 #include "game/play/PlayStubs.h"
 
-void ShowBackground() {}
 void SubmitHighScore() {}
-void HideSpaceBackground() {}
 void CreateMainMenu() {}
 void ShowMainMenu() {}
 void CreateStoryOutro(const char*) {}

@@ -6,6 +6,7 @@
 // are. A stub does nothing and answers "none". Main thread.
 
 #include "engine/core/CoreTypes.h"
+#include "game/frontend/GUIBackground.h"
 #include "game/frontend/GUILogin.h"
 #include "game/play/GUIDebug.h"  // ShowDebugOverlay: F7 during play
 
@@ -14,12 +15,9 @@ class CGUIBase;
 
 
 // --- front end ---
-// The space background: shown, or built when it does not exist (a loader step).
-void ShowBackground();
 // The score goes to the high-score table (cleared and shown) and, when
 // connected, to the server.
 void SubmitHighScore();
-void HideSpaceBackground();
 // CGUIMainMenu::Create, and CGUIMainMenu::Show (true) (the items, when the menu exists).
 void CreateMainMenu();
 void ShowMainMenu();

@@ -96,6 +96,48 @@ TEST_F(GUIBaseTest, MouseTestsAreInclusiveAndRectDiffersComparesAllSides) {
     EXPECT_EQ(object.RectDiffers(11, 10, 20, 20), 1);
 }
 
+// A per-frame layout stores what it is given, and an inverted result is an
+// error in the log, once, never a box.
+TEST_F(GUIBaseTest, LayoutRectLogsAnInvertedRectangleOnceWithoutABox) {
+    ClearLog();
+    CGUIBase object(0, GUIRoot);
+    for (int frame = 0; frame < 3; ++frame) object.SetLayoutRect({30, 20, 10, 40});
+    EXPECT_EQ(object.GetRect().left, 30);
+    EXPECT_TRUE(GetBoxRecord().empty());
+    int logged = 0;
+    for (const SLogEntry& e : GetLogEntries())
+        if (e.category == LOG_ERROR && e.text.find("FRECT is backfacing") != std::string::npos) ++logged;
+    EXPECT_EQ(logged, 1);
+    object.SetLayoutRect({1, 2, 3, 4});
+    EXPECT_EQ(object.GetRect().bottom, 4);
+    ClearLog();
+}
+
+// Edges count, but a rectangle without area is never hit: a widget not laid
+// out (all zero) is not hovered by a mouse at (0, 0).
+TEST_F(GUIBaseTest, HitTestSkipsRectanglesWithoutArea) {
+    CGUIBase object(0, GUIRoot);
+    struct Case {
+        FRECT r;
+        int x, y;
+        bool hit;
+    } cases[] = {
+        {{0, 0, 0, 0}, 0, 0, false},
+        {{0, 0, 10, 0}, 5, 0, false},
+        {{5, 0, 5, 10}, 5, 5, false},
+        {{0, 0, 10, 10}, 0, 0, true},
+        {{0, 0, 10, 10}, 10, 10, true},
+    };
+    for (const Case& c : cases) {
+        object.rect = c.r;
+        HoverObject = nullptr;
+        GUIMousePoint = POINT{c.x, c.y};
+        object.HitTest();
+        EXPECT_EQ(HoverObject == &object, c.hit) << c.r.right << "x" << c.r.bottom << " at " << c.x << "," << c.y;
+    }
+    HoverObject = nullptr;
+}
+
 TEST(RolloverLine, NullTextBecomesEmpty) {
     SRolloverLine line(nullptr, SColor{1, 0, 0, 1});
     EXPECT_EQ(line.text, "");

@@ -218,24 +218,27 @@ TEST_F(GUIRootTest, DropNeedsDraggableSourceAndAcceptingTarget) {
     }
 }
 
-TEST_F(GUIRootTest, CaptureHearsEveryReleaseUntilItsObjectDies) {
+TEST_F(GUIRootTest, CaptureHearsTheNextReleaseOnceUnlessItsObjectDies) {
     CTestWidget* thumb = Add("T", nullptr, {0, 0, 10, 10});
     Add("Other", nullptr, {100, 100, 200, 200});
     SetMouseCapture(thumb);
     ASSERT_NE(MouseCapture, nullptr);
     EXPECT_EQ(GetGUIReferenceTarget(MouseCapture), thumb);
     MoveMouse(150, 150);
-    for (int i = 0; i < 2; ++i) {
-        Heard.clear();
-        DispatchGUIMessage(GUI_MSG_BUTTON, Event(INPUT_CODE_MOUSE_LEFT, 0));
-        ASSERT_EQ(Heard.size(), 2u);
-        EXPECT_EQ(Heard[0], "T:capture");  // before the hover object hears the release
-        EXPECT_EQ(Heard[1], "Other:16/0#0");
-    }
     // A press does not reach the capture.
-    Heard.clear();
     DispatchGUIMessage(GUI_MSG_BUTTON, Event(INPUT_CODE_MOUSE_LEFT, 1));
-    EXPECT_EQ(Heard.size(), 1u);
+    EXPECT_EQ(Heard, std::vector<std::string>{"Other:16/1#0"});
+    Heard.clear();
+    DispatchGUIMessage(GUI_MSG_BUTTON, Event(INPUT_CODE_MOUSE_LEFT, 0));
+    ASSERT_EQ(Heard.size(), 2u);
+    EXPECT_EQ(Heard[0], "T:capture");  // before the hover object hears the release
+    EXPECT_EQ(Heard[1], "Other:16/0#0");
+    EXPECT_EQ(MouseCapture, nullptr);  // the release ended it
+    Heard.clear();
+    DispatchGUIMessage(GUI_MSG_BUTTON, Event(INPUT_CODE_MOUSE_LEFT, 0));
+    EXPECT_EQ(Heard, std::vector<std::string>{"Other:16/0#0"});
+    // An object that dies takes its capture with it.
+    SetMouseCapture(thumb);
     delete thumb;
     EXPECT_EQ(MouseCapture, nullptr);
     Heard.clear();

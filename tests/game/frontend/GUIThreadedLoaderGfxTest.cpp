@@ -12,7 +12,9 @@
 namespace {
 
 float g_now = 100;
-float FixedClock() { return g_now; }
+float FixedClock() {
+    return g_now;
+}
 
 class LoaderGfx : public DeviceWorld {
 protected:

@@ -179,7 +179,7 @@ TEST_F(LoaderTest, TipsRotateWithoutRepeatUntilTheListIsUsedUp) {
     std::sort(shown.begin(), shown.end());
     std::vector<uint32_t> expected;
     for (uint32_t id = 10; id <= 19; ++id) expected.push_back(id);
-    EXPECT_EQ(shown, expected);  // QuickTip00 not again before the refill
+    EXPECT_EQ(shown, expected);                    // QuickTip00 not again before the refill
     EXPECT_EQ(loader->RemainingTips.size(), 11u);  // refilled with 9 to 19
     EXPECT_EQ(loader->RemainingTips.front(), 9u);
 }
