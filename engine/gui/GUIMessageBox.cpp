@@ -88,29 +88,46 @@ void CGUIMessageBox::SetActive(bool active) {
     if (first) NavigationSelectionHeld = true;
 }
 
-void CGUIMessageBox::FrameMove() {
+namespace {
+
+struct SBoxLayout {
+    FRECT frame, text, row;
+};
+
+SBoxLayout BoxLayout(const FRECT& rect) {
+    SBoxLayout l;
     float a = (rect.right - rect.left) * 0.01f;
-    frameRect = FRECT{rect.left + a, rect.top + a, rect.right - a, rect.bottom - a};
-    float fh = frameRect.bottom - frameRect.top;
-    textRect = FRECT{frameRect.left + a, frameRect.top + a, frameRect.right - a, frameRect.top + fh / 2};
-    buttonRow = FRECT{frameRect.left + a, frameRect.top + a + 0.7f * fh, frameRect.right - a,
-                      frameRect.top + 0.96f * fh};
+    l.frame = FRECT{rect.left + a, rect.top + a, rect.right - a, rect.bottom - a};
+    float fh = l.frame.bottom - l.frame.top;
+    l.text = FRECT{l.frame.left + a, l.frame.top + a, l.frame.right - a, l.frame.top + fh / 2};
+    l.row = FRECT{l.frame.left + a, l.frame.top + a + 0.7f * fh, l.frame.right - a, l.frame.top + 0.96f * fh};
     // PORT: a box flatter than its margins would give its buttons a backfacing
     // rectangle, and a box from SetRect every frame; the row keeps no height then.
-    buttonRow.top = std::min(buttonRow.top, buttonRow.bottom);
-    std::vector<CGUIBase*> buttons = Buttons(this);
-    float n = static_cast<float>(buttons.size());
-    if (buttons.empty()) return;
-    float w = buttonRow.right - buttonRow.left;
+    l.row.top = std::min(l.row.top, l.row.bottom);
+    return l;
+}
+
+}  // namespace
+
+FRECT MessageBoxButtonRect(const FRECT& rect, size_t index, size_t count) {
+    const FRECT row = BoxLayout(rect).row;
+    float n = static_cast<float>(count);
+    float w = row.right - row.left;
     float gap = (w * (n - 1) * 0.05f / n) / 2;
     // PORT: four buttons 0.3 of the row wide overflow it; they narrow to fit
     // (three or fewer keep the Part's 0.3).
     float width = std::min(0.3f * w, (w - 2 * std::max(1.0f, n - 2) * gap) / n);
-    float left = (buttonRow.left + buttonRow.right) / 2 - n * width / 2 - gap;
-    for (CGUIBase* b : buttons) {
-        b->SetRect(FRECT{left, buttonRow.top, left + width, buttonRow.bottom});
-        left += width + gap;
-    }
+    float left = (row.left + row.right) / 2 - n * width / 2 - gap + static_cast<float>(index) * (width + gap);
+    return FRECT{left, row.top, left + width, row.bottom};
+}
+
+void CGUIMessageBox::FrameMove() {
+    const SBoxLayout l = BoxLayout(rect);
+    frameRect = l.frame;
+    textRect = l.text;
+    buttonRow = l.row;
+    std::vector<CGUIBase*> buttons = Buttons(this);
+    for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetRect(MessageBoxButtonRect(rect, i, buttons.size()));
 }
 
 void CGUIMessageBox::Draw() {

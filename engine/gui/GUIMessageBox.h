@@ -5,6 +5,7 @@
 // CToolMessageBox, stays the newest tool while the box lives, so keys and pad
 // reach the box first. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/ObjectTypes.h"
@@ -41,6 +42,9 @@ public:
     FRECT buttonRow;
     int font = 2;
 };
+
+// Where button `index` of `count` stands in a box with that rectangle.
+FRECT MessageBoxButtonRect(const FRECT& rect, size_t index, size_t count);
 
 // Tool actions of the message box.
 enum : int32_t {

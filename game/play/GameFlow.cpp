@@ -128,12 +128,16 @@ bool CGUIGameManager::IsMessageShown() {
     return box && box->m_Active;
 }
 
+FRECT GameManagerMessageRect(float W, float H) {
+    float cx = W * 0.5f, cy = H * 0.5f, hw = H / 4.0f, hh = H / 8.0f;
+    return FRECT{cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
 void CGUIGameManager::FrameMove() {
     if (CGUIBase* box = MessageBox()) {
         int w = 0, h = 0;
         GetBackBufferSize(&w, &h);
-        float cx = w * 0.5f, cy = h * 0.5f, hw = h / 4.0f, hh = h / 8.0f;
-        box->SetRect({cx - hw, cy - hh, cx + hw, cy + hh});
+        box->SetRect(GameManagerMessageRect(float(w), float(h)));
         if (box->m_Active) SetShipToolActive(false);
     }
     if (OutroPending) {

@@ -39,6 +39,9 @@ private:
     CGUIGameManager();
 };
 
+// The game manager's box on a back buffer of W x H pixels: 0.5 H wide, 0.25 H high, centred.
+FRECT GameManagerMessageRect(float W, float H);
+
 // The one game manager, or null.
 extern CGUIGameManager* GameManager;
 

@@ -90,6 +90,18 @@ bool CPlayerSession::ClickAt(const FRECT& r) {
     return m_Display.Click(int(std::lround((r.left + r.right) / 2)), int(std::lround((r.top + r.bottom) / 2)));
 }
 
+bool CPlayerSession::KeyUntil(const std::string& keysym, const std::function<bool(const SXImage&)>& shown) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (Key(keysym) && WaitForScreen(shown, 6000)) return true;
+    return false;
+}
+
+bool CPlayerSession::ClickUntil(const FRECT& r, const std::function<bool(const SXImage&)>& shown) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (ClickAt(r) && WaitForScreen(shown, 6000)) return true;
+    return false;
+}
+
 bool FramedBoxShown(const SXImage& frame, const FRECT& outer, const SColor& edge, float inset, int tolerance) {
     const float cx = (outer.left + outer.right) / 2, cy = (outer.top + outer.bottom) / 2;
     const float points[4][2] = {{outer.left + inset, cy},

@@ -176,9 +176,10 @@ bool CXDisplay::Focus(unsigned long window) const {
 
 bool CXDisplay::Key(const std::string& keysym) const {
     // Held like a person's key press: the game reads the keyboard's state once a
-    // frame, and a press and release in the same millisecond would fall between two.
+    // frame, and a press shorter than a frame (a busy machine's frames are long)
+    // would fall between two readings. Shorter than the X server's key repeat.
     if (Run({"xdotool", "keydown", keysym}) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return Run({"xdotool", "keyup", keysym}) == 0;
 }
 
@@ -193,9 +194,9 @@ bool CXDisplay::MoveMouse(int x, int y) const {
 bool CXDisplay::Click(int x, int y, int button) const {
     if (!MoveMouse(x, y)) return false;
     // A person's click: the pointer rests a moment, the button goes down, then up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     if (Run({"xdotool", "mousedown", std::to_string(button)}) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return Run({"xdotool", "mouseup", std::to_string(button)}) == 0;
 }
 

@@ -49,11 +49,12 @@ public:
     unsigned long WaitForWindow(const std::string& name, int timeoutMs = 20000) const;
     // Gives the window the keyboard focus (there is no window manager to do it).
     bool Focus(unsigned long window) const;
-    // A key pressed, held 80 ms and released, by its X name ("Return", "Tab", "Escape", "a").
+    // A key pressed, held 200 ms and released, by its X name ("Return", "Tab", "Escape", "a").
     bool Key(const std::string& keysym) const;
     // Text typed key by key, `delayMs` between keys, as a person types.
     bool Type(const std::string& text, int delayMs = 60) const;
-    // The pointer moved to screen pixel (x, y), then a press and a release of the button.
+    // The pointer moved to screen pixel (x, y), resting there, then the button pressed
+    // and held 200 ms.
     bool Click(int x, int y, int button = 1) const;
     bool MoveMouse(int x, int y) const;
 

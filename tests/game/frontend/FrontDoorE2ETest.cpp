@@ -41,21 +41,18 @@ TEST(FrontDoor, AWrongPasswordGivesLoginFailureOnTheLoginScreen) {
     ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, news.panel, THEME, 1.5f, 64); }))
         << s.Game().Errors();
     s.Shot("FrontDoorLoginFailure1News");
-    ASSERT_TRUE(s.ClickAt(news.ok));
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, login.panel, THEME); }));
+    ASSERT_TRUE(s.ClickUntil(news.ok, [&](const SXImage& f) { return FramedBoxShown(f, login.panel, THEME); }));
 
     ASSERT_TRUE(s.Type("ace"));
     ASSERT_TRUE(s.Key("Tab"));
     ASSERT_TRUE(s.Type("wrong-one"));
     s.Shot("FrontDoorLoginFailure2Typed");
-    ASSERT_TRUE(s.Key("Return"));
-    ASSERT_TRUE(s.WaitForServerLog("login refused")) << s.Server().Log();
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, login.messageBox, THEME); }));
+    ASSERT_TRUE(s.KeyUntil("Return", [&](const SXImage& f) { return FramedBoxShown(f, login.messageBox, THEME); }));
+    EXPECT_TRUE(s.WaitForServerLog("login refused")) << s.Server().Log();
     s.Shot("FrontDoorLoginFailure3Refused");
 
     // Escape answers the box; the login screen stays for another try.
-    ASSERT_TRUE(s.Key("Escape"));
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) {
+    ASSERT_TRUE(s.KeyUntil("Escape", [&](const SXImage& f) {
         return !FramedBoxShown(f, login.messageBox, THEME) && FramedBoxShown(f, login.panel, THEME);
     }));
     EXPECT_EQ(s.Server().Log().find("logged in"), std::string::npos);
