@@ -54,9 +54,11 @@ struct SMixer {
     std::vector<float> mix;
 };
 
+// Never destroyed: SDL's mixing thread may still call in while the process
+// exits (exit() from a failure box, a test ending), after static destructors.
 SMixer& Mixer() {
-    static SMixer m;
-    return m;
+    static SMixer* m = new SMixer;
+    return *m;
 }
 
 int32_t ReadInt(const uint8_t* p, int bytes) {

@@ -12,6 +12,11 @@
 #include "platform/VirtualKeys.h"
 #include "platform/WindowPrivate.h"
 
+#ifdef VORTIZEN_LEAK_CHECK
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace {
 
 constexpr uint32_t SIZE_MOVE_QUIET_MS = 250;  // a resize burst ends after this quiet time
@@ -321,6 +326,24 @@ uint32_t SDLFlags(uint32_t style) {
 
 }  // namespace
 
+// The leak checker scans only the libraries still loaded at exit. SDL unloads
+// the GL driver when video stops, and what the driver's globals still held
+// would then be reported as leaks of an unnamed library; kept loaded, the
+// driver's memory stays reachable and its frames keep their library's name.
+void KeepDriverLoaded() {
+#ifdef VORTIZEN_LEAK_CHECK
+    std::vector<std::string> loaded;  // named outside the walk, which holds the loader's lock
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &loaded);
+    for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 bool RegisterClass(const WNDCLASS& windowClass) {
     if (!windowClass.className || !*windowClass.className) return false;
     return g_classes.emplace(windowClass.className, windowClass).second;
@@ -341,6 +364,7 @@ HWND CreateWindow(const char* className, const char* title, uint32_t style, int 
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", px, py, width, height,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDLFlags(style));
     if (!sdl) return nullptr;
+    KeepDriverLoaded();
     SetIcon(sdl, it->second.iconFile);
     HWND w = CreateMessageWindow(it->second.proc);
     w->sdl = sdl;

@@ -23,6 +23,11 @@ struct SWindow {
     bool active = false;
 };
 
+// Leak-checked builds: keeps every library loaded so far (the GL driver among
+// them) loaded until exit; elsewhere nothing. Called once a GL window or
+// context exists.
+void KeepDriverLoaded();
+
 // The display is one with no window system behind it (offscreen, dummy): it knows
 // the mouse only inside its windows and draws no cursor.
 bool IsHeadlessDisplay();

@@ -33,6 +33,7 @@ namespace {
 
 bool g_videoStarted = false;
 
+
 bool StartVideo() {
     if (g_videoStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -1426,6 +1427,7 @@ HRESULT CreateGfxDevice(HWND hwnd, const D3DPRESENT_PARAMETERS& params, IGfxDevi
     SetContextAttributes();
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) return D3DERR_NOTAVAILABLE;
+    KeepDriverLoaded();
     SDL_GL_MakeCurrent(window, context);
     if (epoxy_gl_version() < 33) {
         SDL_GL_DeleteContext(context);
@@ -1446,6 +1448,7 @@ HWND CreateGfxWindow(const char* title, int width, int height) {
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!sdl) return nullptr;
+    KeepDriverLoaded();
     HWND w = new SWindow();
     w->sdl = sdl;
     return w;

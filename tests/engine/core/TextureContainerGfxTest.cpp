@@ -31,7 +31,12 @@ TEST_F(TextureLoader, CompanionFirstThenTheFullTexture) {
     EXPECT_GT(Red(before), 200);
     EXPECT_LT(Green(before), 60);
 
-    for (int i = 0; i < 2000 && (PendingReducedTextures || e->m_PrevTexture); ++i) {
+    // Read under the cache lock: the loader thread changes both.
+    auto loading = [e] {
+        std::lock_guard hold(TextureCacheLock);
+        return PendingReducedTextures != 0 || e->m_PrevTexture != nullptr;
+    };
+    for (int i = 0; i < 2000 && loading(); ++i) {
         UpdateTextureThread();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

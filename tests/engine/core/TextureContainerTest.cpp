@@ -53,9 +53,14 @@ protected:
         if (e->m_Texture) e->m_Texture->GetLevelDesc(0, &d);
         return d;
     }
-    // Runs loader steps until no companion is pending (bounded).
+    // Runs loader steps until no companion is pending (bounded). The count is
+    // read under the cache lock: the loader thread changes it.
     static void RunLoader() {
-        for (int i = 0; i < 2000 && PendingReducedTextures; ++i) {
+        auto pending = [] {
+            std::lock_guard hold(TextureCacheLock);
+            return PendingReducedTextures != 0;
+        };
+        for (int i = 0; i < 2000 && pending(); ++i) {
             UpdateTextureThread();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
