@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "platform/SDLHintsPrivate.h"
 
 namespace {
 
@@ -52,6 +56,8 @@ struct SMixer {
     std::vector<SAudioVoice*> voices;
     SDL_AudioDeviceID device = 0;
     std::vector<float> mix;
+    bool mixing = false;  // the mixing thread has called back since the device opened
+    std::condition_variable firstMix;
 };
 
 // Never destroyed: SDL's mixing thread may still call in while the process
@@ -176,6 +182,10 @@ void SDLCALL MixCallback(void*, Uint8* stream, int len) {
     SMixer& m = Mixer();
     const int frames = len / 4;
     std::lock_guard<std::mutex> hold(m.lock);
+    if (!m.mixing) {
+        m.mixing = true;
+        m.firstMix.notify_all();
+    }
     m.mix.assign(size_t(frames) * 2, 0.0f);
     for (SAudioVoice* v : m.voices)
         if (v->playing) MixVoice(v, m.mix.data(), frames);
@@ -214,6 +224,7 @@ bool AudioFormatSupported(const SWaveFormat& f) {
 bool AudioOpen() {
     SMixer& m = Mixer();
     if (m.device) return true;
+    SetSDLHints();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kOutputRate;
@@ -230,6 +241,11 @@ bool AudioOpen() {
         return false;
     }
     SDL_PauseAudioDevice(m.device, 0);
+    // SDL's hint list has no lock: the mixing thread reads it as it starts, and
+    // a subsystem started later (the joystick's) adds to it. Waiting for the
+    // first mix keeps the two apart (bounded, for a driver that never calls).
+    std::unique_lock<std::mutex> hold(m.lock);
+    m.firstMix.wait_for(hold, std::chrono::seconds(1), [&m] { return m.mixing; });
     return true;
 }
 
@@ -238,6 +254,7 @@ void AudioClose() {
     if (!m.device) return;
     SDL_CloseAudioDevice(m.device);
     m.device = 0;
+    m.mixing = false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/SDLHintsPrivate.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -65,8 +66,7 @@ int16_t GetAsyncKeyState(int virtualKey) {
 // Each start is paired with its own shut-down (the display layer counts them), so
 // a pad service that someone else also holds stays up.
 bool InitJoysticks() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SetSDLHints();
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "platform/SDLHintsPrivate.h"
 #include "platform/Time.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowPrivate.h"
@@ -353,7 +354,7 @@ HWND CreateWindow(const char* className, const char* title, uint32_t style, int 
                   int height) {
     auto it = className ? g_classes.find(className) : g_classes.end();
     if (it == g_classes.end()) return nullptr;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SetSDLHints();
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // Dropped files stay off: the window never accepts them.
     for (uint32_t type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_IGNORE);

@@ -30,6 +30,8 @@ bool g_needsPowerOfTwo = false;
 std::thread g_loader;
 bool g_loaderStarted = false;
 std::atomic<bool> g_loaderDone{false};
+CTextureContainer* g_loadingEntry = nullptr;  // the entry the loader thread works for
+IGfxTexture* g_loadedTexture = nullptr;       // its full texture, until the join hands it over
 
 std::string Format(const char* fmt, ...) {
     va_list args, copy;
@@ -271,6 +273,27 @@ void ReleaseDefaultTexture() {
     WaitForTextureThread();
 }
 
+namespace {
+
+// PORT: the loader thread's result is put in use on the main thread, after the
+// join, not by the thread itself: the main thread draws with m_Texture and reads
+// the reference count without the lock, so the thread must not write them.
+// The full texture arrives at the loader step after the thread ends, as before.
+void FinishLoad() {
+    CTextureContainer* entry = g_loadingEntry;
+    g_loadingEntry = nullptr;
+    if (!entry) return;
+    --entry->m_RefCount;  // an entry left at 0 is freed by a later walk
+    --PendingReducedTextures;
+    ReleaseTexture(entry->m_PrevTexture);
+    entry->m_PrevTexture = entry->m_Texture;
+    entry->m_Texture = g_loadedTexture;
+    g_loadedTexture = nullptr;
+    entry->m_Reduced = 0;
+}
+
+}  // namespace
+
 void WaitForTextureThread() {
     std::thread t;
     {
@@ -280,6 +303,8 @@ void WaitForTextureThread() {
         g_loaderStarted = false;
     }
     if (t.joinable()) t.join();
+    std::lock_guard lock(TextureCacheLock);
+    FinishLoad();
 }
 
 void TextureLoaderThread(CTextureContainer* entry) {
@@ -288,12 +313,7 @@ void TextureLoaderThread(CTextureContainer* entry) {
                                      uint32_t(entry->m_Height), LevelsFor(entry->m_Flags), &tex)))
         tex = nullptr;
     std::lock_guard lock(TextureCacheLock);
-    --entry->m_RefCount;  // an entry left at 0 is freed by a later walk
-    --PendingReducedTextures;
-    ReleaseTexture(entry->m_PrevTexture);
-    entry->m_PrevTexture = entry->m_Texture;
-    entry->m_Texture = tex;
-    entry->m_Reduced = 0;
+    g_loadedTexture = tex;
     g_loaderDone = true;
 }
 
@@ -307,6 +327,7 @@ void UpdateTextureThread() {
         if (!g_loaderDone) return;
         g_loader.join();
         g_loaderStarted = false;
+        FinishLoad();
     }
     CTextureContainer* e = CTextureContainer::s_First;
     while (e) {
@@ -314,6 +335,7 @@ void UpdateTextureThread() {
         if (e->m_Reduced) {
             ++e->m_RefCount;
             g_loaderDone = false;
+            g_loadingEntry = e;
             g_loader = std::thread(TextureLoaderThread, e);
             g_loaderStarted = true;
             break;

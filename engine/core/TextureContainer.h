@@ -6,9 +6,11 @@
 // loaded by a background thread, one texture at a time, and swapped in.
 //
 // Threads: loads, releases and loader steps on the main thread; the one loader
-// thread drops its reference and swaps textures under TextureCacheLock, which
-// also guards every reference change, the cache walk, the pending count and the
-// thread handle. File loading runs outside the lock.
+// thread only creates the full texture and hands it over under TextureCacheLock.
+// The main thread puts it in use (dropping the loader's reference, swapping the
+// textures) at the loader step after the thread has ended, or when it waits for
+// the thread. The lock guards every reference change, the cache walk, the
+// pending count and the thread handle. File loading runs outside the lock.
 
 #include <cstdint>
 #include <mutex>
@@ -86,7 +88,8 @@ void LoadDefaultTexture();
 void ReleaseDefaultTexture();
 // One step of the background loader (main loop, once per frame).
 void UpdateTextureThread();
-// The loader's work for one entry (on its own thread).
+// The loader's work for one entry (on its own thread): creates the full texture
+// and hands it to the main thread, which puts it in use (see above).
 void TextureLoaderThread(CTextureContainer* entry);
 // Waits until a started loader thread has ended (shut-down, device release).
 void WaitForTextureThread();

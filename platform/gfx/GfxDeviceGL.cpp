@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/SDLHintsPrivate.h"
 #include "platform/WindowPrivate.h"
 #include "platform/gfx/GfxGLPrivate.h"
 
@@ -36,6 +37,7 @@ bool g_videoStarted = false;
 
 bool StartVideo() {
     if (g_videoStarted) return true;
+    SetSDLHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     g_videoStarted = true;
     return true;

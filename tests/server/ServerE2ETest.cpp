@@ -677,9 +677,9 @@ TEST(ServerE2E, UnknownNamesCostAsMuchAsKnownOnes) {
     }
     for (double t : known) ASSERT_GT(t, 0);
     for (double t : unknown) ASSERT_GT(t, 0);
-    std::sort(known.begin(), known.end());
-    std::sort(unknown.begin(), unknown.end());
-    double k = (known[1] + known[2]) / 2, u = (unknown[1] + unknown[2]) / 2;
+    // The fastest of each: a busy machine (or a sanitizer build) only adds time.
+    double k = *std::min_element(known.begin(), known.end());
+    double u = *std::min_element(unknown.begin(), unknown.end());
     EXPECT_LT(std::max(k, u) / std::min(k, u), 2.0) << "known " << k << " s, unknown " << u << " s";
 }
 
