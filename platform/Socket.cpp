@@ -331,6 +331,11 @@ int SocketSend(SOCKET socket, const void* data, int size) {
     return size;
 }
 
+size_t SocketQueuedBytes(SOCKET socket) {
+    SSocketState* s = Find(socket);
+    return s ? s->backlog.size() : 0;
+}
+
 int SocketReceive(SOCKET socket, void* data, int size) {
     SSocketState* s = Find(socket);
     if (!s) return -1;

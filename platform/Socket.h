@@ -112,6 +112,9 @@ int SocketSelect(SOCKET socket, HWND window, uint32_t message, uint32_t events);
 // system cannot take at once wait in the socket (at most 64 KiB) and go out from
 // the message pump.
 int SocketSend(SOCKET socket, const void* data, int size);
+// The bytes SocketSend took that still wait in the socket for the system (0 for
+// a bad handle). A later send always goes out after them.
+size_t SocketQueuedBytes(SOCKET socket);
 // Takes at most `size` received bytes without waiting: the count, 0 when the
 // peer has closed, -1 on an error (WSAEWOULDBLOCK when nothing waits).
 int SocketReceive(SOCKET socket, void* data, int size);

@@ -193,6 +193,34 @@ TEST(Image, HugeHeaderIsRefused) {
     EXPECT_FALSE(error.empty());
 }
 
+// The size limits at their exact edges: 16384 on a side, 8192 x 8192 pixels in all.
+TEST(Image, SizeLimitsHoldAtTheirEdges) {
+    auto header = [](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        for (uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) png.push_back(uint8_t(v >> shift));
+        for (uint8_t b : {8, 6, 0, 0, 0, 0, 0, 0, 0}) png.push_back(b);
+        return png;
+    };
+    struct Case {
+        uint32_t w, h;
+        bool accepted;
+    } cases[] = {
+        {16384, 4096, true},  {4096, 16384, true},  {8192, 8192, true},  {16384, 1, true},
+        {16385, 1, false},    {1, 16385, false},    {16384, 4097, false}, {8193, 8192, false},
+        {0, 16, false},       {16, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> png = header(c.w, c.h);
+        int w = 0, h = 0;
+        EXPECT_EQ(GetImageInfo(png.data(), png.size(), &w, &h), c.accepted) << c.w << " x " << c.h;
+        if (c.accepted) {
+            EXPECT_EQ(w, int(c.w));
+            EXPECT_EQ(h, int(c.h));
+        }
+    }
+}
+
 TEST(Image, ResizeFiltersAndKeepsSize) {
     SImage src;
     src.width = 4;

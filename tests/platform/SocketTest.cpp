@@ -172,6 +172,36 @@ TEST_F(SocketTest, SendsOfAPeerThatDoesNotReadAreAllOrNothingAndArriveInOrder) {
     SocketClose(s);
 }
 
+// Once bytes wait in the socket, a later frame goes behind them even when the
+// system could take it at once: the stream keeps its order.
+TEST_F(SocketTest, AFrameSentWhileBytesWaitGoesBehindThem) {
+    CLoopbackPeer peer;
+    SOCKET s = Connected(peer);
+    std::vector<uint8_t> frame(255);
+    auto fill = [&](size_t i) {
+        for (size_t k = 0; k < frame.size(); ++k) frame[k] = static_cast<uint8_t>(i + k);
+    };
+    size_t sent = 0;
+    for (; sent < 200000 && SocketQueuedBytes(s) == 0; ++sent) {
+        fill(sent);
+        ASSERT_EQ(SocketSend(s, frame.data(), 255), 255) << sent;
+    }
+    ASSERT_GT(SocketQueuedBytes(s), 0u) << "the system's buffer fills at some point";
+    // The peer reads part of it, so the system could take more; nothing pumps.
+    std::string got = peer.Receive(64 * 1024);
+    ASSERT_EQ(got.size(), 64u * 1024);
+    fill(sent);
+    ASSERT_EQ(SocketSend(s, frame.data(), 255), 255);
+    ++sent;
+    std::thread reader([&] { got += peer.Receive(sent * 255 - got.size()); });
+    EXPECT_TRUE(PumpUntil([&] { return SocketQueuedBytes(s) == 0; }));
+    reader.join();
+    ASSERT_EQ(got.size(), sent * 255);
+    for (size_t i = 0; i < sent; ++i)
+        ASSERT_EQ(static_cast<uint8_t>(got[i * 255]), static_cast<uint8_t>(i)) << "frame " << i << " of " << sent;
+    SocketClose(s);
+}
+
 TEST_F(SocketTest, ConnectInNotificationModeReportsItsEnd) {
     CLoopbackPeer peer;
     SOCKET s = SocketCreate();
