@@ -22,6 +22,7 @@
 #include "engine/core/Timer.h"
 #include "platform/Boxes.h"
 #include "platform/Files.h"
+#include "platform/Messages.h"
 
 namespace fs = std::filesystem;
 
@@ -206,6 +207,31 @@ TEST_F(EngineDevice, ResetInvalidatesAndRestoresWithTheMasterTimerStopped) {
     EXPECT_EQ(g_order, (std::vector<std::string>{"invalidate stopped"}));
     EXPECT_EQ(RHWEffect, nullptr);
     EXPECT_FALSE(FindTimer(0)->IsStopped());
+    DeleteAllObjects();
+}
+
+// A resize that needs a new back buffer and whose reset fails ends the program:
+// from a size change and from the end of a size-move alike.
+TEST_F(EngineDevice, AFailedResetAfterAResizeEndsTheProgram) {
+    Create();
+    CreateLevelTimers();
+    StartMasterTimer();
+    for (uint32_t message : {uint32_t(WM_SIZE), uint32_t(WM_EXITSIZEMOVE)}) {
+        ClearMessageQueue();
+        ClientRect = RECT{0, 0, 1, 1};  // the client no longer matches the back buffer
+        GfxTestHooks().failReset = true;
+        WindowProc(MainWindow, message, SIZE_RESTORED, 0);
+        GfxTestHooks().failReset = false;
+        MSG msg;
+        EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << message;
+        ASSERT_EQ(ResetDevice(), D3D_OK);  // the device comes back for the next case
+    }
+    // A reset that works keeps the program running.
+    ClearMessageQueue();
+    ClientRect = RECT{0, 0, 1, 1};
+    WindowProc(MainWindow, WM_SIZE, SIZE_RESTORED, 0);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     DeleteAllObjects();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/play/ToolShip.h"
 #include "platform/Boxes.h"
 #include "platform/Messages.h"
 #include "platform/VirtualKeys.h"
@@ -407,6 +408,40 @@ TEST_F(PadWorld, AxesHatsAndButtons) {
     EXPECT_EQ(JoystickInUse, 0);
     DestroyUserControls();
     EXPECT_FALSE(UserControlsExist());
+}
+
+// The ship's pad steering on the stick's real scale: beyond 0.2 the stick steers
+// (inverted on request), at exactly 0.2 and below the D-pad buttons do.
+TEST_F(PadWorld, ShipSteeringHasItsDeadZoneAtExactlyTwoTenths) {
+    auto* controls = CreateUserControls();
+    ASSERT_NE(controls, nullptr);
+    const int32_t savedStick = KeyMap[KEY_FPS_MOVE_LEFT_PAD];
+    const int32_t savedLeft = KeyMap[KEY_ALT_FPS_MOVE_LEFT_PAD], savedRight = KeyMap[KEY_ALT_FPS_MOVE_RIGHT_PAD];
+    KeyMap[KEY_FPS_MOVE_LEFT_PAD] = J(1);         // X axis
+    KeyMap[KEY_ALT_FPS_MOVE_LEFT_PAD] = J(13);    // button 0
+    KeyMap[KEY_ALT_FPS_MOVE_RIGHT_PAD] = J(14);   // button 1
+    struct Case {
+        int16_t raw;  // 7864 reads 0.200, 7896 reads 0.201
+        bool left, right;
+        int32_t invertKeys, invertStick;
+        float steering;
+    } cases[] = {
+        {7864, true, false, 0, 0, -1},  {7896, true, false, 0, 0, 1},   {-7896, false, true, 0, 0, -1},
+        {-7864, false, true, 0, 0, 1},  {7896, false, false, 0, 1, -1}, {-7896, false, false, 0, 1, 1},
+        {0, false, true, 1, 0, -1},     {0, true, false, 1, 1, 1},      {0, false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualAxis(pad, 0, c.raw);
+        SDL_JoystickSetVirtualButton(pad, 0, c.left);
+        SDL_JoystickSetVirtualButton(pad, 1, c.right);
+        controls->Update();
+        EXPECT_FLOAT_EQ(ShipSteeringFromPad(c.invertKeys, c.invertStick), c.steering)
+            << c.raw << " axis " << GetAxisValue(J(1)) << " buttons " << c.left << c.right;
+    }
+    KeyMap[KEY_FPS_MOVE_LEFT_PAD] = savedStick;
+    KeyMap[KEY_ALT_FPS_MOVE_LEFT_PAD] = savedLeft;
+    KeyMap[KEY_ALT_FPS_MOVE_RIGHT_PAD] = savedRight;
+    DestroyUserControls();
 }
 
 TEST_F(PadWorld, UnplugLetsThePadGoAndPlugTakesItAgain) {
