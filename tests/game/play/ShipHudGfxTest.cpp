@@ -4,6 +4,8 @@
 // Frames are also written to build/screenshots/ for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "game/play/GUIEye.h"
 #include "game/play/GUIGameBoard.h"
 #include "game/play/GUIHUD.h"
+#include "game/play/GUIScoreMultiplier.h"
 #include "game/play/GUIShip.h"
 #include "game/play/GUISpawn.h"
 #include "game/play/GUISphere.h"
@@ -117,6 +120,80 @@ TEST_F(ShipHudGfx, ShipAtTheTopAndTheHudInTheCorner) {
     EXPECT_GT(BrightIn(Hud->BombSlots[1]), 5) << "x";
     EXPECT_GT(BrightIn(Hud->BombSlots[2]), 5) << "7";
     EXPECT_EQ(BrightIn(Hud->BombSlots[3]), 0);
+}
+
+// The multiplier's ring fills from the left up to the share of its window that
+// is left: at half, the left of the ring is in the level's colour (yellow), the
+// right shows the dark face beneath.
+TEST_F(ShipHudGfx, MultiplierMeterFillsUpToItsShareLeft) {
+    ASSERT_NE(ScoreMultiplier, nullptr);
+    Run(0.1);  // the HUD lays it out
+    ScoreMultiplier->MultiplierCount = 3;
+    ScoreMultiplier->LastMatchTime = ScoreMultiplier->Now() - MULTIPLIER_WINDOW * 0.5f;
+    Clear(0xFF000000);
+    RHWEffect->SetFloat("fColorFactor", 1.0f);
+    ScoreMultiplier->Draw();
+    EndOpenEffect();
+    SaveScreenshot("ShipHudMultiplierHalf");
+    frame = Pixels();
+    const FRECT& r = ScoreMultiplier->rect;
+    const Vector2 c = RectCentre(r);
+    const float ring = (r.right - r.left) * 0.5f * 0.7f;  // the fill ring's middle
+    uint32_t left = At(int(c.x - ring), int(c.y)), right = At(int(c.x + ring), int(c.y));
+    EXPECT_GT(Red(left), 180);
+    EXPECT_GT(Green(left), 180);
+    EXPECT_LT(Blue(left), 90);
+    EXPECT_LT(Red(right), 120) << "unfilled: the face shows";
+    EXPECT_LT(Green(right), 120);
+}
+
+// Respawned, the ship blinks: hidden for 0.05 s of every 0.125 s. A collected
+// pickup flashes white over it.
+TEST_F(ShipHudGfx, ShipBlinksWhileInvulnerableAndFlashesOnAPickup) {
+    ASSERT_NE(Ship, nullptr);
+    auto litNear = [&](Vector2 c, float from, float to) {
+        int n = 0;
+        for (int y = int(c.y - to); y <= int(c.y + to); ++y)
+            for (int x = int(c.x - to); x <= int(c.x + to); ++x) {
+                float d = std::max(std::fabs(x - c.x), std::fabs(y - c.y));
+                if (d >= from && d <= to && x >= 0 && y >= 0 && x < width && y < height) n += Sum(At(x, y)) > 90;
+            }
+        return n;
+    };
+    const Vector2 c = RectCentre(Ship->rect);
+    const float half = (Ship->rect.right - Ship->rect.left) / 2;
+    Draw("3Ship");
+    const int shown = litNear(c, 0, half * 0.5f);
+    ASSERT_GT(shown, 20);
+
+    Ship->RespawnTime = Ship->Now();
+    auto runUntilPhase = [&](float lo, float hi) {
+        for (int i = 0; i < 20 && !(std::fmod(Ship->Now(), 0.125f) >= lo && std::fmod(Ship->Now(), 0.125f) < hi); ++i)
+            Run(0.005);
+    };
+    runUntilPhase(0.0f, 0.045f);
+    ASSERT_TRUE(Ship->IsInvulnerable());
+    Draw("4Blink");
+    EXPECT_LT(litNear(c, 0, half * 0.5f), shown / 10) << "hidden in the blink";
+    runUntilPhase(0.06f, 0.12f);
+    Draw("5BlinkShown");
+    EXPECT_GT(litNear(c, 0, half * 0.5f), shown / 2);
+
+    Run(Tuning.PlayerShip.InvulnerablePeriod + 0.2);
+    // The flash is a white glow over the ship's middle.
+    auto whiteNear = [&](Vector2 p, float r) {
+        int n = 0;
+        for (int y = int(p.y - r); y <= int(p.y + r); ++y)
+            for (int x = int(p.x - r); x <= int(p.x + r); ++x)
+                if (x >= 0 && y >= 0 && x < width && y < height) n += Sum(At(x, y)) > 690;
+        return n;
+    };
+    Draw("6NoFlash");
+    const int plain = whiteNear(c, half * 0.5f);
+    CGUIShip::CollectPickup(Ship, 0);
+    Run(0.1);
+    Draw("7PickupFlash");
+    EXPECT_GT(whiteNear(c, half * 0.5f), plain + 50) << "the pickup flash";
 }
 
 }  // namespace
