@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/LinkedList.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/core/TextureObject.h"
 #include "engine/core/Tool.h"
 #include "engine/core/UserControls.h"
@@ -48,14 +49,32 @@ void CCustomCursor::InvalidateDeviceObjects() {
 
 void CCustomCursor::ApplyImage() {
     auto* texture = static_cast<CTextureObject*>(FindChild(this, 0, TEXTURE_OBJECT));
-    if (!texture || !texture->m_Texture) return;
-    // The cursor takes the picture's own pixels (the texture's level 0).
-    SImage image;
-    std::string error;
-    if (!LoadImageFile(texture->m_Path.c_str(), &image, &error)) {
-        LogMessage(("ERROR: Failed to load the cursor " + texture->m_Path + ": " + error).c_str(), LOG_ERROR);
+    if (!texture || !texture->m_Texture || !texture->m_Texture->m_Texture) return;
+    // The cursor takes the texture's own pixels (its level 0): the picture as
+    // loaded once, or the default picture the cache gave for a missing file.
+    IGfxTexture* tex = texture->m_Texture->m_Texture;
+    D3DSURFACE_DESC desc;
+    D3DLOCKED_RECT locked;
+    if (FAILED(tex->GetLevelDesc(0, &desc)) ||
+        (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8) ||
+        FAILED(tex->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
+        LogMessage(("ERROR: The cursor texture " + texture->m_Path + " cannot be read").c_str(), LOG_ERROR);
         return;
     }
+    SImage image;
+    image.width = int(desc.Width);
+    image.height = int(desc.Height);
+    image.rgba.resize(size_t(desc.Width) * desc.Height * 4);
+    for (uint32_t y = 0; y < desc.Height; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
+        for (uint32_t x = 0; x < desc.Width; ++x) {
+            const uint8_t* bgra = row + size_t(x) * 4;
+            uint8_t* out = &image.rgba[(size_t(y) * desc.Width + x) * 4];
+            out[0] = bgra[2], out[1] = bgra[1], out[2] = bgra[0];
+            out[3] = desc.Format == D3DFMT_X8R8G8B8 ? 255 : bgra[3];
+        }
+    }
+    tex->UnlockRect(0);
     if (!SetHardwareCursorImage(image, m_HotX, m_HotY))
         LogMessage(("ERROR: The display refused the cursor " + texture->m_Path).c_str(), LOG_ERROR);
 }

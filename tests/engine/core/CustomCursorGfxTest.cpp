@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Device.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/core/TextureObject.h"
 #include "engine/core/UserControls.h"
 #include "engine/gui/GUIBase.h"
@@ -22,7 +26,7 @@ bool InFront = true;             // the main window is the foreground window
 
 class CustomCursor : public DeviceWorld {
 protected:
-    CustomCursor() : DeviceWorld(320, 240, {"Cursors"}) {}
+    CustomCursor() : DeviceWorld(320, 240, {"Cursors", "Textures"}) {}
     void SetUp() override {
         DeviceWorld::SetUp();
         saved = GameLinks;
@@ -73,6 +77,24 @@ TEST_F(CustomCursor, TheArrowPictureBecomesTheCursorWithItsHotSpot) {
     delete CGameObject::FindChild(cursor, 0, TEXTURE_OBJECT);
     ApplyCustomCursorImage();
     EXPECT_EQ(GetCursorRecord().imagesSet, before + 1);
+}
+
+// With "Arrow.png" missing the cursor is the default picture the texture cache
+// gives, not none.
+TEST_F(CustomCursor, AMissingArrowGivesTheDefaultPicture) {
+    std::filesystem::remove("Cursors/Arrow.png");
+    ReleaseDefaultTexture();  // made again from the folder this test has
+    LoadDefaultTexture();
+    SImage fallback;
+    ASSERT_TRUE(LoadImageFile("Textures\\DefaultTexture.png", &fallback));
+    CCustomCursor::Create();
+    const int before = GetCursorRecord().imagesSet;
+    ApplyCustomCursorImage();
+    ASSERT_EQ(GetCursorRecord().imagesSet, before + 1);
+    EXPECT_EQ(GetCursorRecord().width, fallback.width);
+    EXPECT_EQ(GetCursorRecord().rgba, fallback.rgba);
+    ClearBoxRecord();  // the missing file's own report
+    ClearLog();
 }
 
 TEST_F(CustomCursor, ADeviceResetSetsTheImageAgainOnTheNextFrame) {
