@@ -1,6 +1,7 @@
 #include "engine/core/Font.h"
 
 #include <cmath>
+#include <vector>
 #include <filesystem>
 
 #include "engine/core/Camera.h"
@@ -179,8 +180,9 @@ TEST_F(Fonts, AnAnchoredTitleIsCentredOnItsPointOnScreen) {
 }
 
 // The data set's fonts: every glyph inside its atlas with a height.
-TEST(DataFonts, FourGlyphFilesOfNinetySixGlyphs) {
+TEST(DataFonts, FourGlyphFilesOfNinetySixGlyphsInFourFaces) {
     std::filesystem::path data(VORTIZEN_DATA_DIR);
+    std::vector<float> widths;
     for (const char* name : FontNames) {
         std::string gph = (data / "Fonts" / (std::string(name) + ".gph")).string();
         ASSERT_TRUE(std::filesystem::exists(data / "Fonts" / (std::string(name) + ".png"))) << name;
@@ -200,8 +202,13 @@ TEST(DataFonts, FourGlyphFilesOfNinetySixGlyphs) {
             EXPECT_NEAR(i, w, 1e-4);
         else
             EXPECT_LT(i, w) << name;
+        widths.push_back(GetTextWidth(1, "Vortizen HIGH SCORES 0123", 10));
     }
     for (auto& g : GlyphTable[1]) g = FRECT{};
+    // Four faces a player tells apart: no two set the same line alike.
+    for (size_t a = 0; a < widths.size(); ++a)
+        for (size_t b = a + 1; b < widths.size(); ++b)
+            EXPECT_GT(std::fabs(widths[a] - widths[b]), 0.02f * widths[a]) << FontNames[a] << " and " << FontNames[b];
 }
 
 }  // namespace
