@@ -20,6 +20,7 @@
 #include "game/play/GUIEye.h"
 #include "game/play/GUIGameBoard.h"
 #include "game/play/GUIHUD.h"
+#include "game/play/GUIReticle.h"
 #include "game/play/GUIScoreMultiplier.h"
 #include "game/play/GUIShip.h"
 #include "game/play/GUISpawn.h"
@@ -194,6 +195,37 @@ TEST_F(ShipHudGfx, ShipBlinksWhileInvulnerableAndFlashesOnAPickup) {
     Run(0.1);
     Draw("7PickupFlash");
     EXPECT_GT(whiteNear(c, half * 0.5f), plain + 50) << "the pickup flash";
+}
+
+// The reticle is drawn where the ship aims, below the ship on the board.
+TEST_F(ShipHudGfx, TheReticleShowsWhereTheShipAims) {
+    ASSERT_NE(Reticle, nullptr);
+    ASSERT_TRUE(Reticle->m_Active);
+    auto drawReticle = [&](const char* shot) {
+        Clear(0xFF000000);
+        RHWEffect->SetFloat("fColorFactor", 1.0f);
+        DrawReticle();
+        EndOpenEffect();
+        SaveScreenshot(std::string("ShipHud") + shot);
+        frame = Pixels();
+    };
+    drawReticle("8Reticle");
+    const FRECT r = Reticle->rect;
+    int lit = 0;
+    for (int y = std::max(0, int(r.top)); y < std::min(height, int(r.bottom)); ++y)
+        for (int x = std::max(0, int(r.left)); x < std::min(width, int(r.right)); ++x) lit += Sum(At(x, y)) > 150;
+    EXPECT_GT(lit, 20) << "the reticle at " << r.left << "," << r.top;
+    EXPECT_GT(RectCentre(r).y, RectCentre(Ship->rect).y) << "below the ship at the top";
+    // Nothing of it outside its rectangles.
+    int stray = 0;
+    for (int y = 0; y < height; y += 4)
+        for (int x = 0; x < width; x += 4) {
+            bool inside = x >= r.left - 2 && x <= r.right + 2 && y >= r.top - 2 && y <= r.bottom + 2;
+            const FRECT& t = Reticle->TargetRect;
+            inside = inside || (x >= t.left - 2 && x <= t.right + 2 && y >= t.top - 2 && y <= t.bottom + 2);
+            stray += !inside && Sum(At(x, y)) > 150;
+        }
+    EXPECT_EQ(stray, 0);
 }
 
 }  // namespace
