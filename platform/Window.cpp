@@ -449,6 +449,12 @@ HWND GetFocus() {
     return nullptr;
 }
 
+HWND SetFocus(HWND window) {
+    HWND previous = GetFocus();
+    if (window && window->sdl) SDL_RaiseWindow(window->sdl);
+    return previous;
+}
+
 HWND GetCapture() {
     SDL_Window* focus = SDL_GetMouseFocus();
     if (!focus || SDL_GetMouseState(nullptr, nullptr) == 0) return nullptr;

@@ -59,6 +59,10 @@ bool IsWindowVisible(HWND window);
 bool IsIconic(HWND window);  // minimised
 // The window that has the keyboard focus (this one while it is active), or null.
 HWND GetFocus();
+// Raises the window and asks for the keyboard focus for it; the window that had
+// the focus before (or null). A window without a display (a message window) or
+// null changes nothing.
+HWND SetFocus(HWND window);
 // The window holding the mouse (this one while a button is down over it), or null.
 HWND GetCapture();
 // Tests: GetFocus answers this window while it is set (null: the real focus).

@@ -338,7 +338,8 @@ LRESULT WindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_DROPFILES:
-            OnDroppedFiles(reinterpret_cast<void*>(wParam));
+            OnDroppedFiles(reinterpret_cast<HDROP>(wParam));
+            DragFinish(reinterpret_cast<HDROP>(wParam));
             return 0;
         case WM_SOCKET:
             OnSocketMessage(lParam);

@@ -28,5 +28,4 @@ void CreateToolCCFirstPerson(const SToolRequest&) {}
 void CreateToolCCThirdPerson(const SToolRequest&) {}
 
 
-void OnDroppedFiles(void*) {}
-void OnFileChanged(const char*) {}
+void ReloadChangedTerrainMaps(const char*) {}

@@ -12,6 +12,7 @@
 #include "engine/core/CustomCursor.h"
 #include "engine/core/DebugText.h"
 #include "engine/core/Device.h"
+#include "engine/core/DroppedFiles.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Registry.h"
@@ -34,6 +35,7 @@
 #include "game/play/GameHooks.h"
 #include "game/play/GameSettings.h"
 #include "game/play/PlayBoard.h"
+#include "game/play/Tuning.h"  // LoadSettingsFile: the changed-file handler
 #include "platform/WinTypes.h"
 
 class CGameObject;
@@ -64,6 +66,6 @@ void CreateToolCCFirstPerson(const SToolRequest& request);
 void CreateToolCCThirdPerson(const SToolRequest& request);
 
 
-// The dormant file handlers.
-void OnDroppedFiles(void* drop);
-void OnFileChanged(const char* path);
+// The changed-file handler's terrain step: every terrain patch rebuilds the maps
+// read from that path (CTerrainPatch::ReloadChangedMap, with the terrain).
+void ReloadChangedTerrainMaps(const char* path);

@@ -106,7 +106,11 @@ void DestroyAllSpriteDefinitions() {
 }
 
 void CSpriteDefinition::Reload(const char* name) {
-    CSpriteDefinition* def = Open(name);
+    // Mended: the definition is found without taking a reference (which nothing
+    // would give back), and a name no one uses has nothing to reload.
+    CSpriteDefinition* def = nullptr;
+    for (CSpriteDefinition* d = s_First; d && !def; d = d->m_Next)
+        if (CompareNoCase(d->m_Name.c_str(), name ? name : "") == 0) def = d;
     if (!def) return;
     CXMLDocument doc;
     std::string path = SpritePath(def->m_Name.c_str());

@@ -30,7 +30,8 @@ public:
     static void ReleaseAllTextures();
     // Destroys every definition (after the bulk delete of objects).
     static void DestroyAll();
-    // Changed-file handler: reads the sprite file again into its definition.
+    // Changed-file handler: reads the sprite file again into the definition of
+    // that name, if one is loaded; its references stay as they are.
     static void Reload(const char* name);
 
     CSpriteDefinition* m_Prev = nullptr;
