@@ -128,6 +128,11 @@ bool IsFolder(const char* path) {
     return path && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool HasExecuteBit(const char* path) {
+    struct stat st;
+    return path && ::stat(NativePath(path).c_str(), &st) == 0 && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
 bool CreateFolder(const char* path) {
     if (!path || !*path) return false;
     std::string p = NativePath(path);

@@ -27,6 +27,8 @@ bool WriteWholeFile(const char* path, const void* data, size_t size, bool privat
 
 bool PathExists(const char* path);
 bool IsFolder(const char* path);
+// True when the path names an existing file or folder with any execute bit set.
+bool HasExecuteBit(const char* path);
 
 // Creates a folder and any missing parents; an existing folder is fine.
 bool CreateFolder(const char* path);

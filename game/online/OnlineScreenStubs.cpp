@@ -6,8 +6,6 @@
 void AddHighScoreRow(uint16_t, uint32_t, const std::string&, uint16_t, float) {}
 void SetHighScorePlayerRow(uint16_t) {}
 void AddBestsRow(uint16_t, uint32_t, const std::string&, uint16_t, float) {}
-void BeginFileTransfer(const std::string&, uint32_t) {}
-void ReceiveFileChunk(const std::string&, const uint8_t*, size_t) {}
 void ShowMainMenuItems(bool) {}
 bool MainMenuIsUp() {
     return false;

@@ -11,16 +11,10 @@
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
 #include "platform/Boxes.h"
+#include "tests/fuzz/FuzzClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        SetBoxPolicy([](const SBoxRecord& box) { return DefaultBoxAnswer(box.type); });
-        OverrideDeviceExistsForBoxes(0);
-        CreateLevelTimers();
-        StartMasterTimer();
-        return true;
-    }();
-    (void)ready;
+    StartFuzzClient();
     CloseServerSocket();  // a fresh connection's reassembly
     // The first byte picks how the stream is cut into reads.
     size_t step = size > 0 ? (data[0] % 32) + 1 : 1;
@@ -29,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReceiveServerBytes(data + at, n);
     }
     if (PingSamples.size() >= 100) __builtin_trap();
+    EndFuzzInput();
     ClearBoxRecord();
     ClearLog();
     return 0;

@@ -29,13 +29,13 @@ CPlayerSession::~CPlayerSession() {
     }
 }
 
-bool CPlayerSession::Start(bool withServer) {
+bool CPlayerSession::Start(bool withServer, const std::vector<std::string>& serverArgs) {
     if (!m_Display.Ok()) {
         m_Why = "Xvfb did not start";
         return false;
     }
     if (withServer) {
-        if (!m_Server.Start()) {
+        if (!m_Server.Start(serverArgs)) {
             m_Why = "the server did not start: " + m_Server.Log();
             return false;
         }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/CoreTypes.h"
 #include "support/GameProcess.h"
@@ -27,8 +28,8 @@ public:
 
     // The display, the server (when asked for), and the game on the display with
     // the keyboard focus in its window. False, with Why() saying so, when a part
-    // does not come up.
-    bool Start(bool withServer = true);
+    // does not come up. serverArgs go to the server's command line.
+    bool Start(bool withServer = true, const std::vector<std::string>& serverArgs = {});
     const std::string& Why() const { return m_Why; }
 
     CXDisplay& Display() { return m_Display; }

@@ -120,3 +120,16 @@ bool CProtocolClient::Quiet(int timeoutMs) {
     pollfd p{m_Fd, POLLIN, 0};
     return poll(&p, 1, timeoutMs) == 0;
 }
+
+bool CreateAccountOnServer(uint16_t port, const std::string& email, const std::string& name,
+                           const std::string& password) {
+    CProtocolClient client;
+    if (!client.Connect(port) || !client.Send(SPacketVersionCheck(1, 0))) return false;
+    if (!client.Send(SPacketCreateAccount(email, name, password))) return false;
+    for (int i = 0; i < 5; ++i) {
+        auto p = client.Receive();
+        if (!p) return false;
+        if (std::holds_alternative<SPacketAccountCreated>(*p)) return true;
+    }
+    return false;
+}

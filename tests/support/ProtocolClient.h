@@ -56,3 +56,8 @@ private:
     std::vector<uint8_t> m_Pending;
     bool m_PeerClosed = false;
 };
+
+// Makes an account on the server at the loopback port as another client would;
+// true once the server has answered SPacketAccountCreated.
+bool CreateAccountOnServer(uint16_t port, const std::string& email, const std::string& name,
+                           const std::string& password);

@@ -17,23 +17,10 @@ constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
 // The frames and texts of the game's screens: the theme colour (177, 204, 244).
 constexpr SColor THEME{177 / 255.0f, 204 / 255.0f, 244 / 255.0f, 1};
 
-// Makes the account on the server as another client would.
-bool CreateAccount(uint16_t port, const std::string& email, const std::string& name, const std::string& password) {
-    CProtocolClient client;
-    if (!client.Connect(port) || !client.Send(SPacketVersionCheck(1, 0))) return false;
-    if (!client.Send(SPacketCreateAccount(email, name, password))) return false;
-    for (int i = 0; i < 5; ++i) {
-        auto p = client.Receive();
-        if (!p) return false;
-        if (std::holds_alternative<SPacketAccountCreated>(*p)) return true;
-    }
-    return false;
-}
-
 TEST(FrontDoor, AWrongPasswordGivesLoginFailureOnTheLoginScreen) {
     CPlayerSession s;
     ASSERT_TRUE(s.Start()) << s.Why();
-    ASSERT_TRUE(CreateAccount(s.Server().Port(), "ace@example.org", "ace", "right-one"));
+    ASSERT_TRUE(CreateAccountOnServer(s.Server().Port(), "ace@example.org", "ace", "right-one"));
     const SNewsLayout news = NewsLayout(W, H);
     const SLoginLayout login = LoginLayout(W, H);
 

@@ -1,5 +1,7 @@
 // The real game against a scripted peer and against the real game server, on
-// loopback ports of their own (the "ServerPort" setting).
+// loopback ports of their own (the "ServerPort" setting); files pushed by the
+// real server after a login typed under X, and by a scripted one that tries
+// names and sizes the game must refuse.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +14,13 @@
 #include <string>
 #include <thread>
 
+#include "game/frontend/GUILogin.h"
+#include "game/frontend/GUINews.h"
 #include "game/online/Protocol.h"
 #include "support/GameProcess.h"
 #include "support/LoopbackPeer.h"
+#include "support/PlayerSession.h"
+#include "support/ProtocolClient.h"
 #include "support/TestServer.h"
 
 namespace fs = std::filesystem;
@@ -48,14 +54,27 @@ int Quit(CGameProcess& game) {
     return game.Wait(20000);
 }
 
-TEST(OnlineClient, TalksToAScriptedPeerFrameByFrame) {
+// A scripted peer in the server's place and a game that has connected to it and
+// sent its version check.
+struct SPeerAndGame {
     CGameHome home;
     CLoopbackPeer peer;
-    home.UseServerPort(peer.Port());
-    CGameProcess game(home);
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(peer.Accept()) << game.Errors();
-    EXPECT_EQ(peer.Receive(12), AsBytes(SPacketVersionCheck(1, 0).Encode()));
+    CGameProcess game{home};
+
+    void Start() {
+        home.UseServerPort(peer.Port());
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(peer.Accept()) << game.Errors();
+        ASSERT_EQ(peer.Receive(12), AsBytes(SPacketVersionCheck(1, 0).Encode()));
+    }
+};
+
+TEST(OnlineClient, TalksToAScriptedPeerFrameByFrame) {
+    SPeerAndGame s;
+    ASSERT_NO_FATAL_FAILURE(s.Start());
+    CGameHome& home = s.home;
+    CLoopbackPeer& peer = s.peer;
+    CGameProcess& game = s.game;
 
     // An unknown type cut in two pieces, a frame of length 2, and news-available
     // in one piece with the notification before it: one box, one news request.
@@ -133,6 +152,94 @@ TEST(OnlineClient, WithoutAServerTheGamePlaysOffline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Quit(game), 0) << game.Errors();
     EXPECT_TRUE(home.Boxes().empty());
+}
+
+constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
+constexpr SColor THEME{177 / 255.0f, 204 / 255.0f, 244 / 255.0f, 1};
+
+// Bytes of every value, several chunks long.
+std::string BinaryBytes(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = char((i * 131 + i / 7) & 0xFF);
+    return s;
+}
+
+TEST(PushedFiles, TheRealServersFilesArriveByteExactAfterALogin) {
+    CPlayerSession s;
+    CTestServer* server = &s.Server();
+    const std::string bytes = BinaryBytes(5000);
+    server->WriteFile("push/Pushed.bin", bytes);
+    server->WriteFile("push/Empty.txt", "");
+    // Names the server itself leaves out: it never sends them.
+    server->WriteFile("push/..\\Escaped.txt", "out");
+    server->WriteFile("push/Glow.fx", "code");
+    ASSERT_TRUE(s.Start(true, {"--push-dir", server->Path("push")})) << s.Why();
+    ASSERT_TRUE(CreateAccountOnServer(server->Port(), "ace@example.org", "ace", "right-one"));
+    const fs::path work = s.Home().WorkFolder();
+    EXPECT_FALSE(fs::exists(work / "Pushed.bin"));
+
+    const SNewsLayout news = NewsLayout(W, H);
+    const SLoginLayout login = LoginLayout(W, H);
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) {
+        return FramedBoxShown(f, news.panel, THEME, 1.5f, 64);
+    })) << s.Game().Errors();
+    ASSERT_TRUE(
+        s.ClickUntil(news.ok, [&](const SXImage& f) { return FramedBoxShown(f, login.panel, THEME); }));
+    ASSERT_TRUE(s.Type("ace"));
+    ASSERT_TRUE(s.Key("Tab"));
+    ASSERT_TRUE(s.Type("right-one"));
+    ASSERT_TRUE(s.Key("Return"));
+    ASSERT_TRUE(s.WaitForServerLog("logged in")) << s.Server().Log();
+    s.Shot("PushedFilesLoggedIn");
+
+    ASSERT_TRUE(
+        WaitFor([&] { return fs::exists(work / "Pushed.bin") && fs::exists(work / "Empty.txt"); }, 20000));
+    EXPECT_EQ(ReadFile(work / "Pushed.bin"), bytes);
+    EXPECT_EQ(ReadFile(work / "Empty.txt"), "");
+    EXPECT_FALSE(fs::exists(work / "Glow.fx"));
+    EXPECT_FALSE(fs::exists(s.Home().Folder() / "Escaped.txt"));
+    for (const auto& e : fs::directory_iterator(work))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST(PushedFiles, HostileNamesAndOversizeAnnouncesLeaveNothing) {
+    SPeerAndGame s;
+    ASSERT_NO_FATAL_FAILURE(s.Start());
+    CGameHome& home = s.home;
+    CLoopbackPeer& peer = s.peer;
+    CGameProcess& game = s.game;
+
+    std::string stream;
+    auto push = [&](const std::string& name, uint32_t size, const std::string& data) {
+        stream += AsBytes(SPacketFileStart(size, name).Encode());
+        stream += AsBytes(SPacketFileChunk(name, std::vector<uint8_t>(data.begin(), data.end())).Encode());
+    };
+    push("..\\Escaped.txt", 3, "out");
+    push("/tmp/vortizen-pushed-absolute.txt", 3, "abs");
+    push("ShaderFx\\Hud.fx", 4, "code");
+    push("Helper.so", 4,
+         "\x7F"
+         "ELF");  // a program or a library by its bytes
+    push("Huge.bin", 100u * 1024 * 1024, "huge");
+    push("Good.txt", 4, "good");
+    ASSERT_TRUE(peer.Send(stream));
+
+    const fs::path work = home.WorkFolder();
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(work / "Good.txt"); }, 20000)) << game.Errors();
+    EXPECT_EQ(ReadFile(work / "Good.txt"), "good");
+    EXPECT_FALSE(fs::exists(home.Folder() / "Escaped.txt"));
+    EXPECT_FALSE(fs::exists("/tmp/vortizen-pushed-absolute.txt"));
+    EXPECT_FALSE(fs::exists(work / "Huge.bin"));
+    EXPECT_FALSE(fs::exists(work / "Helper.so"));
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20000), 0) << game.Errors();
+    const std::string log = ReadFile(work / "Logs" / "Log.log");
+    for (const char* refused : {"..\\Escaped.txt", "/tmp/vortizen-pushed-absolute.txt", "ShaderFx\\Hud.fx",
+                                "Helper.so", "Huge.bin"})
+        EXPECT_NE(log.find(std::string("Pushed file \"") + refused + "\" refused"), std::string::npos)
+            << refused << "\n"
+            << log;
 }
 
 }  // namespace
