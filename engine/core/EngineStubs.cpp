@@ -19,9 +19,6 @@ float TerrainHeightAt(float, float) {
 }
 void SaveTerrainSettings() {}
 
-void MuteMusic() {}
-void RestoreMusicVolume() {}
-
 void CreateToolDeveloperInput() {}
 void CreateToolSelect() {}
 void CreateToolCCFirstPerson(const SToolRequest&) {}

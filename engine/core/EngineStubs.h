@@ -30,6 +30,7 @@
 #include "engine/scene/SkyDome.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/online/Connection.h"
+#include "game/frontend/MusicManager.h"  // MuteMusic, RestoreMusicVolume: hook slots 20, 21
 #include "game/online/Network.h"
 #include "game/play/Achievements.h"
 #include "game/play/GameHooks.h"
@@ -55,9 +56,6 @@ void LoadTerrainSettings();
 float TerrainHeightAt(float x, float z);
 void SaveTerrainSettings();
 
-// The game's hook functions.
-void MuteMusic();
-void RestoreMusicVolume();
 
 // The engine's own tools, made by CreateTool (each defined with its class).
 void CreateToolDeveloperInput();

@@ -2,8 +2,6 @@
 // one deletes its stand-in here in the same change.
 #include "engine/scene/SceneObjects.h"
 
-void CreateMusicManager(const XMLNode&) {}
-
 void LoadSpline(const char*) {}
 void LoadTerrainPatch(const XMLNode&) {}
 

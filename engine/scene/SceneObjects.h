@@ -18,7 +18,9 @@ class CXMLDocument;
 class XMLNode;
 
 // Level file header and body.
-void CreateMusicManager(const XMLNode& node);  // "MusicManager"; none when one exists
+// "MusicManager": the game's music manager, none when one exists (the game
+// defines it, game/frontend/MusicManager.cpp).
+void CreateMusicManager(const XMLNode& node);
 
 // Scene elements; matrices are already converted to the engine's handedness.
 void LoadSpline(const char* fileTitle);            // "Spline"

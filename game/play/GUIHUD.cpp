@@ -187,7 +187,7 @@ void CGUIHUD::LevelUp() {
             hud->PlaySound(HUD_SOUND_GAIN_BOMB);
             hud->FlashBar(HUD_BAR_BOMBS);
         }
-        if (hud->Level % 10 == 0) NextGameplayTrack();
+        if (hud->Level % 10 == 0) CMusicManager::NextGameplayTrack();
     }
     if (hud->Level >= Tuning.Awards.GetToLevel) AwardPlayAchievement(ACHIEVEMENT_GET_TO_LEVEL);
 }

@@ -168,7 +168,7 @@ void StartGame() {
     StopMasterTimer();
     CGUIThreadedLoader::Create();
     if (ThreadedLoader) CGUIThreadedLoader::Run(ThreadedLoader);
-    NextGameplayTrack();
+    CMusicManager::NextGameplayTrack();
     if (!ScreenFadeRamp()) CreateFadeRamp();
     if (CRamp* fade = ScreenFadeRamp()) {
         fade->SetTarget(1, 0);
@@ -268,7 +268,7 @@ void StartStoryOutro() {
         fade->SetTarget(0, 0);
         fade->m_Rate = 2;
     }
-    FadeOutGameplayTracks();
+    CMusicManager::FadeOutGameplayTracks();
 }
 
 void LeaveGameForMenu() {

@@ -1,17 +1,8 @@
 // Stand-ins for what the game's hooks reach before its owner builds it. Whoever
 // builds one deletes its stand-in here in the same change.
 #include "engine/core/GameObject.h"
-#include "engine/core/Registry.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/play/GameLinks.h"
-
-float MusicManagerStoredVolume = 0.15f;
-void ReadMusicManagerVolume() {
-    float v = float(ReadProfileInt(GLOBAL_SETTINGS, "MusicManagerVolume", 15)) / 100.0f;
-    if (!(v > 0)) v = 0;
-    if (!(v < 0.15f)) v = 0.15f;
-    MusicManagerStoredVolume = v;
-}
 
 namespace {
 

@@ -34,13 +34,6 @@ bool SendPacketToServer(const SPacketBase& packet);
 // The client holds a server socket.
 bool HasServerSocket();
 
-// ---- The music manager ----
-// The stored music volume (0 .. 0.15) that "MusicManagerVolume" keeps x 100.
-extern float MusicManagerStoredVolume;
-// Reads "MusicManagerVolume" (default 15) / 100, clamped to 0 .. 0.15, into the
-// current and the stored volume.
-void ReadMusicManagerVolume();
-
 // ---- Screens: each answers the screen, or null while it does not exist ----
 CGUIBase* FindPauseMenu();
 CGUIBase* FindOptionsScreen();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Registry.h"
+#include "game/frontend/MusicManager.h"
 #include "game/play/GameHooks.h"
 #include "game/play/GameLinks.h"
 #include "platform/Protect.h"
@@ -37,7 +38,7 @@ const char* LoadGameSettings() {
     // PORT: the stored level is clamped to the levels there are, 1..100 (150 ended
     // the game at the first level-up, -1 started level 65535).
     PracticeStartLevel = std::clamp(ReadProfileInt(GLOBAL_SETTINGS, "LevelSelect", 1), 1, 100);
-    ReadMusicManagerVolume();
+    CMusicManager::ReadVolume();
     uint32_t speed = static_cast<uint32_t>(ReadProfileInt(GLOBAL_SETTINGS, "ShipSpeedMultiplier", 100));
     ShipSpeedOption = static_cast<float>(speed) / 100.0f;
     ShadowMode = 3;

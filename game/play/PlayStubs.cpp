@@ -6,6 +6,3 @@ void SubmitHighScore() {}
 void CreateMainMenu() {}
 void ShowMainMenu() {}
 void CreateStoryOutro(const char*) {}
-
-void NextGameplayTrack() {}
-void FadeOutGameplayTracks() {}

@@ -8,6 +8,7 @@
 #include "engine/core/CoreTypes.h"
 #include "game/frontend/GUIBackground.h"
 #include "game/frontend/GUILogin.h"
+#include "game/frontend/MusicManager.h"
 #include "game/play/GUIDebug.h"  // ShowDebugOverlay: F7 during play
 
 class CGameObject;
@@ -23,8 +24,3 @@ void CreateMainMenu();
 void ShowMainMenu();
 // The story outro screen.
 void CreateStoryOutro(const char* movie);
-
-// --- music ---
-void NextGameplayTrack();
-// Every gameplay track's ramp to 0 at rate 0.5.
-void FadeOutGameplayTracks();

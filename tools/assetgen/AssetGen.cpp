@@ -119,10 +119,13 @@ void COutput::Write(const std::string& gamePath, const std::vector<uint8_t>& byt
     m_written.push_back(rel);
 }
 
+void COutput::Keep(const std::string& gamePath) { m_written.push_back(gamePath); }
+
 namespace {
 struct SEntry {
     std::string kind, name;
     GeneratorFn fn;
+    const char* sources;
 };
 std::vector<SEntry>& Registry() {
     static std::vector<SEntry> r;
@@ -130,8 +133,14 @@ std::vector<SEntry>& Registry() {
 }
 }  // namespace
 
-SRegistration::SRegistration(const char* kind, const char* name, GeneratorFn fn) {
-    Registry().push_back({kind, name, fn});
+SRegistration::SRegistration(const char* kind, const char* name, GeneratorFn fn, const char* sources) {
+    Registry().push_back({kind, name, fn, sources});
+}
+
+const char* GeneratorSources(const std::string& kind, const std::string& name) {
+    for (const auto& e : Registry())
+        if (e.kind == kind && e.name == name) return e.sources;
+    return nullptr;
 }
 
 GeneratorFn FindGenerator(const std::string& kind, const std::string& name) {

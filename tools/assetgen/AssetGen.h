@@ -42,6 +42,8 @@ public:
     explicit COutput(std::string root) : m_root(std::move(root)) {}
     // Path as the game names it ("Fonts\Courier.png"); folders are made on demand.
     void Write(const std::string& gamePath, const std::vector<uint8_t>& bytes);
+    // Counts a file an earlier run wrote, unchanged, as written by this one.
+    void Keep(const std::string& gamePath);
     const std::vector<std::string>& Written() const { return m_written; }
     const std::string& Root() const { return m_root; }
 
@@ -54,16 +56,24 @@ using GeneratorFn = void (*)(const CRecipe&, COutput&);
 
 // Registers a generator for a recipe kind; done from a static object in each
 // generator file (ASSETGEN_GENERATOR below), so a new file needs no other edit.
+// A cached generator (ASSETGEN_CACHED_GENERATOR) names the source files, beside
+// this one, that make it: its recipes are remade only when the recipe, one of
+// those files or an input file the recipe names has changed, so slow
+// generators (music, movies) do not run again when another recipe changes.
 struct SRegistration {
-    SRegistration(const char* kind, const char* name, GeneratorFn fn);
+    SRegistration(const char* kind, const char* name, GeneratorFn fn, const char* sources = nullptr);
 };
 GeneratorFn FindGenerator(const std::string& kind, const std::string& name);
+// The source files of a cached generator, separated by spaces; null for others.
+const char* GeneratorSources(const std::string& kind, const std::string& name);
 std::vector<std::string> GeneratorNames();
 
 #define ASSETGEN_CONCAT2(a, b) a##b
 #define ASSETGEN_CONCAT(a, b) ASSETGEN_CONCAT2(a, b)
 #define ASSETGEN_GENERATOR(kind, name, fn) \
     static const ::assetgen::SRegistration ASSETGEN_CONCAT(s_reg_, __LINE__)(kind, name, fn)
+#define ASSETGEN_CACHED_GENERATOR(kind, name, fn, sources) \
+    static const ::assetgen::SRegistration ASSETGEN_CONCAT(s_reg_, __LINE__)(kind, name, fn, sources)
 
 // Output path with a changed extension: "Fonts\Courier" + ".png".
 std::string WithExtension(const std::string& path, const char* ext);

@@ -1,6 +1,7 @@
 // assetgen: makes the generated part of the game's data folder from recipes.
 //
 //   assetgen --recipes assets/recipes --out build/data [--manifest build/assetgen.manifest]
+//            [--sources tools/assetgen]
 //
 // The build runs it on every build (target `assetgen_data`, a dependency of
 // `data`); when nothing it reads has changed it stops at once ("up to date").
@@ -37,17 +38,25 @@
 //   a source file) are named by attribute: any attribute naming an existing
 //   file (absolute, or relative to the recipe's folder) counts as an input
 //   for the up-to-date check.
+// - Slow generators (music, movies) register with ASSETGEN_CACHED_GENERATOR and
+//   the source files that make them. Each of their recipes keeps a key (the
+//   recipe, those sources as found under --sources, the input files it names)
+//   in the cache folder beside the manifest, and runs again only when its key
+//   changes or a file it wrote is gone. Without --sources they always run.
 // - Errors: call recipe.Error("...") (it names the recipe file and output);
 //   assetgen then stops with exit code 1 and the build fails.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -75,6 +84,44 @@ struct SManifest {
     std::string key;
     std::vector<std::string> files;
 };
+
+// The key of one recipe of a cached generator: the recipe itself, the
+// generator's source files and every input file the recipe names. Empty when a
+// source file cannot be read (the recipe then always runs).
+std::string RecipeKey(const assetgen::CRecipe& r, const fs::path& sources, const char* files) {
+    if (sources.empty() || !files) return "";
+    uint64_t key = 14695981039346656037ull;
+    auto add = [&](const std::string& s) {
+        key = Fnv(key, s.data(), s.size());
+        key = Fnv(key, "\0", 1);
+    };
+    add(r.kind);
+    add(r.output);
+    add(r.text);
+    std::string bytes;
+    for (const auto& [name, value] : r.attrs) {
+        add(name);
+        add(value);
+        if (value.empty() || value.size() > 4096) continue;
+        fs::path p = fs::path(value).is_absolute() ? fs::path(value) : fs::path(r.file).parent_path() / value;
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec) && ReadFile(p, bytes)) add(bytes);
+    }
+    std::string list = files;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find(' ', at);
+        if (end == std::string::npos) end = list.size();
+        std::string name = list.substr(at, end - at);
+        at = end + 1;
+        if (name.empty()) continue;
+        if (!ReadFile(sources / name, bytes)) return "";
+        add(name);
+        add(bytes);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(key));
+    return text;
+}
 
 SManifest ReadManifest(const fs::path& path) {
     SManifest m;
@@ -111,7 +158,7 @@ std::vector<assetgen::CRecipe> ParseRecipes(const fs::path& file, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path recipes, out, manifestPath;
+    fs::path recipes, out, manifestPath, sources;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string opt = argv[i];
         if (opt == "--recipes")
@@ -120,6 +167,8 @@ int main(int argc, char** argv) {
             out = argv[i + 1];
         else if (opt == "--manifest")
             manifestPath = argv[i + 1];
+        else if (opt == "--sources")
+            sources = argv[i + 1];
     }
     if (recipes.empty() || out.empty()) {
         std::fprintf(stderr, "usage: assetgen --recipes DIR --out DIR [--manifest FILE]\n");
@@ -168,11 +217,75 @@ int main(int argc, char** argv) {
 
         assetgen::COutput output(out.string());
         std::set<std::string> outputs;
+        const fs::path cacheDir = fs::absolute(manifestPath).parent_path() / "assetgen-cache";
+        size_t kept = 0;
+        // The slow recipes that must run again go to worker threads, each with an
+        // output of its own; the others run here, in order.
+        struct STask {
+            const assetgen::CRecipe* recipe;
+            assetgen::GeneratorFn fn;
+            std::string key;
+            fs::path entry;
+            assetgen::COutput output;
+            std::string error;
+        };
+        std::vector<std::unique_ptr<STask>> tasks;
+        std::vector<std::pair<const assetgen::CRecipe*, assetgen::GeneratorFn>> serial;
         for (const auto& r : all) {
             if (!outputs.insert(r.output).second) r.Error("another recipe has the same Output");
             assetgen::GeneratorFn fn = assetgen::FindGenerator(r.kind, r.generator);
             if (!fn) r.Error("no generator " + r.kind + " \"" + r.generator + "\"");
-            fn(r, output);
+            std::string recipeKey = RecipeKey(r, sources, assetgen::GeneratorSources(r.kind, r.generator));
+            if (recipeKey.empty()) {
+                serial.emplace_back(&r, fn);
+                continue;
+            }
+            char name[32];
+            std::snprintf(name, sizeof name, "%016llx",
+                          static_cast<unsigned long long>(Fnv(14695981039346656037ull, r.output.data(), r.output.size())));
+            const fs::path entry = cacheDir / name;
+            SManifest cached = ReadManifest(entry);
+            bool fresh = cached.key == recipeKey && !cached.files.empty();
+            for (const auto& f : cached.files)
+                if (!fs::exists(out / f)) fresh = false;
+            if (fresh) {
+                for (const auto& f : cached.files) output.Keep(f);
+                ++kept;
+                continue;
+            }
+            tasks.push_back(std::unique_ptr<STask>(new STask{&r, fn, std::move(recipeKey), entry, assetgen::COutput(out.string()), ""}));
+        }
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next++) < tasks.size();) {
+                STask& t = *tasks[i];
+                try {
+                    t.fn(*t.recipe, t.output);
+                } catch (const std::exception& e) {
+                    t.error = e.what();
+                }
+            }
+        };
+        std::vector<std::thread> workers;
+        const size_t threads = std::min<size_t>(tasks.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+        for (size_t i = 0; i < threads; ++i) workers.emplace_back(work);
+        std::string serialError;
+        try {
+            for (const auto& [recipe, fn] : serial) fn(*recipe, output);
+        } catch (const std::exception& e) {
+            serialError = e.what();
+        }
+        for (std::thread& w : workers) w.join();
+        if (!serialError.empty()) throw std::runtime_error(serialError);
+        for (const auto& t : tasks) {
+            if (!t->error.empty()) throw std::runtime_error(t->error);
+            fs::create_directories(cacheDir);
+            std::ofstream e(t->entry, std::ios::trunc);
+            e << t->key << "\n";
+            for (const auto& f : t->output.Written()) {
+                e << f << "\n";
+                output.Keep(f);
+            }
         }
 
         // Files that no recipe makes any more leave the data folder.
@@ -187,7 +300,7 @@ int main(int argc, char** argv) {
         m << keyText << "\n";
         for (const auto& f : now) m << f << "\n";
         if (!m) throw std::runtime_error("cannot write " + manifestPath.string());
-        std::printf("assetgen: %zu recipes, %zu files\n", all.size(), now.size());
+        std::printf("assetgen: %zu recipes (%zu kept from the cache), %zu files\n", all.size(), kept, now.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Registry.h"
+#include "game/frontend/MusicManager.h"
 #include "game/play/GameLinks.h"
 #include "platform/Protect.h"
 #include "tests/support/TempHome.h"
