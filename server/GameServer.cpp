@@ -143,6 +143,9 @@ bool CGameServer::Start(std::string& error) {
         cap = m_Config.MaxConnections;
     m_Limits = std::make_unique<CConnectionLimits>(cap, m_Config.MaxPerAddress);
     m_SpareFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Made while descriptors are still free: out of them, nothing that may need
+    // one (the sanitizer builds' type checks do) runs on the refusal path.
+    m_ServerFullFrame = SPacketNotification(TEXT_SERVER_FULL).Encode();
 
     std::string dbPath = m_Config.DatabasePath.empty() ? DefaultDatabasePath() : m_Config.DatabasePath;
     if (!m_Db.Open(dbPath, error)) return false;
@@ -252,8 +255,8 @@ void CGameServer::AcceptFailed(const std::error_code& ec) {
     close(m_SpareFd);
     int fd = accept4(m_Acceptor->native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd >= 0) {
-        std::vector<uint8_t> frame = SPacketNotification(TEXT_SERVER_FULL).Encode();
-        ssize_t ignored = send(fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ssize_t ignored =
+            send(fd, m_ServerFullFrame.data(), m_ServerFullFrame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         (void)ignored;
         close(fd);
         m_RefusedLog.Warning("connection refused: out of file descriptors (" + ec.message() + ")");

@@ -91,6 +91,7 @@ private:
     std::unique_ptr<asio::signal_set> m_Signals;
     std::unique_ptr<asio::steady_timer> m_RetryTimer;
     int m_SpareFd = -1;  // given up for a moment when descriptors run out (accept thread only)
+    std::vector<uint8_t> m_ServerFullFrame;  // sent on the spare descriptor; made at start
     CHashQueue m_Hashes;
     CLoginThrottle m_Throttle;
     std::string m_DummyHash;
