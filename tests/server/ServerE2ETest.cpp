@@ -466,14 +466,15 @@ TEST(ServerE2E, SilentConnectionsAreClosedUntilTheyLogIn) {
     CProtocolClient mute, checked, player;
     Clock::time_point opened = Clock::now();
     for (CProtocolClient* c : {&mute, &checked, &player}) ASSERT_TRUE(c->Connect(server.Port()));
-    // The player logs in before the checked connection's idle time starts, so a
-    // slow hash (a busy machine, a sanitizer build) does not eat into it.
-    for (CProtocolClient* c : {&player, &checked}) {
+    for (CProtocolClient* c : {&checked, &player}) {
         ASSERT_TRUE(c->Send(SPacketVersionCheck()));
         ASSERT_TRUE(c->Expect<SPacketServerStatus>());
         ASSERT_TRUE(c->Expect<SPacketNews>());
-        if (c == &player) CreateAndLogin(player, "Reader", "pw");
     }
+    CreateAndLogin(player, "Reader", "pw");
+    // A frame after the login restarts the checked connection's idle time, so a
+    // slow hash (a busy machine, a sanitizer build) does not eat into it.
+    ASSERT_TRUE(Pings(checked)) << checked.error;
 
     // No version check within the handshake time: closed.
     EXPECT_TRUE(mute.WaitClosed(5000));
