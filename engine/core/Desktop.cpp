@@ -47,7 +47,7 @@ Matrix DroppedModelCameraMatrix(const Vector3& position, float radius) {
 
 void FlyCameraToDroppedModel(CModelInstance* model, const Vector3& c) {
     if (!model) return;
-    model->m_World = MatrixTranslation(0, TerrainHeightAt(0, 0) - c.y, 0);
+    model->m_World = MatrixTranslation(0, GetTerrainHeight(0, 0) - c.y, 0);
     CCamera* camera = CCamera::s_FirstCamera;
     if (!camera) return;
     // The point-to-point controller flies from the camera's matrix to the

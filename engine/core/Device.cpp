@@ -20,6 +20,7 @@
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/scene/HighlightDecals.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/PostProcess.h"
 #include "engine/scene/ShadowMap.h"
@@ -322,6 +323,7 @@ void CGameObject::DeleteAllDeviceObjects() {
     WhiteTexture = nullptr;
     CSpriteDefinition::ReleaseAllTextures();
     ReleaseParticleVertexBuffers();
+    ReleaseHighlightDecalResources();
     CShadowMap::ReleaseStaticDeviceObjects();
     ReleaseCaptionTextures();
     CallEngineHook(HOOK_DELETE_DEVICE_OBJECTS);

@@ -10,14 +10,7 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 
-void DrawHighlightDecals(CCamera*) {}
-void DrawOverheadBars(CCamera*) {}
 
-void LoadTerrainSettings() {}
-float TerrainHeightAt(float, float) {
-    return 0.0f;
-}
-void SaveTerrainSettings() {}
 
 void CreateToolDeveloperInput() {}
 void CreateToolSelect() {}

@@ -21,10 +21,13 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Tool.h"
 #include "engine/core/UserControls.h"
+#include "engine/editor/TerrainPatch.h"
 #include "engine/gui/GUIEditControl.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/ToolGUI.h"
+#include "engine/scene/HighlightDecals.h"
 #include "engine/scene/Level.h"
+#include "engine/scene/OverheadBar.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ShadowMap.h"
 #include "engine/scene/SkyDome.h"
@@ -47,14 +50,7 @@ class CCamera;
 // (defined with the cameras, Camera.cpp).
 void AddToCameraRenderChains(CGameObject* object);
 void RemoveFromCameraRenderChains(CGameObject* object);
-// The render pass's steps of the scene effects: terrain decals, overhead bars.
-void DrawHighlightDecals(CCamera* camera);
-void DrawOverheadBars(CCamera* camera);
 
-void LoadTerrainSettings();
-// The terrain's height at (x, z); 0 while no terrain exists.
-float TerrainHeightAt(float x, float z);
-void SaveTerrainSettings();
 
 
 // The engine's own tools, made by CreateTool (each defined with its class).

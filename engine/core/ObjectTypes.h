@@ -156,10 +156,13 @@ enum ClassFlags : uint32_t {
     CLASS_CAMERA_CONTROLLER = 0x10000,
     CLASS_GUI = 0x40000,   // every CGUIBase descendant
     CLASS_LIST = 0x80000,  // answered together with CLASS_GUI
+    CLASS_PHYSICS_ACTOR = 0x100000,  // a world hook's object (a terrain patch's height field)
+    CLASS_HEIGHT_FIELD_SHAPE = 0x200000,  // the child of a height field that answers heights
     CLASS_SLIDER = 0x400000,
     CLASS_WEAPON = 0x800000,
     CLASS_BUTTON = 0x1000000,  // buttons and check boxes
     CLASS_THUMB = 0x2000000,   // slider thumbs
+    CLASS_CONTROLLABLE_CHARACTER = 0x4000000,  // what the third-person tool drives; no class here sets it
     CLASS_LOADING_SCREEN =
         0x8000000,  // the loading-screen tool serves only an owner with this bit; no class here sets it
     CLASS_TRAP = 0x80000000,

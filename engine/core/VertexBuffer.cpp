@@ -58,3 +58,10 @@ void UnlockVertexBuffer(SVertexBuffer* r) {
     if (!r || !r->m_Buffer || FAILED(r->m_Buffer->Unlock()))
         ShowMessageBox(MB_OK, "Failed to unlock VB.", nullptr, NameOf(r));
 }
+
+void FreeVertexBuffer(SVertexBuffer*& record) {
+    if (!record) return;
+    DestroyVertexBuffer(record);
+    delete record;
+    record = nullptr;
+}

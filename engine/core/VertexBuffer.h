@@ -25,6 +25,8 @@ struct SVertexBuffer {
 SVertexBuffer* CreateVertexBuffer(const char* name, uint32_t sizeInBytes);
 // Unlinks the record and releases its buffer; the caller frees the record.
 void DestroyVertexBuffer(SVertexBuffer* record);
+// DestroyVertexBuffer, then frees the record and clears the pointer (null: nothing).
+void FreeVertexBuffer(SVertexBuffer*& record);
 // The whole buffer; 1 with *data set, or 0 with the box "Failed to lock VB.".
 int LockVertexBuffer(SVertexBuffer* record, void** data);
 void UnlockVertexBuffer(SVertexBuffer* record);

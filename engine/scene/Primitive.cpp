@@ -42,6 +42,13 @@ void DestroyIndexBuffer(SIndexBuffer* r) {
     r->m_Buffer = nullptr;
 }
 
+void FreeIndexBuffer(SIndexBuffer*& r) {
+    if (!r) return;
+    DestroyIndexBuffer(r);
+    delete r;
+    r = nullptr;
+}
+
 // ---------------------------------------------------------------------------------
 // Texture slots
 
@@ -87,16 +94,8 @@ CPrimitive::~CPrimitive() {
 }
 
 void CPrimitive::DeleteDeviceObjects() {
-    if (m_VB) {
-        DestroyVertexBuffer(m_VB);
-        delete m_VB;
-        m_VB = nullptr;
-    }
-    if (m_IB) {
-        DestroyIndexBuffer(m_IB);
-        delete m_IB;
-        m_IB = nullptr;
-    }
+    FreeVertexBuffer(m_VB);
+    FreeIndexBuffer(m_IB);
     for (CPrimitiveTexture* t : m_Textures) {
         if (t->m_Texture) CTextureContainer::Release(t->m_Texture);
         t->m_Texture = nullptr;

@@ -35,6 +35,8 @@ struct SIndexBuffer {
 SIndexBuffer* CreateIndexBuffer(const char* name, uint32_t sizeInBytes);
 // Unlinks the record and releases its buffer; the caller frees the record.
 void DestroyIndexBuffer(SIndexBuffer* record);
+// DestroyIndexBuffer, then frees the record and clears the pointer (null: nothing).
+void FreeIndexBuffer(SIndexBuffer*& record);
 
 // The vertex of meshes (36 bytes, declaration 2).
 struct SMeshVertex {

@@ -3,5 +3,4 @@
 #include "engine/scene/SceneObjects.h"
 
 void LoadSpline(const char*) {}
-void LoadTerrainPatch(const XMLNode&) {}
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/CoreTypes.h"
 #include "engine/core/DebugText.h"  // AddDebugText: developer confirmations
+#include "engine/editor/TerrainPatch.h"  // LoadTerrainPatch
 #include "engine/gui/GUIHelp.h"     // CreateGUIHelp
 #include "engine/gui/GUIRollover.h"  // CreateRolloverWindow
 #include "engine/scene/ParticleSystem.h"  // CreateParticlePool
@@ -24,7 +25,6 @@ void CreateMusicManager(const XMLNode& node);
 
 // Scene elements; matrices are already converted to the engine's handedness.
 void LoadSpline(const char* fileTitle);            // "Spline"
-void LoadTerrainPatch(const XMLNode& element);     // "TerrainPatch"
 
 // Made by every level load.
 void CreateCustomCursor();

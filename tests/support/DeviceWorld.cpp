@@ -89,3 +89,13 @@ void DeviceWorld::ExpectColor(int x, int y, int r, int g, int b, int tolerance) 
     EXPECT_NEAR(int((c >> 8) & 255), g, tolerance) << "at " << x << "," << y;
     EXPECT_NEAR(int(c & 255), b, tolerance) << "at " << x << "," << y;
 }
+
+Matrix DeviceWorld::Looking(const Vector3& eye, const Vector3& target) {
+    Vector3 f = Normalize(target - eye);
+    Vector3 x = Normalize(Cross({0, 1, 0}, f));
+    Vector3 y = Cross(f, x);
+    Matrix m;
+    const Vector3 rows[4] = {x, y, -f, eye};
+    for (int i = 0; i < 4; ++i) m.m[i][0] = rows[i].x, m.m[i][1] = rows[i].y, m.m[i][2] = rows[i].z;
+    return m;
+}

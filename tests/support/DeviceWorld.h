@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CoreTypes.h"
+
 class DeviceWorld : public ::testing::Test {
 protected:
     DeviceWorld(int width, int height, std::initializer_list<const char*> dataFolders);
@@ -30,6 +32,9 @@ protected:
     void ExpectColor(int x, int y, int r, int g, int b, int tolerance = 3);
     // Writes the back buffer to build/screenshots/<name>.png for a person to look at.
     void SaveScreenshot(const std::string& name);
+    // The world matrix of a camera at eye looking at target: cameras look along
+    // minus row 2, with rows 0 and 1 the view's x and y axes.
+    static Matrix Looking(const Vector3& eye, const Vector3& target);
 
     const int width, height;
     std::filesystem::path home, dir;

@@ -1,5 +1,8 @@
 // Textures of the developer views.
 
+#include <algorithm>
+#include <cmath>
+
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
 
@@ -24,8 +27,26 @@ void CollisionCircle(const CRecipe& r, COutput& out) {
     out.Write(r.output, img.EncodePNG());
 }
 
+// One cell of the terrain highlight grid, repeated over the decal: a bright
+// outline and a faint fill, white so the decal's colour tints it. Size.
+void HighlightCell(const CRecipe& r, COutput& out) {
+    int w, h;
+    r.Size("Size", w, h, 64, 64);
+    float line = w / 16.0f;
+    CCanvas img(w, h);
+    img.Paint(
+        [&](float x, float y) {
+            float edge = std::min(std::min(x, y), std::min(w - x, h - y));
+            float rim = Coverage(edge - line, 1.0f);
+            return WithAlpha(Hex(0xFFFFFFFF), 0.25f + rim * 0.75f);
+        },
+        3);
+    out.Write(r.output, img.EncodePNG());
+}
+
 }  // namespace
 
 ASSETGEN_GENERATOR("Texture", "CollisionCircle", CollisionCircle);
+ASSETGEN_GENERATOR("Texture", "HighlightCell", HighlightCell);
 
 }  // namespace assetgen

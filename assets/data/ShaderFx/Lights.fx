@@ -32,6 +32,10 @@ uniform vec4 fHighlightPoints[81];
 uniform vec4 fVertexData[4];
 uniform sampler2D texBase : register(s0);
 uniform sampler2D texSecond : register(s1);
+// The terrain's maps after the control map (stage 0) and the base map (stage 1).
+uniform sampler2D texNormal : register(s2);
+uniform sampler2D texLayerOne : register(s3);
+uniform sampler2D texLayerTwo : register(s4);
 uniform sampler2D texShadow : register(s7);
 
 code {
@@ -142,6 +146,23 @@ vertex HighlightVS {
     }
 }
 
+// Terrain tiles: a position and the coordinates in the patch's maps; the normal
+// comes from the patch's normal map.
+vertex TerrainVS {
+    in vec4 inPosition;
+    in vec2 inTexCoord;
+    out vec2 uv;
+    out vec3 worldPos;
+    out float depth;
+    void main() {
+        vec4 p = vec4(inPosition.xyz, 1.0);
+        worldPos = (matTransform[0] * p).xyz;
+        uv = inTexCoord;
+        depth = (matTransform[1] * p).z;
+        gl_Position = matTransform[2] * p;
+    }
+}
+
 vertex SkyVS {
     in vec4 inPosition;
     in vec2 inTexCoord;
@@ -233,6 +254,59 @@ fragment TwoTexturePS {
     }
 }
 
+code {
+    // The normal map holds world normals (x, up, z) as n * 0.5 + 0.5.
+    vec3 TerrainNormal(vec2 uv) {
+        vec3 n = texture(texNormal, uv).rgb * 2.0 - 1.0;
+        return length(n) > 0.001 ? normalize(n) : vec3(0.0, 1.0, 0.0);
+    }
+    // The control map's red, green and blue weigh the base map and the two tiled layers.
+    vec3 TerrainLayers(vec2 uv) {
+        vec3 w = texture(texBase, uv).rgb;
+        float sum = w.r + w.g + w.b;
+        vec3 base = texture(texSecond, uv).rgb;
+        if (sum < 0.001) return base;
+        vec3 one = texture(texLayerOne, uv * 16.0).rgb;
+        vec3 two = texture(texLayerTwo, uv * 16.0).rgb;
+        return (base * w.r + one * w.g + two * w.b) / sum;
+    }
+    vec3 TerrainLight(vec3 n) {
+        float diffuse = max(dot(n, -vecLightAndFog[0].xyz), 0.0);
+        return vecMaterials[0].rgb + vecMaterials[1].rgb * diffuse;
+    }
+}
+
+fragment TerrainPS {
+    in vec2 uv;
+    in vec3 worldPos;
+    in float depth;
+    void main() {
+        vec3 n = TerrainNormal(uv);
+        vec3 c = TerrainLayers(uv) * (TerrainLight(n) + PointLights(worldPos, n));
+        FragColor = vec4(Fog(c, depth), vecMaterials[1].a);
+    }
+}
+
+fragment TerrainLowQualityPS {
+    in vec2 uv;
+    in vec3 worldPos;
+    in float depth;
+    void main() {
+        vec3 c = TerrainLayers(uv) * TerrainLight(TerrainNormal(uv));
+        FragColor = vec4(Fog(c, depth), vecMaterials[1].a);
+    }
+}
+
+fragment TerrainOneTexturePS {
+    in vec2 uv;
+    in vec3 worldPos;
+    in float depth;
+    void main() {
+        vec3 c = texture(texSecond, uv).rgb * TerrainLight(TerrainNormal(uv));
+        FragColor = vec4(Fog(c, depth), vecMaterials[1].a);
+    }
+}
+
 fragment ColorPS {
     in float depth;
     void main() { FragColor = vec4(Fog(fColor.rgb, depth), fColor.a); }
@@ -283,7 +357,7 @@ technique ShadowMapAlphaTest { pass P0 { VertexShader = ShadowVS; PixelShader = 
 technique SkyDome { pass P0 { VertexShader = SkyVS; PixelShader = SkyPS; } }
 technique Spline { pass P0 { VertexShader = SplineVS; PixelShader = ColorPS; } }
 technique Sprite { pass P0 { VertexShader = MeshVS; PixelShader = EmissivePS; } }
-technique Terrain { pass P0 { VertexShader = MeshVS; PixelShader = TwoTexturePS; } }
-technique TerrainLowQuality { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
-technique TerrainJustOneTexture { pass P0 { VertexShader = MeshVS; PixelShader = LitPS; } }
+technique Terrain { pass P0 { VertexShader = TerrainVS; PixelShader = TerrainPS; } }
+technique TerrainLowQuality { pass P0 { VertexShader = TerrainVS; PixelShader = TerrainLowQualityPS; } }
+technique TerrainJustOneTexture { pass P0 { VertexShader = TerrainVS; PixelShader = TerrainOneTexturePS; } }
 technique Trail { pass P0 { VertexShader = MeshVS; PixelShader = GlowPS; } }

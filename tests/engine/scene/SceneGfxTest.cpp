@@ -63,17 +63,6 @@ protected:
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    // A camera at eye looking at target: cameras look along minus row 2, with
-    // rows 0 and 1 the view's x and y axes.
-    static Matrix Looking(const Vector3& eye, const Vector3& target) {
-        Vector3 f = Normalize(target - eye);
-        Vector3 x = Normalize(Cross({0, 1, 0}, f));
-        Vector3 y = Cross(f, x);
-        Matrix m;
-        const Vector3 rows[4] = {x, y, -f, eye};
-        for (int i = 0; i < 4; ++i) m.m[i][0] = rows[i].x, m.m[i][1] = rows[i].y, m.m[i][2] = rows[i].z;
-        return m;
-    }
     CCamera* Camera(const Vector3& eye, const Vector3& target) {
         return new CCamera(Looking(eye, target), 1, 1, Vector4{0, 0, 1, 1});
     }
