@@ -52,6 +52,8 @@ TEST(LogAndSettings, NormalExitWritesTheLogAndTheSettingsAndTheNextRunReadsThem)
                              "\"Windowed\"=dword:00000001\n", "\"Gamma\"=dword:00000064\n",
                              "\"WindowLeft\"=dword:", "\"WindowRight\"=dword:", "\"WindowBottom\"=dword:"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // The terrain layout goes into its own section.
+    EXPECT_NE(text.find("[Terrain]\n\"WorldUnitsPerTileX\"=dword:00000032\n"), std::string::npos) << text;
     std::string log = ReadFile(home.WorkFolder() / "Logs" / "Log.log");
     EXPECT_EQ(log.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<LogEntries>", 0), 0u) << log;
     EXPECT_NE(log.find("\r\n  <Generic>"), std::string::npos) << log;
@@ -66,7 +68,7 @@ TEST(LogAndSettings, NormalExitWritesTheLogAndTheSettingsAndTheNextRunReadsThem)
     set("TextureQuality", "00000001");
     set("WindowLeft", "00000200");
     set("WindowRight", "00000200");
-    text += "\"SoundVolume\"=dword:00000032\n";
+    set("SoundVolume", "00000032");
     WriteFile(settings, text);
     ASSERT_EQ(RunAndSignal(home, SIGINT), 0);
 
