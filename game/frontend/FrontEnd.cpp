@@ -2,6 +2,7 @@
 
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUICreateAccount.h"
+#include "game/frontend/GUIGameManual.h"
 #include "game/frontend/GUILogin.h"
 #include "game/frontend/GUINews.h"
 #include "game/frontend/GUINotification.h"
@@ -20,7 +21,7 @@ void BuildFrontEnd() {
 }
 
 void HideScreensOnDisconnect() {
-    CGUIBase* screens[] = {LoginScreen, CreateAccountForm, NewsScreen, VersionNotice};
+    CGUIBase* screens[] = {LoginScreen, CreateAccountForm, NewsScreen, VersionNotice, GameManual};
     for (CGUIBase* screen : screens)
         if (screen) screen->SetActive(false);
 }

@@ -14,6 +14,7 @@
 #include "engine/gui/GUIDevice.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUIThreadedLoader.h"
+#include "game/frontend/MenuTools.h"
 #include "game/frontend/ScreenTools.h"
 #include "game/play/Achievements.h"
 #include "game/online/Network.h"
@@ -85,14 +86,14 @@ const SGameToolType GAME_TOOLS[] = {
     {TOOL_SHIP, CreateToolShip},
     {TOOL_INTRO, CreateToolIntro},
     {TOOL_THREADED_LOADER, CreateToolThreadedLoader},
-    {TOOL_CREDITS, nullptr},
+    {TOOL_CREDITS, CreateToolCredits},
     {TOOL_PAUSED, nullptr},
     {TOOL_MAIN_MENU, nullptr},
     {TOOL_OPTIONS, nullptr},
     {TOOL_PROFILE, nullptr},
     {TOOL_LEVEL_SELECT, nullptr},
     {TOOL_HIGH_SCORES, nullptr},
-    {TOOL_GAME_MANUAL, nullptr},
+    {TOOL_GAME_MANUAL, CreateToolGameManual},
     {TOOL_NEWS, CreateToolNews},
     {TOOL_LOGIN, CreateToolLogin},
     {TOOL_CREATE_ACCOUNT, CreateToolCreateAccount},

@@ -28,11 +28,7 @@ CGUIBase* FindHighScoreTable() { return nullptr; }
 CGUIBase* FindIntroScreen() { return nullptr; }
 CGUIBase* FindStoryIntro() { return nullptr; }
 CGUIBase* FindStoryOutro() { return nullptr; }
-CGUIBase* FindCreditsScreen() { return nullptr; }
 void PauseGame() {}
 void ResumeGame() {}
-float GetCreditsScroll() { return 0; }
-void SetCreditsScroll(float) {}
-void ShowCredits() {}
 
 void RenderMainMenuBoard() {}
