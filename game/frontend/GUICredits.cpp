@@ -14,9 +14,9 @@
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUICreditsNode.h"
+#include "game/frontend/MusicManager.h"
 #include "game/play/Achievements.h"
 #include "game/play/GameLinks.h"
-#include "game/frontend/MusicManager.h"
 #include "game/play/PlayStubs.h"
 #include "platform/Files.h"
 

@@ -10,9 +10,11 @@
 #include "engine/core/Effect.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ramp.h"
+#include "engine/core/XMLDocument.h"
 #include "engine/core/XRef.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUICreditsNode.h"
+#include "game/frontend/MusicManager.h"
 #include "game/play/GameHooks.h"
 #include "game/play/GameLinks.h"
 #include "support/MenuScreenWorld.h"
@@ -47,11 +49,19 @@ protected:
 };
 
 TEST_F(GUICreditsTest, TheDefaultRollStopsAfterThreeSecondsHoldsFiveAndFadesInHalfASecond) {
+    CXMLDocument music;
+    const std::string tracks =
+        "<MusicManager><Track Type=\"Credits\" FileTitle=\"Credits.mp3\"/></MusicManager>";
+    ASSERT_EQ(music.LoadBuffer(tracks.data(), tracks.size(), "test"), XML_OK);
+    CreateMusicManager(CXMLDocument::GetRootElement(music.GetDocument()));
+    auto* track = static_cast<CRampTarget*>(CGameObject::FindChild(MusicManager, MUSIC_CREDITS, RAMP_TARGET));
+    ASSERT_NE(track, nullptr);
     ASSERT_NE(Roll(CreditsFile("", "<Row Text=\"Made by\"/><Row Text=\"Us\"/>")), nullptr);
     RunFor(2.9, 0.05);
     EXPECT_FALSE(Credits->Stopped());
     EXPECT_FALSE(Earned());
     EXPECT_NEAR(Credits->m_Position, -2.9f, 1e-3f);
+    EXPECT_EQ(track->GetTarget(), 1.0f);
     RunFor(0.15, 0.05);
     EXPECT_TRUE(Credits->Stopped());
     EXPECT_EQ(Credits->m_Position, -3.0f);
@@ -64,6 +74,8 @@ TEST_F(GUICreditsTest, TheDefaultRollStopsAfterThreeSecondsHoldsFiveAndFadesInHa
     const double fadeOut = RunToEnd(2);
     EXPECT_NEAR(fadeOut, 0.5, 0.11);
     EXPECT_EQ(Fade()->GetTarget(), 1.0f);  // the menu fades in again
+    EXPECT_EQ(track->GetTarget(), 0.0f);
+    EXPECT_EQ(track->m_Rate, 2.0f);
     EXPECT_EQ(s_AwardSends, 1);
     EXPECT_TRUE(Boxes().empty());
 }
