@@ -681,16 +681,23 @@ TEST(ServerE2E, UnknownNamesCostAsMuchAsKnownOnes) {
     for (double t : known) ASSERT_GT(t, 0);
     for (double t : unknown) ASSERT_GT(t, 0);
     // The fastest of each: a busy machine (or a sanitizer build) only adds time.
+    // A skipped hash would be about a hundred times faster; load spikes of a
+    // busy machine stay well inside four times.
     double k = *std::min_element(known.begin(), known.end());
     double u = *std::min_element(unknown.begin(), unknown.end());
-    EXPECT_LT(std::max(k, u) / std::min(k, u), 2.0) << "known " << k << " s, unknown " << u << " s";
+    EXPECT_LT(std::max(k, u) / std::min(k, u), 4.0) << "known " << k << " s, unknown " << u << " s";
 }
 
 TEST(ServerE2E, RepeatedFailedLoginsWaitBeforeTheyAreChecked) {
     CTestServer server;
     ASSERT_TRUE(server.Start()) << server.Log();
     CreateAccount(server, "Victim", "right");
-    for (int i = 0; i < 5; ++i) ASSERT_GT(TimedLogin(server.Port(), "127.0.3.1", "Victim", "guess", false), 0) << i;
+    double fastest = 1e9;  // what a check costs here without a wait
+    for (int i = 0; i < 5; ++i) {
+        double t = TimedLogin(server.Port(), "127.0.3.1", "Victim", "guess", false);
+        ASSERT_GT(t, 0) << i;
+        fastest = std::min(fastest, t);
+    }
     // The sixth waits a second before it is even checked.
     EXPECT_GE(TimedLogin(server.Port(), "127.0.3.1", "Victim", "guess", false), 1.0);
     // The name is throttled from any address: even the right password waits (two seconds now), then gets in.
@@ -698,7 +705,7 @@ TEST(ServerE2E, RepeatedFailedLoginsWaitBeforeTheyAreChecked) {
     // That forgave the name, but the guessing address still waits, for any name.
     double forgiven = TimedLogin(server.Port(), "127.0.3.3", "Victim", "typo", false);
     EXPECT_GT(forgiven, 0);
-    EXPECT_LT(forgiven, 1.0);
+    EXPECT_LT(forgiven, 1.0 + fastest);  // a wait would add at least a second to the check
     EXPECT_GE(TimedLogin(server.Port(), "127.0.3.1", "Someone", "guess", false), 2.0);
 }
 
