@@ -424,10 +424,12 @@ std::string CParser::Assemble(const SRawShader& s, const SEffectDesc& desc) cons
              "}\n";
     } else {
         // Clip space from Direct3D's (y towards the top of the image, z 0..1) to
-        // OpenGL's, with rows stored top first.
-        g += "void main() {\n"
+        // OpenGL's; texture targets store rows top first, the window bottom first
+        // (the device sets vz_ToWindow).
+        g += "uniform int vz_ToWindow;\n"
+             "void main() {\n"
              "  vz_user_main();\n"
-             "  gl_Position.y = -gl_Position.y;\n"
+             "  if (vz_ToWindow == 0) gl_Position.y = -gl_Position.y;\n"
              "  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
              "}\n";
     }

@@ -4,8 +4,10 @@
 //
 // Conventions above this layer are Direct3D's: row-vector row-major matrices,
 // clip depth 0..1, texture row 0 at the top, pixel coordinates from the top left,
-// counter-clockwise culling. Each frame is drawn into an off-screen back buffer of
-// the device's size, which Present blits to the window through the gamma ramp.
+// counter-clockwise culling. While the gamma ramp is linear the back buffer is the
+// window's own framebuffer and Present is one swap; a ramp that changes colours
+// moves it to an off-screen texture of the device's size, which Present blits to
+// the window through the ramp.
 //
 // Threads: resources may be created, locked, filled and released on any thread;
 // every OpenGL call happens on the thread that created the device (uploads are
@@ -116,7 +118,7 @@ public:
     virtual HRESULT TestCooperativeLevel() = 0;
     // Resizes the back buffer to the parameters and sets every state to its default.
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
-    // Blits the back buffer to the window and waits for the pacing interval.
+    // Shows the back buffer in the window and waits for the pacing interval.
     virtual HRESULT Present() = 0;
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;

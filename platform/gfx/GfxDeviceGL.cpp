@@ -1,14 +1,20 @@
 // The graphics device on OpenGL 3.3 core through SDL2 and libepoxy.
 //
-// Sections: context and window; back buffer and present (the flipped blit with the
-// gamma ramp, pacing); render states; draw preparation (targets, textures,
-// vertex layout); resources; read-back.
+// Sections: context and window; back buffer and present (the window itself, or a
+// texture blitted through the gamma ramp; pacing); render states; draw
+// preparation (targets, textures, vertex layout); resources; read-back.
 //
 // Direct3D's conventions hold above this file. Vertex shaders are wrapped so that
-// clip y is negated and clip z 0..1 becomes OpenGL's -1..1: every render target
-// then stores row 0 at the top, so viewports, scissors, texture coordinates and
-// read-back all use Direct3D's top-left pixel coordinates unchanged. The flip
-// mirrors winding, so counter-clockwise culling is OpenGL's back-face culling.
+// clip z 0..1 becomes OpenGL's -1..1 and, for texture targets, clip y is negated:
+// every texture then stores row 0 at the top, so texture coordinates and read-back
+// use Direct3D's top-left pixel coordinates unchanged; the flip mirrors winding, so
+// counter-clockwise culling is OpenGL's back-face culling.
+//
+// The back buffer is the window's own framebuffer while the gamma ramp is linear
+// (always in a window): frames are drawn straight into it, unflipped, with
+// viewports and scissors turned to OpenGL's bottom-up rows and the front face
+// turned with them, and present is one swap. With a ramp that changes colours the
+// back buffer is a texture, and present blits it through the ramp.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -48,9 +54,9 @@ void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The window's own framebuffer only receives the blit; depth lives in the back buffer.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // The window's framebuffer is the back buffer (see above), with its depth-stencil.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 GLenum BlendFactor(uint32_t v) {
@@ -397,6 +403,19 @@ private:
     void PrepareLayout(GLuint buffer, uint32_t offset, uint32_t stride);
     void ApplyViewport();
     void Blit(GLuint targetFbo, int width, int height);
+    // Finds whether a swap keeps the back buffer's pixels (a single-buffered or
+    // copying driver) or leaves them undefined; then reads after a present and
+    // repaints take the shown frame instead.
+    void ProbeSwap();
+    // Switches the back buffer between the window and the texture, keeping its pixels.
+    void SetDirect(bool direct);
+    // Rows of the bound target in OpenGL's order: the window counts from the bottom.
+    GLint TargetY(int32_t top, int32_t height) const {
+        return m_windowBound ? (GLint)m_backBuffer->m_desc.Height - top - height : top;
+    }
+    // Reads w x h pixels of the window's back buffer (or, right after a present, of
+    // what it shows) top row first.
+    void ReadWindow(std::vector<uint32_t>& pixels, uint32_t w, uint32_t h);
     void Pace();
     void ReleaseBindings();
 
@@ -429,6 +448,10 @@ private:
     CSurface* m_depth = nullptr;
     GLuint m_fbo = 0;  // render target and depth attached as set
     bool m_targetDirty = true;
+    bool m_direct = true;              // the back buffer is the window (linear gamma ramp)
+    bool m_windowBound = false;        // the window's framebuffer is the bound target
+    bool m_backSurvivesSwap = false;   // a swap leaves the back buffer's pixels (see ProbeSwap)
+    bool m_drawnSincePresent = false;  // the window's back buffer holds a new frame
     D3DVIEWPORT9 m_viewport;
     RECT m_scissor;
 
@@ -500,6 +523,7 @@ bool CGLDevice::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
+    ProbeSwap();
     MakeBackBuffer(m_params.BackBufferWidth, m_params.BackBufferHeight);
     ApplyAllStates();
     Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
@@ -583,6 +607,21 @@ void CGLDevice::MakeBackBuffer(uint32_t width, uint32_t height) {
     m_renderTarget->AddRef();
     m_depth = m_autoDepth;
     if (m_depth) m_depth->AddRef();
+    if (m_autoDepth) {
+        // Texture targets use this depth-stencil (the window has its own): it starts
+        // at depth 1 and stencil 0 like a new back buffer's.
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_backBuffer->m_glName,
+                               0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  m_autoDepth->m_glName);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     m_targetDirty = true;
     m_viewport = {0, 0, width, height, 0, 1};
     m_scissor = {0, 0, (int32_t)width, (int32_t)height};
@@ -683,10 +722,26 @@ void CGLDevice::Pace() {
 
 HRESULT CGLDevice::Present() {
     m_shared->Flush();
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_window, &w, &h);
-    if (w > 0 && h > 0) Blit(0, w, h);
+    if (m_direct) {
+        // Presenting again with nothing drawn (a repaint): the swap left the back
+        // buffer undefined, so the shown frame is copied into it first.
+        if (!m_drawnSincePresent && !m_backSurvivesSwap) {
+            const GLint w = (GLint)m_backBuffer->m_desc.Width, h = (GLint)m_backBuffer->m_desc.Height;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glReadBuffer(GL_FRONT);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glReadBuffer(GL_BACK);
+            ApplyRenderState(D3DRS_SCISSORTESTENABLE);
+            m_targetDirty = true;
+        }
+    } else {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        if (w > 0 && h > 0) Blit(0, w, h);
+    }
     SDL_GL_SwapWindow(m_window);
+    m_drawnSincePresent = false;
     ++m_stats.presents;
     Pace();
     return D3D_OK;
@@ -695,15 +750,17 @@ HRESULT CGLDevice::Present() {
 void CGLDevice::SetGammaRamp(uint32_t /*flags*/, const D3DGAMMARAMP* ramp) {
     if (!ramp) return;
     m_gamma = *ramp;
-    // An 8-bit display shows each entry's high byte, so a ramp whose high bytes
-    // are 0..255 (the linear ramp of factor 1 among them) changes nothing.
+    // An 8-bit display shows each entry's high byte. A ramp that takes no level
+    // more than one below itself counts as linear (the engine's ramp of factor 1,
+    // (i / 256) x 65535, is one below from level 1 on): it costs no pass.
     m_gammaIdentity = true;
     uint8_t data[256 * 3];
     for (int i = 0; i < 256; ++i) {
         data[i * 3] = (uint8_t)(ramp->red[i] >> 8);
         data[i * 3 + 1] = (uint8_t)(ramp->green[i] >> 8);
         data[i * 3 + 2] = (uint8_t)(ramp->blue[i] >> 8);
-        if (data[i * 3] != i || data[i * 3 + 1] != i || data[i * 3 + 2] != i) m_gammaIdentity = false;
+        for (int c = 0; c < 3; ++c)
+            if (data[i * 3 + c] > i || data[i * 3 + c] + 1 < i) m_gammaIdentity = false;
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_rampTexture);
@@ -712,6 +769,44 @@ void CGLDevice::SetGammaRamp(uint32_t /*flags*/, const D3DGAMMARAMP* ramp) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glActiveTexture(GL_TEXTURE0);
     m_boundTextures[1] = 0xFFFFFFFF;
+    SetDirect(m_gammaIdentity);
+}
+
+void CGLDevice::ProbeSwap() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 1.0f, 0, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(m_window);
+    uint8_t pixel[4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    m_backSurvivesSwap = pixel[0] == 0 && pixel[1] == 255 && pixel[2] == 0;
+    m_targetDirty = true;
+}
+
+void CGLDevice::SetDirect(bool direct) {
+    if (direct == m_direct) return;
+    const GLint w = (GLint)m_backBuffer->m_desc.Width, h = (GLint)m_backBuffer->m_desc.Height;
+    FlushRenderStates();
+    if (direct) {
+        // The texture's pixels into the window's back buffer (the ramp is linear now).
+        m_gammaIdentity = true;
+        Blit(0, w, h);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(m_drawnSincePresent || m_backSurvivesSwap ? GL_BACK : GL_FRONT);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_presentFbo);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               m_backBuffer->m_glName, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glReadBuffer(GL_BACK);
+        ApplyRenderState(D3DRS_SCISSORTESTENABLE);
+    }
+    m_direct = direct;
+    m_drawnSincePresent = true;
+    m_targetDirty = true;
 }
 
 void CGLDevice::GetDeviceCaps(D3DCAPS9* caps) const {
@@ -992,22 +1087,34 @@ HRESULT CGLDevice::SetViewport(const D3DVIEWPORT9* viewport) {
 }
 
 void CGLDevice::ApplyViewport() {
-    glViewport((GLint)m_viewport.X, (GLint)m_viewport.Y, (GLsizei)m_viewport.Width,
-               (GLsizei)m_viewport.Height);
+    glViewport((GLint)m_viewport.X, TargetY((int32_t)m_viewport.Y, (int32_t)m_viewport.Height),
+               (GLsizei)m_viewport.Width, (GLsizei)m_viewport.Height);
     glDepthRange(m_viewport.MinZ, m_viewport.MaxZ);
 }
 
 HRESULT CGLDevice::SetScissorRect(const RECT* rect) {
     if (!rect) return D3DERR_INVALIDCALL;
     m_scissor = *rect;
-    glScissor(rect->left, rect->top, std::max(0, rect->right - rect->left),
-              std::max(0, rect->bottom - rect->top));
+    const int32_t h = std::max(0, rect->bottom - rect->top);
+    glScissor(rect->left, TargetY(rect->top, h), std::max(0, rect->right - rect->left), h);
     return D3D_OK;
 }
 
 void CGLDevice::BindTarget() {
     if (!m_targetDirty) return;
     m_targetDirty = false;
+    m_windowBound = m_direct && m_renderTarget->m_kind == CSurface::BACK_BUFFER;
+    // Unflipped rows keep the winding as Direct3D sees it (see the top of the file).
+    glFrontFace(m_windowBound ? GL_CW : GL_CCW);
+    if (m_windowBound) {
+        // PORT: the window's own depth-stencil serves the back buffer.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ApplyViewport();
+        const int32_t h = std::max(0, m_scissor.bottom - m_scissor.top);
+        glScissor(m_scissor.left, TargetY(m_scissor.top, h), std::max(0, m_scissor.right - m_scissor.left),
+                  h);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     GLuint color = m_renderTarget->m_kind == CSurface::BACK_BUFFER ? m_renderTarget->m_glName : 0;
     GLint level = 0;
@@ -1033,6 +1140,7 @@ HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DC
     if ((flags & D3DCLEAR_ZBUFFER) && m_depth) bits |= GL_DEPTH_BUFFER_BIT;
     if ((flags & D3DCLEAR_STENCIL) && m_depth) bits |= GL_STENCIL_BUFFER_BIT;
     if (!bits) return flags ? D3DERR_INVALIDCALL : D3D_OK;
+    if (m_windowBound) m_drawnSincePresent = true;
     // Direct3D clears ignore the write masks and the scissor, but keep to the viewport.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -1048,7 +1156,7 @@ HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DC
         int l = std::max(r.left, vp.left), t = std::max(r.top, vp.top);
         int rr = std::min(r.right, vp.right), b = std::min(r.bottom, vp.bottom);
         if (rr <= l || b <= t) return;
-        glScissor(l, t, rr - l, b - t);
+        glScissor(l, TargetY(t, b - t), rr - l, b - t);
         glClear(bits);
     };
     if (count && rects)
@@ -1056,8 +1164,9 @@ HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DC
     else
         clearRect(vp);
     ++m_stats.clears;
-    glScissor(m_scissor.left, m_scissor.top, std::max(0, m_scissor.right - m_scissor.left),
-              std::max(0, m_scissor.bottom - m_scissor.top));
+    const int32_t scissorHeight = std::max(0, m_scissor.bottom - m_scissor.top);
+    glScissor(m_scissor.left, TargetY(m_scissor.top, scissorHeight),
+              std::max(0, m_scissor.right - m_scissor.left), scissorHeight);
     for (uint32_t s :
          {D3DRS_COLORWRITEENABLE, D3DRS_ZWRITEENABLE, D3DRS_STENCILWRITEMASK, D3DRS_SCISSORTESTENABLE})
         ApplyRenderState(s);
@@ -1068,6 +1177,11 @@ bool CGLDevice::PrepareDraw() {
     if (!m_program || !m_decl) return false;
     FlushRenderStates();
     BindTarget();
+    if (m_windowBound) m_drawnSincePresent = true;
+    if (m_program->m_toWindow != (int)m_windowBound) {
+        glUniform1i(m_program->m_toWindowLoc, (int)m_windowBound);
+        m_program->m_toWindow = (int)m_windowBound;
+    }
     // Alpha test, which core OpenGL leaves to the fragment shader.
     int func = m_rs[D3DRS_ALPHATESTENABLE] ? (int)m_rs[D3DRS_ALPHAFUNC] : (int)D3DCMP_ALWAYS;
     float ref = (float)m_rs[D3DRS_ALPHAREF];
@@ -1284,6 +1398,7 @@ HRESULT CGLDevice::CreateProgram(const std::string& vsText, const std::string& f
     auto* prog = new CProgram(m_shared, p);
     prog->m_alphaFuncLoc = glGetUniformLocation(p, "vz_AlphaFunc");
     prog->m_alphaRefLoc = glGetUniformLocation(p, "vz_AlphaRef");
+    prog->m_toWindowLoc = glGetUniformLocation(p, "vz_ToWindow");
     *program = prog;
     glUseProgram(m_boundProgram);
     return D3D_OK;
@@ -1359,6 +1474,12 @@ HRESULT CGLDevice::ReadPixels(IGfxSurface* surface, std::vector<uint32_t>& pixel
                               uint32_t* height) {
     auto* s = static_cast<CSurface*>(surface ? surface : m_backBuffer);
     if (s->m_kind == CSurface::DEPTH) return D3DERR_INVALIDCALL;
+    if (s == m_backBuffer && m_direct) {
+        ReadWindow(pixels, s->m_desc.Width, s->m_desc.Height);
+        if (width) *width = s->m_desc.Width;
+        if (height) *height = s->m_desc.Height;
+        return D3D_OK;
+    }
     GLuint fbo;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -1381,10 +1502,31 @@ HRESULT CGLDevice::ReadPixels(IGfxSurface* surface, std::vector<uint32_t>& pixel
     return D3D_OK;
 }
 
+void CGLDevice::ReadWindow(std::vector<uint32_t>& pixels, uint32_t w, uint32_t h) {
+    FlushRenderStates();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(m_drawnSincePresent || m_backSurvivesSwap ? GL_BACK : GL_FRONT);
+    std::vector<uint32_t> raw((size_t)w * h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, (GLsizei)w, (GLsizei)h, GL_BGRA, GL_UNSIGNED_BYTE, raw.data());
+    glReadBuffer(GL_BACK);
+    // The window's row 0 is at the bottom: turn it to top-down.
+    pixels.resize(raw.size());
+    for (uint32_t y = 0; y < h; ++y)
+        std::memcpy(&pixels[(size_t)y * w], &raw[(size_t)(h - 1 - y) * w], (size_t)w * 4);
+    m_targetDirty = true;
+}
+
 HRESULT CGLDevice::ReadPresentedPixels(std::vector<uint32_t>& pixels, uint32_t* width, uint32_t* height) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     if (w <= 0 || h <= 0) return D3DERR_INVALIDCALL;
+    if (m_direct) {
+        ReadWindow(pixels, (uint32_t)w, (uint32_t)h);
+        if (width) *width = (uint32_t)w;
+        if (height) *height = (uint32_t)h;
+        return D3D_OK;
+    }
     if (!m_presentTexture) glGenTextures(1, &m_presentTexture);
     glBindTexture(GL_TEXTURE_2D, m_presentTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);

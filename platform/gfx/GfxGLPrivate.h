@@ -162,8 +162,9 @@ public:
 
     std::shared_ptr<SShared> m_shared;
     GLuint m_name;
-    GLint m_alphaFuncLoc = -1, m_alphaRefLoc = -1;
+    GLint m_alphaFuncLoc = -1, m_alphaRefLoc = -1, m_toWindowLoc = -1;
     int m_alphaFunc = -1;
+    int m_toWindow = 0;  // the value of vz_ToWindow (0 when linked)
     float m_alphaRef = -1;
 };
 

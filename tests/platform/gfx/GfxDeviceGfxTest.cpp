@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/gfx/GfxDevice.h"
@@ -235,6 +236,45 @@ TEST_F(GfxDevice, GammaRampAppliesOnlyToThePresentedImage) {
     EXPECT_NEAR((int)((c >> 16) & 255), 127, 1);
     EXPECT_NEAR((int)((c >> 8) & 255), 191, 1);
     EXPECT_NEAR((int)(c & 255), 255, 1);
+}
+
+// The frame drawn, presented, presented again with nothing drawn (a repaint), and
+// taken through a ramp that changes colours and back: the picture and its place
+// stay, the ramp shows only on the screen, and the back buffer reads the same.
+TEST_F(GfxDevice, FramesKeepTheirPixelsAcrossPresentsAndRampChanges) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 128), 1.0f, 0);
+    const RECT corner = {kW - 20, kH - 10, kW, kH};
+    m_device->Clear(1, &corner, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 255, 0), 1.0f, 0);
+    float red[4] = {1, 0, 0, 1};
+    Quad("Plain", 0, 0, 40, 20, red);
+    auto expectPicture = [&](const std::vector<uint32_t>& px, uint32_t w, const char* when) {
+        EXPECT_EQ(px[1 * w + 1], 0xFFFF0000u) << when;
+        EXPECT_EQ(px[30 * w + 1], 0xFF000080u) << when;
+        EXPECT_EQ(px[(kH - 1) * w + kW - 1], 0xFF00FF00u) << when;
+    };
+    std::vector<uint32_t> px;
+    uint32_t w = 0, h = 0;
+    for (const char* when : {"drawn", "presented", "presented again"}) {
+        if (std::string(when) != "drawn") {
+            ASSERT_EQ(m_device->Present(), D3D_OK);
+        }
+        ASSERT_EQ(m_device->ReadPixels(nullptr, px, &w, &h), D3D_OK);
+        expectPicture(px, w, when);
+        ASSERT_EQ(m_device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+        expectPicture(px, w, when);
+    }
+    D3DGAMMARAMP ramp;
+    for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = (uint16_t)(i / 2 * 257);
+    m_device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
+    ASSERT_EQ(m_device->ReadPixels(nullptr, px, &w, &h), D3D_OK);
+    expectPicture(px, w, "darkened");
+    ASSERT_EQ(m_device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+    EXPECT_EQ(px[1 * w + 1], 0xFF7F0000u);
+    for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = (uint16_t)(i * 257);
+    m_device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
+    ASSERT_EQ(m_device->Present(), D3D_OK);
+    ASSERT_EQ(m_device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+    expectPicture(px, w, "linear again");
 }
 
 TEST_F(GfxDevice, ResetResizesTheBackBufferAndRestoresDefaultStates) {
