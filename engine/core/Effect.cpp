@@ -327,8 +327,15 @@ void RotateQuadCorners(const FRECT& s, float angle, Vector2 out[4]) {
     }
 }
 
+// Every quad technique blends by the source alpha, which the colour's alpha
+// scales: a quad of alpha 0 changes no pixel and is not drawn.
+bool Invisible(const SColor& color) {
+    return !(color.a > 0.0f);
+}
+
 void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], IGfxTexture* image, const SColor& color,
                     int technique) {
+    if (Invisible(color)) return;
     BeginQuadStates();
     SetTextureCached(0, image ? image : WhiteTexture);
     Vector4 v[6];
@@ -355,6 +362,7 @@ void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGf
 
 void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, IGfxTexture* mask,
                     const FRECT& maskRect, const SColor& color) {
+    if (Invisible(color)) return;
     BeginQuadStates();
     // Mended: both stages go through the stage cache, so it stays true and the next
     // quad never finds a stale texture recorded as bound.

@@ -90,6 +90,27 @@ bool RendersToTexture(CCamera* camera) {
     return (RenderFlags & RENDER_TO_TEXTURE) && camera && camera->m_RenderTarget;
 }
 
+// The final pass with render to texture alone, no sepia and full colour copies the
+// camera's whole-screen texture unchanged: then the scene is drawn straight into
+// the back buffer and nothing is copied.
+bool FinalPassCopiesOnly(CCamera* camera) {
+    const Vector4& v = camera->m_Viewport;
+    return !(RenderFlags & (RENDER_BLOOM | RENDER_DEPTH_OF_FIELD)) && FrameSepia == 0.0f &&
+           FrameColorFade == 1.0f && camera->m_WidthFactor == 1.0f && camera->m_HeightFactor == 1.0f &&
+           v.x == 0 && v.y == 0 && v.z == 1 && v.w == 1;
+}
+
+// The camera drawing into its texture this frame, and the device's draw count when
+// it began: a count unchanged at the final pass means an empty scene.
+CCamera* g_sceneCamera = nullptr;
+uint64_t g_drawsBeforeScene = 0;
+
+// The colour factor the final pass would multiply in.
+float FinalColorFactor() {
+    std::vector<float> v;
+    return RHWEffect->GetFloats("fColorFactor", v) && !v.empty() ? v[0] : 1.0f;
+}
+
 }  // namespace
 
 uint32_t CPostProcess::BloomSide(uint32_t backBufferSide) {
@@ -158,7 +179,10 @@ void CPostProcess::SetRenderTargets(CCamera* camera) {
     if (!Device) return;
     // PORT: the device has a single colour target, so the scene's effects write
     // no depth information; the depth map keeps what it was cleared to.
-    SetTarget(RendersToTexture(camera) ? camera->m_RenderTarget : nullptr);
+    const bool toTexture = RendersToTexture(camera) && !FinalPassCopiesOnly(camera);
+    g_sceneCamera = toTexture ? camera : nullptr;
+    g_drawsBeforeScene = Device->GetStats().drawCalls;
+    SetTarget(toTexture ? camera->m_RenderTarget : nullptr);
 }
 
 void CPostProcess::RenderBloom(CCamera* camera) {
@@ -199,7 +223,20 @@ void CPostProcess::Render(CCamera* camera) {
     if (!Device || !RHWEffect) return;
     const float white[4] = {1, 1, 1, 1};
     if (FAILED(RHWEffect->SetVector("fColor", white))) CGameObject::SetVector("fColor", E_FAIL);
-    if (!RendersToTexture(camera) || !GUIQuadBuffer) return;
+    if (!RendersToTexture(camera) || camera != g_sceneCamera || !GUIQuadBuffer) return;
+    g_sceneCamera = nullptr;
+    // Nothing drawn into the scene, or every final technique fading it to black:
+    // the passes would show black, so the viewport is cleared to the empty scene's
+    // transparent black instead. (The depth of field's faint grain, at most 4 of
+    // 255 levels, is not drawn over an empty or black scene.)
+    if (Device->GetStats().drawCalls == g_drawsBeforeScene || FinalColorFactor() <= 0.0f) {
+        const float w = (float)BackBufferDesc.Width, h = (float)BackBufferDesc.Height;
+        const RECT viewport = {(int32_t)(camera->m_Viewport.x * w), (int32_t)(camera->m_Viewport.y * h),
+                               (int32_t)(camera->m_Viewport.z * w), (int32_t)(camera->m_Viewport.w * h)};
+        SetTarget(nullptr);
+        Device->Clear(1, &viewport, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        return;
+    }
 
     CGameObject::SetRenderState(D3DZB_FALSE, D3DRS_ZENABLE);
     CGameObject::SetRenderState(0, D3DRS_ZWRITEENABLE);

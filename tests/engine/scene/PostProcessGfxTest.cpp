@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/Camera.h"
-#include "engine/core/RenderFrame.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
@@ -14,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ramp.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RenderFrame.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/core/XRef.h"
@@ -157,11 +157,10 @@ TEST_F(PostProcessDraw, BloomAndDepthPassesDrawIntoTheirTargets) {
 
     // A dim grey field with one white square: only the square is bright enough to glow.
     new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
-    new CQuads(
-        {{{0, 0, float(kW), float(kH)}, {0.25f, 0.25f, 0.25f, 1}},
-         {{112, 80, 144, 112}, {1, 1, 1, 1}},
-         {{200, 20, 240, 60}, {0.2f, 1, 1, 1}}},
-        TECHNIQUE_DEFAULT_RHW);
+    new CQuads({{{0, 0, float(kW), float(kH)}, {0.25f, 0.25f, 0.25f, 1}},
+                {{112, 80, 144, 112}, {1, 1, 1, 1}},
+                {{200, 20, 240, 60}, {0.2f, 1, 1, 1}}},
+               TECHNIQUE_DEFAULT_RHW);
     Frame(0.1);
     Frame(0.1);
     // Scene quads, three bloom passes, the final pass.
@@ -206,14 +205,57 @@ TEST_F(PostProcessDraw, WithoutRenderToTextureOnlyTheColourIsSet) {
     EXPECT_EQ(v, (std::vector<float>{1, 1, 1, 1}));
     EXPECT_EQ(RenderStats.quadDrawCalls, 0u);
 
-    // Render to texture alone: no bloom targets, no depth map, technique 36.
+    // Render to texture alone: no bloom targets, no depth map, technique 36 once
+    // the fade is under way.
     UseFlags(1);
     EXPECT_NE(CPostProcess::NoiseTexture, nullptr);
     EXPECT_EQ(CPostProcess::DepthMap, nullptr);
     EXPECT_EQ(CPostProcess::BloomVertical, nullptr);
-    CPostProcess::Render(CCamera::s_FirstCamera);
+    new CQuads({{{32, 32, 64, 64}, {1, 0, 0, 1}}}, TECHNIQUE_DEFAULT_RHW);
+    Frame(0.1);
+    static_cast<CRamp*>(XRefTarget(ScreenFade))->SetValue(0.5f);
+    Frame(0);
     EXPECT_EQ(CurrentTechnique, TECHNIQUE_DEFAULT_WITH_FADE);
-    EXPECT_EQ(RenderStats.quadDrawCalls, 1u);
+    EXPECT_EQ(LastFrameRenderStats.quadDrawCalls, 2u);
+    ExpectColor(40, 40, 128, 0, 0, 2);
+}
+
+// Passes that would change no pixel are not drawn: an empty scene or one faded to
+// black gives no post-processing passes, full colour with render to texture alone
+// draws the scene straight into the back buffer, and a quad of alpha 0 is skipped.
+TEST_F(PostProcessDraw, PassesThatWouldShowNothingAreSkipped) {
+    struct Case {
+        const char* what;
+        int32_t flags;
+        float fade;
+        float alpha;  // of the scene's one quad; < 0: no quad
+        uint32_t quads;
+        int red;  // at the quad's centre
+    } const cases[] = {
+        {"empty scene", 7, 1, -1, 0, 0},
+        {"faded to black", 7, 0, 1, 1, 0},
+        {"full colour, flags 7", 7, 1, 1, 5, 255},
+        {"full colour, flags 1", 1, 1, 1, 1, 255},
+        {"half faded, flags 1", 1, 0.5f, 1, 2, 128},
+        {"alpha 0", 0, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseFlags(c.flags);
+        auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+        CQuads* quads = c.alpha < 0
+                            ? nullptr
+                            : new CQuads({{{32, 32, 96, 96}, {1, 0, 0, c.alpha}}}, TECHNIQUE_DEFAULT_RHW);
+        Clear(0xFF808080);
+        Frame(0.1);  // makes the ramps
+        static_cast<CRamp*>(XRefTarget(ScreenFade))->SetValue(c.fade);
+        Frame(0);
+        EXPECT_EQ(LastFrameRenderStats.quadDrawCalls, c.quads);
+        ExpectColor(64, 64, c.red, 0, 0, 5);  // the faint grain of flags 7
+        ExpectColor(200, 150, 0, 0, 0, 5);    // the frame is cleared
+        delete quads;
+        delete camera;
+    }
 }
 
 TEST_F(PostProcessDraw, DialogInFullScreenIsSuppressedAndLoggedEachTime) {
