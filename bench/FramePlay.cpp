@@ -3,8 +3,9 @@
 // scripted game on it until the process is ended: the game loader's steps, a new
 // game, the ship circling and firing every 0.35 s, a trap of each kind opening in
 // turn, a bomb every 8 s, the board filling from the eye's portals. The ship does
-// not die, so the game never ends. Settings come from the settings file as the
+// not die, so the game never ends; SIGTERM ends the process. Settings come from the settings file as the
 // game reads them (RenderFlags among them).
+#include <csignal>
 #include <cstdio>
 
 #include "engine/core/Camera.h"
@@ -33,6 +34,8 @@
 #include "platform/gfx/GfxDevice.h"
 
 namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
 
 CGUISphere* LoadedSphere() {
     for (CGameObject* c = Ship ? Ship->m_FirstChild : nullptr; c; c = c->m_NextSibling)
@@ -67,12 +70,15 @@ int main() {
     if (scripts.Load("TrapScripts.xml") == XML_OK) ReadTrapScripts(scripts, "TrapScripts.xml");
     for (LoaderStep step : LoaderSteps) step();
     NewGame();
+    // Ended by SIGTERM or SIGINT (in place of the video layer's own handlers).
+    std::signal(SIGTERM, [](int) { g_stop = 1; });
+    std::signal(SIGINT, [](int) { g_stop = 1; });
 
     int (*const traps[])() = {StartTrapSpike, StartTrapOrb, StartTrapTenticle, StartTrapBeam};
     CTimer* clock = FindTimer(SIMULATION_TIMER);
     float nextShot = 0, nextTrap = 1, nextBomb = 4;
     int trap = 0;
-    for (;;) {
+    while (!g_stop) {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
             if (msg.message == WM_DELETE_OBJECT && msg.wParam)
@@ -102,4 +108,5 @@ int main() {
         }
         RunFrame();
     }
+    return 0;
 }
