@@ -1,13 +1,18 @@
 #include "platform/Process.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -20,7 +25,8 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-int RunProcess(const std::string& program, const std::vector<std::string>& args, std::string* output) {
+int RunProcess(const std::string& program, const std::vector<std::string>& args, std::string* output,
+               int timeoutMs) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -42,15 +48,43 @@ int RunProcess(const std::string& program, const std::vector<std::string>& args,
         if (fds[0] >= 0) close(fds[0]);
         return -1;
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto msLeft = [&] {
+        if (timeoutMs <= 0) return -1;  // poll's "no limit"
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        return (int)std::max<long long>(0, left.count());
+    };
+    bool late = false;
     if (fds[0] >= 0) {
         char buf[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        for (;;) {
+            pollfd p{fds[0], POLLIN, 0};
+            int ready = poll(&p, 1, msLeft());
+            if (ready == 0) {
+                late = true;
+                break;
+            }
+            if (ready < 0 && errno == EINTR) continue;
+            ssize_t n = ready > 0 ? read(fds[0], buf, sizeof buf) : -1;
+            if (n <= 0) break;
             if (output->size() < (1u << 20)) output->append(buf, (size_t)n);
+        }
         close(fds[0]);
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    for (;;) {
+        pid_t done = late ? 0 : waitpid(pid, &status, timeoutMs > 0 ? WNOHANG : 0);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1;
+        if (late || (timeoutMs > 0 && msLeft() == 0)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return PROCESS_TIMED_OUT;
+        }
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 

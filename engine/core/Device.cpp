@@ -27,8 +27,8 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
-#include "platform/Window.h"
 #include "platform/Strings.h"
+#include "platform/Window.h"
 
 IGfxDevice* D3DDevice = nullptr;
 IGfxDevice* Device = nullptr;
@@ -218,8 +218,19 @@ void CGameObject::BuildOutdatedPrecompiledShaders() {
         std::snprintf(line, sizeof line, "Compiling the shader %s to an .fxo file.", debug);
         LogMessage(line, LOG_COMPILE_SHADER);
         std::string output;
-        int rc = RunProcess(compiler, {"/Gec", "/Zi", "/T", "fx_2_0", "/Fo", debug, source}, &output);
-        if (rc == 0) rc = RunProcess(compiler, {"/Gec", "/T", "fx_2_0", "/Fo", release, source}, &output);
+        // Mended: the wait for the compiler is bounded, so a hung compile cannot hold
+        // the program's start for ever.
+        int rc = RunProcess(compiler, {"/Gec", "/Zi", "/T", "fx_2_0", "/Fo", debug, source}, &output,
+                            EFFECT_COMPILE_TIMEOUT_MS);
+        if (rc == 0)
+            rc = RunProcess(compiler, {"/Gec", "/T", "fx_2_0", "/Fo", release, source}, &output,
+                            EFFECT_COMPILE_TIMEOUT_MS);
+        if (rc == PROCESS_TIMED_OUT) {
+            char late[200];
+            std::snprintf(late, sizeof late, "The effect compiler did not finish %s within %d seconds.",
+                          source, EFFECT_COMPILE_TIMEOUT_MS / 1000);
+            output += late;
+        }
         if (rc != 0) {
             if (output.empty()) output = "The effect compiler could not be run.";
             LogMessage(output.c_str(), LOG_COMPILE_SHADER);

@@ -66,5 +66,7 @@ void ReleaseDevice();
 
 // The effect compiler's path: beside the executable. Tests may point it elsewhere.
 extern std::string EffectCompilerPath;
+// How long one run of the effect compiler may take before it is stopped.
+enum : int { EFFECT_COMPILE_TIMEOUT_MS = 60000 };
 // The last compile error text per core effect (shown if its load then fails).
 const char* LastEffectCompileError(const char* stem);

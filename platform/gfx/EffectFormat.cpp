@@ -1,9 +1,11 @@
 // Parser, checker and compiled form of the effect format (see EffectFormat.h).
 #include "platform/gfx/EffectFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -95,7 +97,10 @@ bool IsIdent(char c) {
 class CParser {
 public:
     CParser(const std::string& text, const char* file, bool debug, std::string& errors)
-        : m_text(text), m_file(file ? file : "effect"), m_debug(debug), m_errors(errors) {}
+        : m_text(text), m_file(file ? file : "effect"), m_debug(debug), m_errors(errors) {
+        for (size_t i = 0; i < m_text.size(); ++i)
+            if (m_text[i] == '\n') m_newlines.push_back(i);
+    }
 
     bool Parse(SEffectDesc& out);
 
@@ -124,11 +129,10 @@ private:
         m_errors += m_file + buf + text + "\n";
         ++m_errorCount;
     }
+    // Mended: a search of the newline offsets, not a count from the start, so a
+    // source full of errors is read in linear time.
     int Line(size_t pos) const {
-        int line = 1;
-        for (size_t i = 0; i < pos && i < m_text.size(); ++i)
-            if (m_text[i] == '\n') ++line;
-        return line;
+        return 1 + (int)(std::lower_bound(m_newlines.begin(), m_newlines.end(), pos) - m_newlines.begin());
     }
     void SkipSpace() {
         while (m_pos < m_text.size()) {
@@ -220,6 +224,9 @@ private:
     std::vector<std::pair<std::string, int>> m_code;  // shared code blocks and their lines
     std::vector<SRawShader> m_shaders;
     std::vector<SRawTechnique> m_techniques;
+    std::vector<size_t> m_newlines;                 // offsets of the text's line breaks
+    std::map<std::string, uint32_t> m_shaderIndex;  // the first shader of each name
+    std::set<std::string> m_techniqueNames;
 };
 
 bool CParser::ParseUniform(SEffectDesc& out) {
@@ -381,8 +388,7 @@ bool CParser::ParseTechnique() {
     }
     ++m_pos;
     if (t.passes.empty()) Error(t.line, "technique '" + t.name + "' has no pass");
-    for (auto& o : m_techniques)
-        if (o.name == t.name) Error(t.line, "technique '" + t.name + "' declared twice");
+    if (!m_techniqueNames.insert(t.name).second) Error(t.line, "technique '" + t.name + "' declared twice");
     m_techniques.push_back(std::move(t));
     return true;
 }
@@ -457,8 +463,8 @@ bool CParser::Parse(SEffectDesc& out) {
                 break;
             }
             if (!Block(s.body, s.line)) break;
-            for (auto& o : m_shaders)
-                if (o.name == s.name) Error(line, "shader '" + s.name + "' declared twice");
+            if (!m_shaderIndex.emplace(s.name, (uint32_t)m_shaders.size()).second)
+                Error(line, "shader '" + s.name + "' declared twice");
             if (s.body.find("main") == std::string::npos)
                 Error(line, "shader '" + s.name + "' has no main()");
             if (!s.fragment && s.body.find("gl_Position") == std::string::npos)
@@ -477,12 +483,12 @@ bool CParser::Parse(SEffectDesc& out) {
 
     for (auto& s : m_shaders) out.shaders.push_back({s.name, s.fragment, Assemble(s, out)});
     auto find = [&](const std::string& name, bool fragment, int line) -> uint32_t {
-        for (uint32_t i = 0; i < m_shaders.size(); ++i)
-            if (m_shaders[i].name == name) {
-                if (m_shaders[i].fragment != fragment)
-                    Error(line, "'" + name + "' is not a " + (fragment ? "fragment" : "vertex") + " shader");
-                return i;
-            }
+        auto it = m_shaderIndex.find(name);
+        if (it != m_shaderIndex.end()) {
+            if (m_shaders[it->second].fragment != fragment)
+                Error(line, "'" + name + "' is not a " + (fragment ? "fragment" : "vertex") + " shader");
+            return it->second;
+        }
         if (!name.empty()) Error(line, "shader '" + name + "' is not declared");
         return 0;
     };
@@ -557,10 +563,58 @@ bool EffectTypeIsInt(EGfxUniformType type) {
            type == GFXU_IVEC4 || type == GFXU_SAMPLER2D;
 }
 
+namespace {
+
+// What ReadCompiledEffect accepts; a source beyond it is refused when compiled, so
+// no compiled file the game would call damaged is ever written.
+const uint32_t kNameLimit = 256, kSourceLimit = 1u << 20, kCountLimit = 4096, kPassLimit = 64;
+
+bool WithinReaderLimits(const SEffectDesc& desc, const char* fileName, std::string& errors) {
+    const std::string file = fileName ? fileName : "effect";
+    size_t before = errors.size();
+    auto fail = [&](const std::string& text) { errors += file + ": error: " + text + "\n"; };
+    auto name = [&](const char* what, const std::string& n) {
+        if (n.size() > kNameLimit)
+            fail(std::string(what) + " name '" + n.substr(0, 32) + "...' is longer than " +
+                 std::to_string(kNameLimit) + " characters");
+    };
+    auto count = [&](const char* what, size_t n, size_t limit) {
+        if (n > limit) fail(std::string("more than ") + std::to_string(limit) + " " + what);
+    };
+    count("parameters", desc.params.size(), kCountLimit);
+    count("shaders", desc.shaders.size(), kCountLimit);
+    count("techniques", desc.techniques.size(), kCountLimit);
+    for (const SEffectParam& p : desc.params) {
+        name("parameter", p.name);
+        if (p.arraySize > kCountLimit)
+            fail("parameter '" + p.name.substr(0, 32) + "' has more than " + std::to_string(kCountLimit) +
+                 " elements");
+    }
+    for (const SEffectShader& sh : desc.shaders) {
+        name("shader", sh.name);
+        if (sh.glsl.size() > kSourceLimit)
+            fail("shader '" + sh.name.substr(0, 32) + "' is longer than " + std::to_string(kSourceLimit) +
+                 " bytes");
+    }
+    for (const SEffectTechnique& t : desc.techniques) {
+        name("technique", t.name);
+        if (t.passes.size() > kPassLimit)
+            fail("technique '" + t.name.substr(0, 32) + "' has more than " + std::to_string(kPassLimit) +
+                 " passes");
+        for (const SEffectPass& p : t.passes) name("pass", p.name);
+    }
+    return errors.size() == before;
+}
+
+}  // namespace
+
 bool ParseEffectSource(const std::string& text, const char* fileName, bool debug, SEffectDesc& out,
                        std::string& errors) {
     CParser parser(text, fileName, debug, errors);
-    return parser.Parse(out);
+    if (!parser.Parse(out)) return false;
+    if (WithinReaderLimits(out, fileName, errors)) return true;
+    out = SEffectDesc{};
+    return false;
 }
 
 void WriteCompiledEffect(const SEffectDesc& desc, std::vector<uint8_t>& out) {
@@ -609,7 +663,6 @@ bool ReadCompiledEffect(const uint8_t* data, size_t size, SEffectDesc& out, std:
         errors += "compiled effect of another version; compile it again\n";
         return false;
     }
-    const uint32_t kNameLimit = 256, kSourceLimit = 1u << 20, kCountLimit = 4096;
     bool ok = r.Count(n, kCountLimit);
     for (uint32_t i = 0; ok && i < n; ++i) {
         SEffectParam p;
@@ -635,7 +688,7 @@ bool ReadCompiledEffect(const uint8_t* data, size_t size, SEffectDesc& out, std:
     for (uint32_t i = 0; ok && i < n; ++i) {
         SEffectTechnique t;
         uint32_t passes = 0;
-        ok = r.String(t.name, kNameLimit) && r.Count(passes, 64) && passes > 0;
+        ok = r.String(t.name, kNameLimit) && r.Count(passes, kPassLimit) && passes > 0;
         for (uint32_t j = 0; ok && j < passes; ++j) {
             SEffectPass p;
             uint32_t states = 0;

@@ -93,6 +93,49 @@ TEST(EffectFormat, CompiledFormRoundTripsAndRefusesDamagedFiles) {
     EXPECT_NE(e.find("not a compiled effect file"), std::string::npos);
 }
 
+// What the compiled form's reader refuses is refused when compiling, with the
+// reason, so no compiled file is written that the game would call damaged; what
+// it accepts at the very edge compiles and reads back.
+TEST(EffectFormat, SourcesBeyondTheReadersLimitsAreRefused) {
+    auto source = [](const std::string& param, const std::string& technique, int passes) {
+        std::string s = "uniform vec4 " + param +
+                        ";\n"
+                        "vertex V { void main() { gl_Position = vec4(0.0); } }\n"
+                        "fragment F { void main() { FragColor = vec4(1.0); } }\n"
+                        "technique " +
+                        technique + " {";
+        for (int i = 0; i < passes; ++i)
+            s += " pass P" + std::to_string(i) + " { VertexShader = V; PixelShader = F; }";
+        return s + " }\n";
+    };
+    struct Case {
+        std::string text;
+        const char* error;  // null: compiles and reads back
+    } const cases[] = {
+        {source(std::string(256, 'a'), "T", 1), nullptr},
+        {source(std::string(257, 'a'), "T", 1), "parameter name 'aaaa"},
+        {source("p", std::string(300, 't'), 1), "technique name 'tttt"},
+        {source("p", "T", 64), nullptr},
+        {source("p", "T", 65), "technique 'T' has more than 64 passes"},
+    };
+    for (const Case& c : cases) {
+        SEffectDesc d;
+        std::string errors;
+        const bool ok = ParseEffectSource(c.text, "limits.fx", false, d, errors);
+        if (!c.error) {
+            ASSERT_TRUE(ok) << errors;
+            std::vector<uint8_t> bytes;
+            WriteCompiledEffect(d, bytes);
+            SEffectDesc back;
+            EXPECT_TRUE(ReadCompiledEffect(bytes.data(), bytes.size(), back, errors)) << errors;
+        } else {
+            EXPECT_FALSE(ok) << c.error;
+            EXPECT_NE(errors.find(std::string("limits.fx: error: ") + c.error), std::string::npos) << errors;
+            EXPECT_TRUE(d.techniques.empty());
+        }
+    }
+}
+
 TEST(EffectParameters, NamesElementsAndConversionsAndUnchangedValuesAreNotResent) {
     IGfxDevice* device = CreateRecordingDevice(16, 16);
     SEffectDesc d;
