@@ -348,10 +348,18 @@ void CGameObject::DeleteAllDeviceObjects() {
 }
 
 void FitWindowToDevice(RECT rect) {
-    if (MainWindow) {
-        if (Windowed) SetWindowPos(MainWindow, rect);
+    if (MainWindow && Windowed) {
+        SetWindowPos(MainWindow, rect);
         GetWindowRect(MainWindow, &WindowRect);
         GetClientRect(MainWindow, &ClientRect);
+    } else if (MainWindow) {
+        // PORT: full screen is a borderless window covering the display, whose mode
+        // is not changed; the back buffer keeps the device's size and is scaled to
+        // it. WindowRect keeps the windowed rectangle, which shut-down saves.
+        const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+        const RECT display = {0, 0, w > 0 ? w : rect.right - rect.left, h > 0 ? h : rect.bottom - rect.top};
+        SetWindowPos(MainWindow, display);
+        ClientRect = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
     } else {
         ClientRect = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
     }
@@ -451,7 +459,8 @@ HRESULT CreateDevice(const RECT& windowRect) {
 HRESULT ResetDevice() {
     StopMasterTimer();
     CGameObject::InvalidateAllDeviceObjects();
-    if (MainWindow) {
+    // Full screen keeps the device's size (see FitWindowToDevice).
+    if (MainWindow && Windowed) {
         GetWindowRect(MainWindow, &WindowRect);
         GetClientRect(MainWindow, &ClientRect);
     }

@@ -218,7 +218,8 @@ void ShutdownEngine() {
     SaveTerrainSettings();
     SaveSoundSettings();
     WriteProfileString(StartLevel.c_str(), "StartLevel");
-    SaveWindowRect(Windowed ? WindowRect : ClientRect);
+    // Mended: the windowed rectangle, also after full screen (which never changes it).
+    SaveWindowRect(WindowRect);
     SaveGameSettings();
     EndSettingsBatch();
     CallEngineHook(HOOK_STOP_NETWORKING);

@@ -407,6 +407,9 @@ private:
     // copying driver) or leaves them undefined; then reads after a present and
     // repaints take the shown frame instead.
     void ProbeSwap();
+    // The back buffer is the window while the ramp is linear and the window is the
+    // back buffer's size (a full-screen window over a larger display scales it).
+    void UpdateDirect();
     // Switches the back buffer between the window and the texture, keeping its pixels.
     void SetDirect(bool direct);
     // Rows of the bound target in OpenGL's order: the window counts from the bottom.
@@ -722,6 +725,7 @@ void CGLDevice::Pace() {
 
 HRESULT CGLDevice::Present() {
     m_shared->Flush();
+    UpdateDirect();
     if (m_direct) {
         // Presenting again with nothing drawn (a repaint): the swap left the back
         // buffer undefined, so the shown frame is copied into it first.
@@ -769,7 +773,14 @@ void CGLDevice::SetGammaRamp(uint32_t /*flags*/, const D3DGAMMARAMP* ramp) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glActiveTexture(GL_TEXTURE0);
     m_boundTextures[1] = 0xFFFFFFFF;
-    SetDirect(m_gammaIdentity);
+    UpdateDirect();
+}
+
+void CGLDevice::UpdateDirect() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    const bool fits = (uint32_t)w == m_backBuffer->m_desc.Width && (uint32_t)h == m_backBuffer->m_desc.Height;
+    SetDirect(m_gammaIdentity && fits);
 }
 
 void CGLDevice::ProbeSwap() {

@@ -22,6 +22,7 @@
 #include "engine/core/Timer.h"
 #include "platform/Boxes.h"
 #include "platform/Files.h"
+#include "platform/Window.h"
 #include "platform/Messages.h"
 
 namespace fs = std::filesystem;
@@ -353,6 +354,38 @@ TEST_F(EngineDevice, FailedFullScreenCreationFallsBackToADefaultWindow) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, "CreateDevice() failed to create a default window. The program will now exit.");
     EXPECT_EQ(Windowed, 0);
+    Windowed = 1;
+}
+
+// Full screen covers the display with a borderless window; the device keeps its
+// own size, scaled to the window, and the windowed rectangle stays for the saving.
+TEST_F(EngineDevice, FullScreenCoversTheDisplayAndKeepsTheWindowedRectangle) {
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(screenW, kW);
+    WindowRect = {10, 20, 10 + kW, 20 + kH};
+    Windowed = 0;
+    ASSERT_EQ(CreateDevice(RECT{0, 0, kW, kH}), D3D_OK);
+    RECT window;
+    ASSERT_TRUE(GetWindowRect(MainWindow, &window));
+    EXPECT_EQ(window, (RECT{0, 0, screenW, screenH}));
+    EXPECT_EQ(WindowRect, (RECT{10, 20, 10 + kW, 20 + kH}));
+    EXPECT_EQ(ClientRect, (RECT{0, 0, kW, kH}));
+    EXPECT_EQ(BackBufferDesc.Width, (uint32_t)kW);
+    // A reset (the window procedure's, say) keeps the device's size too.
+    ASSERT_EQ(ResetDevice(), D3D_OK);
+    EXPECT_EQ(BackBufferDesc.Width, (uint32_t)kW);
+    EXPECT_EQ(WindowRect, (RECT{10, 20, 10 + kW, 20 + kH}));
+    // The frame fills the whole screen.
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 200, 30, 60), 1.0f, 0);
+    ASSERT_EQ(Device->Present(), D3D_OK);
+    std::vector<uint32_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+    ASSERT_EQ(w, (uint32_t)screenW);
+    for (uint32_t at : {0u, w * h - 1, (h / 2) * w + w / 2}) {
+        EXPECT_NEAR(Channel(px[at], 16), 200, 2) << at;
+        EXPECT_NEAR(Channel(px[at], 8), 30, 2) << at;
+    }
     Windowed = 1;
 }
 
