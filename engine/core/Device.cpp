@@ -390,6 +390,7 @@ HRESULT CreateDevice(const RECT& windowRect) {
             Windowed = 1;
             ShowMessageBox(MB_OK, "Direct3DCreate9() failed. The program will now exit.", nullptr, "Error");
             Windowed = saved;
+            StartMasterTimer();
             return E_FAIL;
         }
         g_direct3DCreated = true;
@@ -397,7 +398,10 @@ HRESULT CreateDevice(const RECT& windowRect) {
     CGameObject::DeleteAllDeviceObjects();
     if (D3DDevice) {
         Device = nullptr;
-        if (D3DDevice->Release() != 0) return E_FAIL;
+        if (D3DDevice->Release() != 0) {
+            StartMasterTimer();
+            return E_FAIL;
+        }
         D3DDevice = nullptr;
     }
     if (FAILED(MakeDevice(rect))) {
@@ -417,6 +421,9 @@ HRESULT CreateDevice(const RECT& windowRect) {
                            "CreateDevice() failed to create a default window. The program will now exit.",
                            nullptr, "CreateDevice() Error");
             Windowed = remembered;
+            // Mended: the master timer runs again, so a caller that goes on after a
+            // failed re-creation (the options screen) finds time moving.
+            StartMasterTimer();
             return E_FAIL;
         }
     }
@@ -446,6 +453,7 @@ HRESULT CreateDevice(const RECT& windowRect) {
         Windowed = 1;
         ShowMessageBox(MB_OK, text, nullptr, "Shader Support Error");
         Windowed = saved;
+        StartMasterTimer();
         return E_FAIL;
     }
     if (vs < D3DVS_VERSION(3, 0) || ps < D3DVS_VERSION(3, 0)) RenderFlags &= ~(2 | 4);

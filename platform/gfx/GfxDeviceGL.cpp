@@ -40,7 +40,6 @@ namespace {
 
 bool g_videoStarted = false;
 
-
 bool StartVideo() {
     if (g_videoStarted) return true;
     SetSDLHints();
@@ -485,6 +484,7 @@ CGLDevice::CGLDevice(SDL_Window* window, SDL_GLContext context, const D3DPRESENT
     m_shared->mainThread = std::this_thread::get_id();
     m_shared->stats = &m_stats;
     m_shared->contextCurrent = [] { return SDL_GL_GetCurrentContext() != nullptr; };
+    SetLiveShared(m_shared);
     for (int i = 0; i < 256; ++i) {
         uint16_t v = (uint16_t)((i << 8) | i);
         m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = v;
@@ -540,6 +540,7 @@ CGLDevice::~CGLDevice() {
     if (!current) {
         std::lock_guard lock(m_shared->mutex);
         m_shared->contextAlive = false;
+        m_shared->dead = true;
     }
     ReleaseBindings();
     if (m_renderTarget) m_renderTarget->Release();
@@ -561,6 +562,7 @@ CGLDevice::~CGLDevice() {
         // Resources still alive (held by callers) must not touch the dead context.
         std::lock_guard lock(m_shared->mutex);
         m_shared->contextAlive = false;
+        m_shared->dead = true;
         m_shared->stats = nullptr;
     }
     SDL_GL_DeleteContext(m_context);

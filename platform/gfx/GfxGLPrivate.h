@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,9 @@ struct SShared {
     bool (*contextCurrent)() = nullptr;
 
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
+    // Set once the device's context is gone; read without the lock on every bind.
+    std::atomic<bool> dead{false};
+    bool Alive() const { return !dead.load(std::memory_order_acquire); }
     void DeleteTexture(GLuint name);
     void DeleteBuffer(GLuint name);
     void DeleteRenderbuffer(GLuint name);
@@ -34,6 +38,12 @@ struct SShared {
 private:
     void Delete(GLuint name, std::vector<GLuint>& queue, void (*del)(GLuint));
 };
+
+// The state of the newest device: a resource whose own device (and context) is
+// gone makes its OpenGL object again in this one's, from its CPU copy.
+void SetLiveShared(const std::shared_ptr<SShared>& shared);
+// The newest device's state when `shared` is dead and a live one exists; else null.
+std::shared_ptr<SShared> ReplacementShared(const std::shared_ptr<SShared>& shared);
 
 struct SFormatInfo {
     D3DFORMAT format;
@@ -57,7 +67,8 @@ public:
 
     // Main thread: creates the OpenGL texture and uploads changed levels.
     GLuint Prepare();
-    GLuint Name() const { return m_name; }
+    // 0 while the name belongs to a device that is gone (Prepare makes it again).
+    GLuint Name() const { return m_shared->Alive() ? m_name : 0; }
     bool IsRenderTarget() const { return (m_usage & D3DUSAGE_RENDERTARGET) != 0; }
     uint32_t Width(uint32_t level) const { return m_levels[level].width; }
     uint32_t Height(uint32_t level) const { return m_levels[level].height; }

@@ -30,6 +30,26 @@ void SShared::DeleteRenderbuffer(GLuint name) {
 void SShared::DeleteProgram(GLuint name) {
     Delete(name, programs, [](GLuint n) { glDeleteProgram(n); });
 }
+namespace {
+std::mutex g_liveMutex;
+std::weak_ptr<SShared> g_live;
+}  // namespace
+
+void SetLiveShared(const std::shared_ptr<SShared>& shared) {
+    std::lock_guard lock(g_liveMutex);
+    g_live = shared;
+}
+
+std::shared_ptr<SShared> ReplacementShared(const std::shared_ptr<SShared>& shared) {
+    if (shared->Alive()) return nullptr;
+    std::shared_ptr<SShared> live;
+    {
+        std::lock_guard lock(g_liveMutex);
+        live = g_live.lock();
+    }
+    return live && live != shared && live->Alive() ? live : nullptr;
+}
+
 void SShared::Flush() {
     std::lock_guard lock(mutex);
     if (!contextAlive || (contextCurrent && !contextCurrent())) return;
@@ -161,6 +181,17 @@ HRESULT CTexture::UnlockRect(uint32_t level) {
 }
 
 GLuint CTexture::Prepare() {
+    // Made by a device that is gone (the device was made again): the name belonged
+    // to its context, so the texture is made anew here from its CPU copy (a render
+    // target comes back empty, as after a reset).
+    if (auto live = ReplacementShared(m_shared)) {
+        m_shared = std::move(live);
+        m_name = 0;
+        uint32_t levels = 0;
+        for (uint32_t i = 0; i < m_levels.size() && i < 32; ++i)
+            if (!m_levels[i].data.empty()) levels |= 1u << i;
+        m_dirty.fetch_or(levels, std::memory_order_acq_rel);
+    }
     bool created = false;
     if (!m_name) {
         glGenTextures(1, &m_name);
@@ -231,6 +262,11 @@ HRESULT CBuffer::Unlock() {
 }
 
 GLuint CBuffer::Prepare(GLenum target) {
+    // As for textures: a buffer of a device that is gone is made again from its copy.
+    if (auto live = ReplacementShared(m_shared)) {
+        m_shared = std::move(live);
+        m_name = 0;
+    }
     GLenum use = (m_usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     if (!m_name) {
         glGenBuffers(1, &m_name);

@@ -10,20 +10,20 @@
 #include <random>
 
 #include "engine/core/Camera.h"
-#include "engine/core/RenderFrame.h"
-#include "engine/core/ShaderConstants.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/RenderFrame.h"
+#include "engine/core/ShaderConstants.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "platform/Boxes.h"
 #include "platform/Files.h"
-#include "platform/Window.h"
 #include "platform/Messages.h"
+#include "platform/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -387,6 +387,33 @@ TEST_F(EngineDevice, FullScreenCoversTheDisplayAndKeepsTheWindowedRectangle) {
         EXPECT_NEAR(Channel(px[at], 8), 30, 2) << at;
     }
     Windowed = 1;
+}
+
+// The device made again (the options screen's Apply): a texture that outlives the
+// old device draws as before in the new one; a failed attempt leaves the master
+// timer running.
+TEST_F(EngineDevice, RecreatedDeviceKeepsSurvivingObjectsAndAFailureRestartsTime) {
+    Create();
+    CreateLevelTimers();
+    StartMasterTimer();
+    CTextureContainer* red = MakeTexture(2, 2, {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            ASSERT_EQ(CreateDevice(RECT{0, 0, kW, kH}), D3D_OK);
+        }
+        // Names of the old context would draw nothing, or another texture.
+        ClearBlack();
+        DrawQuad({10, 10, 50, 50}, kWholeTexture, red, {1, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+        EndOpenEffect();
+        ExpectColor(30, 30, 255, 0, 0);
+    }
+    EXPECT_FALSE(FindTimer(MASTER_TIMER)->IsStopped());
+    GfxTestHooks().failCreateCount = 2;
+    EXPECT_EQ(CreateDevice(RECT{0, 0, kW, kH}), E_FAIL);
+    EXPECT_FALSE(FindTimer(MASTER_TIMER)->IsStopped());
+    CTextureContainer::Release(red);
+    DeleteAllObjects();
 }
 
 TEST_F(EngineDevice, ShaderModeTwoSendsNeitherLightArraysNorTheEyePoint) {
