@@ -58,6 +58,13 @@ void SetTarget(IGfxTexture* texture) {
     surface->Release();
 }
 
+void SetSecondTarget(IGfxTexture* texture) {
+    IGfxSurface* surface = nullptr;
+    if (texture) texture->GetSurfaceLevel(0, &surface);
+    Device->SetRenderTarget(1, surface);
+    if (surface) surface->Release();
+}
+
 void SetAddressModes(uint32_t mode) {
     for (uint32_t s = 0; s < 3; ++s) {
         Device->SetSamplerState(s, D3DSAMP_ADDRESSU, mode);
@@ -142,7 +149,7 @@ void CPostProcess::RestoreStaticDeviceObjects() {
         return;
     }
     if (DepthMap && !DepthMapCleared) {
-        // Nothing writes it here (see SetRenderTargets): all of it is the near plane.
+        // Until a scene writes it, all of it is the near plane.
         SetTarget(DepthMap);
         Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         SetTarget(nullptr);
@@ -177,12 +184,12 @@ void CPostProcess::ReleaseStaticDeviceObjects() {
 
 void CPostProcess::SetRenderTargets(CCamera* camera) {
     if (!Device) return;
-    // PORT: the device has a single colour target, so the scene's effects write
-    // no depth information; the depth map keeps what it was cleared to.
     const bool toTexture = RendersToTexture(camera) && !FinalPassCopiesOnly(camera);
     g_sceneCamera = toTexture ? camera : nullptr;
     g_drawsBeforeScene = Device->GetStats().drawCalls;
     SetTarget(toTexture ? camera->m_RenderTarget : nullptr);
+    // The scene's effects write their depth into the second target.
+    SetSecondTarget(toTexture ? DepthMap : nullptr);
 }
 
 void CPostProcess::RenderBloom(CCamera* camera) {
@@ -225,6 +232,7 @@ void CPostProcess::Render(CCamera* camera) {
     if (FAILED(RHWEffect->SetVector("fColor", white))) CGameObject::SetVector("fColor", E_FAIL);
     if (!RendersToTexture(camera) || camera != g_sceneCamera || !GUIQuadBuffer) return;
     g_sceneCamera = nullptr;
+    SetSecondTarget(nullptr);
     // Nothing drawn into the scene, or every final technique fading it to black:
     // the passes would show black, so the viewport is cleared to the empty scene's
     // transparent black instead. (The depth of field's faint grain, at most 4 of

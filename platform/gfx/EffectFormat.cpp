@@ -396,7 +396,9 @@ bool CParser::ParseTechnique() {
 std::string CParser::Assemble(const SRawShader& s, const SEffectDesc& desc) const {
     std::string g = "#version 330 core\n";
     if (s.fragment) {
-        g += "out vec4 FragColor;\nuniform int vz_AlphaFunc;\nuniform float vz_AlphaRef;\n";
+        // A second target (the depth map) receives the fragment's depth, 0 at the near plane.
+        g += "layout(location = 0) out vec4 FragColor;\nlayout(location = 1) out vec4 vz_Depth;\n"
+             "uniform int vz_AlphaFunc;\nuniform float vz_AlphaRef;\n";
     }
     for (auto& p : desc.params) {
         const char* type = "float";
@@ -427,6 +429,7 @@ std::string CParser::Assemble(const SRawShader& s, const SEffectDesc& desc) cons
              "  else if (vz_AlphaFunc == 6) keep = a != vz_AlphaRef;\n"
              "  else if (vz_AlphaFunc == 7) keep = a >= vz_AlphaRef;\n"
              "  if (!keep) discard;\n"
+             "  vz_Depth = vec4(vec3(gl_FragCoord.z), FragColor.a);\n"
              "}\n";
     } else {
         // Clip space from Direct3D's (y towards the top of the image, z 0..1) to

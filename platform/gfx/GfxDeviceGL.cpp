@@ -363,10 +363,11 @@ public:
     }
     HRESULT SetRenderTarget(uint32_t index, IGfxSurface* surface) override;
     HRESULT GetRenderTarget(uint32_t index, IGfxSurface** surface) override {
-        if (index != 0 || !surface) return D3DERR_INVALIDCALL;
-        m_renderTarget->AddRef();
-        *surface = m_renderTarget;
-        return D3D_OK;
+        if (index > 1 || !surface) return D3DERR_INVALIDCALL;
+        CSurface* s = index == 0 ? m_renderTarget : m_renderTarget1;
+        if (s) s->AddRef();
+        *surface = s;
+        return s ? D3D_OK : D3DERR_INVALIDCALL;
     }
     HRESULT SetDepthStencilSurface(IGfxSurface* surface) override;
     HRESULT GetDepthStencilSurface(IGfxSurface** surface) override {
@@ -447,6 +448,7 @@ private:
     CSurface* m_backBuffer = nullptr;
     CSurface* m_autoDepth = nullptr;
     CSurface* m_renderTarget = nullptr;
+    CSurface* m_renderTarget1 = nullptr;  // the second colour target (a texture level), or none
     CSurface* m_depth = nullptr;
     GLuint m_fbo = 0;  // render target and depth attached as set
     bool m_targetDirty = true;
@@ -544,6 +546,7 @@ CGLDevice::~CGLDevice() {
     }
     ReleaseBindings();
     if (m_renderTarget) m_renderTarget->Release();
+    if (m_renderTarget1) m_renderTarget1->Release();
     if (m_depth) m_depth->Release();
     ReleaseBackBuffer();
     if (current) {
@@ -645,8 +648,9 @@ HRESULT CGLDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     m_params = *params;
     ReleaseBindings();
     if (m_renderTarget) m_renderTarget->Release();
+    if (m_renderTarget1) m_renderTarget1->Release();
     if (m_depth) m_depth->Release();
-    m_renderTarget = m_depth = nullptr;
+    m_renderTarget = m_renderTarget1 = m_depth = nullptr;
     ReleaseBackBuffer();
     m_shared->Flush();
     bool immediate = m_params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE;
@@ -1069,8 +1073,17 @@ HRESULT CGLDevice::SetVertexDeclaration(IGfxVertexDeclaration* decl) {
 }
 
 HRESULT CGLDevice::SetRenderTarget(uint32_t index, IGfxSurface* surface) {
-    if (index != 0 || !surface) return D3DERR_INVALIDCALL;
     auto* s = static_cast<CSurface*>(surface);
+    if (index == 1) {
+        // A second target is a texture level (the window has one colour buffer); null unbinds it.
+        if (s && s->m_kind != CSurface::TEXTURE_LEVEL) return D3DERR_INVALIDCALL;
+        if (s) s->AddRef();
+        if (m_renderTarget1) m_renderTarget1->Release();
+        m_renderTarget1 = s;
+        m_targetDirty = true;
+        return D3D_OK;
+    }
+    if (index != 0 || !surface) return D3DERR_INVALIDCALL;
     if (s->m_kind == CSurface::DEPTH) return D3DERR_INVALIDCALL;
     s->AddRef();
     m_renderTarget->Release();
@@ -1137,6 +1150,15 @@ void CGLDevice::BindTarget() {
         m_boundTextures[0] = 0xFFFFFFFF;  // Prepare may have used unit 0
     }
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, level);
+    GLuint second = 0;
+    if (m_renderTarget1) {
+        second = m_renderTarget1->m_texture->Prepare();
+        m_boundTextures[0] = 0xFFFFFFFF;
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second,
+                           second ? (GLint)m_renderTarget1->m_level : 0);
+    static const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(second ? 2 : 1, buffers);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               m_depth ? m_depth->m_glName : 0);
     ApplyViewport();

@@ -222,6 +222,42 @@ TEST_F(GfxDevice, RenderTargetTextureKeepsTopRowsOnTop) {
     rt->Release();
 }
 
+// Two colour targets: every effect's fragments write their colour into the first
+// and their depth (0 at the near plane) into the second; a clear clears both, and
+// with the second unbound it keeps what it holds.
+TEST_F(GfxDevice, SecondRenderTargetReceivesTheDepth) {
+    IGfxTexture *colour = nullptr, *depth = nullptr;
+    for (IGfxTexture** t : {&colour, &depth})
+        ASSERT_EQ(
+            m_device->CreateTexture(kW, kH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t),
+            D3D_OK);
+    IGfxSurface *c = nullptr, *d = nullptr, *back = nullptr;
+    colour->GetSurfaceLevel(0, &c);
+    depth->GetSurfaceLevel(0, &d);
+    m_device->GetBackBuffer(&back);
+    ASSERT_EQ(m_device->SetRenderTarget(0, c), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(1, d), D3D_OK);
+    EXPECT_EQ(m_device->SetRenderTarget(1, back), D3DERR_INVALIDCALL);  // the window is no second target
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    float red[4] = {1, 0, 0, 1};
+    Quad("Plain", 0, 0, 40, 20, red);  // at depth 0.5
+    std::vector<uint32_t> px;
+    uint32_t w, h;
+    ASSERT_EQ(m_device->ReadPixels(c, px, &w, &h), D3D_OK);
+    EXPECT_EQ(px[5 * w + 5], 0xFFFF0000u);
+    ASSERT_EQ(m_device->ReadPixels(d, px, &w, &h), D3D_OK);
+    EXPECT_NEAR((int)((px[5 * w + 5] >> 16) & 255), 128, 1);
+    EXPECT_EQ(px[50 * w + 100], 0xFF000000u);  // cleared with the first
+    ASSERT_EQ(m_device->SetRenderTarget(1, nullptr), D3D_OK);
+    Quad("Plain", 60, 60, 100, 100, red);
+    ASSERT_EQ(m_device->ReadPixels(d, px, &w, &h), D3D_OK);
+    EXPECT_EQ(px[80 * w + 80], 0xFF000000u);
+    m_device->SetRenderTarget(0, back);
+    for (IGfxSurface* s : {c, d, back}) s->Release();
+    colour->Release();
+    depth->Release();
+}
+
 TEST_F(GfxDevice, GammaRampAppliesOnlyToThePresentedImage) {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 128, 64, 0), 1.0f, 0);
     D3DGAMMARAMP ramp;
