@@ -38,7 +38,7 @@ CLoopbackPeer::~CLoopbackPeer() {
 
 bool CLoopbackPeer::Accept() {
     Close();
-    if (m_Listen < 0 || !WaitReadable(m_Listen, 5000)) return false;
+    if (m_Listen < 0 || !WaitReadable(m_Listen, 20000)) return false;
     m_Conn = accept4(m_Listen, nullptr, nullptr, SOCK_CLOEXEC);
     return m_Conn >= 0;
 }

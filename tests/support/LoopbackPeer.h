@@ -15,7 +15,8 @@ public:
     CLoopbackPeer& operator=(const CLoopbackPeer&) = delete;
 
     uint16_t Port() const { return m_Port; }
-    // Takes the next connection (the previous one is closed). False after 5 s.
+    // Takes the next connection (the previous one is closed). False after 20 s,
+    // as long as a game's start may take in a sanitizer build on a busy machine.
     bool Accept();
     bool Send(const std::string& bytes);
     bool Send(const std::vector<uint8_t>& bytes);
