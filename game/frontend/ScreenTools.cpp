@@ -61,13 +61,17 @@ int HandleScreenMove(CTool* tool, int32_t action, const SInputEvent& event) {
 
 // --- the navigation set ---
 
+void AddScreenNavigationBindings(CTool* tool) {
+    tool->AddBinding(SCREEN_ACTION_BACK, VK_ESCAPE, RELEASE);
+    tool->AddBinding(SCREEN_ACTION_BACK, KeyMap[KEY_FPS_ACTION_PAD], RELEASE);
+    tool->AddBinding(SCREEN_ACTION_ACTIVATE, KeyMap[KEY_FPS_START_PAD], RELEASE);
+    tool->AddBinding(SCREEN_ACTION_ACTIVATE, KeyMap[KEY_FPS_PRIMARY_FIRE_PAD], RELEASE);
+    AddStickAndDPad(tool);
+}
+
 CToolScreenNavigation::CToolScreenNavigation(CGameObject* owner, uint32_t ownerType) : m_OwnerType(ownerType) {
     if (owner) AddToChildChain(this, owner);
-    AddBinding(SCREEN_ACTION_BACK, VK_ESCAPE, RELEASE);
-    AddBinding(SCREEN_ACTION_BACK, KeyMap[KEY_FPS_ACTION_PAD], RELEASE);
-    AddBinding(SCREEN_ACTION_ACTIVATE, KeyMap[KEY_FPS_START_PAD], RELEASE);
-    AddBinding(SCREEN_ACTION_ACTIVATE, KeyMap[KEY_FPS_PRIMARY_FIRE_PAD], RELEASE);
-    AddStickAndDPad(this);
+    AddScreenNavigationBindings(this);
 }
 
 int CToolScreenNavigation::HandleAction(int32_t action, const SInputEvent& event) {

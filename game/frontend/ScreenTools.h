@@ -33,6 +33,11 @@ enum : int32_t {
 // 1 for those actions (also when nothing moved), else 0.
 int HandleScreenMove(CTool* tool, int32_t action, const SInputEvent& event);
 
+// The bindings of the navigation set, also the menu screens' common list: back on
+// the release of Escape or the pad's Action button, activate on the release of the
+// pad's Start or primary fire, the stick (Y then X) and the D-pad.
+void AddScreenNavigationBindings(CTool* tool);
+
 // The navigation set of the login, account creation, news and high-score tools:
 // Back on the release of Escape or the pad's Action button, activate on the
 // release of the pad's Start or primary fire, the stick and the D-pad.

@@ -13,6 +13,7 @@
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIDevice.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/frontend/GUIPaused.h"
 #include "game/frontend/GUIThreadedLoader.h"
 #include "game/frontend/MenuTools.h"
 #include "game/frontend/ScreenTools.h"
@@ -87,11 +88,11 @@ const SGameToolType GAME_TOOLS[] = {
     {TOOL_INTRO, CreateToolIntro},
     {TOOL_THREADED_LOADER, CreateToolThreadedLoader},
     {TOOL_CREDITS, CreateToolCredits},
-    {TOOL_PAUSED, nullptr},
+    {TOOL_PAUSED, CreateToolPaused},
     {TOOL_MAIN_MENU, nullptr},
-    {TOOL_OPTIONS, nullptr},
-    {TOOL_PROFILE, nullptr},
-    {TOOL_LEVEL_SELECT, nullptr},
+    {TOOL_OPTIONS, CreateToolOptions},
+    {TOOL_PROFILE, CreateToolProfile},
+    {TOOL_LEVEL_SELECT, CreateToolLevelSelect},
     {TOOL_HIGH_SCORES, nullptr},
     {TOOL_GAME_MANUAL, CreateToolGameManual},
     {TOOL_NEWS, CreateToolNews},
@@ -128,6 +129,7 @@ void InstallBoardHooks() {
     BoardHooks.awardAchievement = AwardAchievement;
     BoardHooks.checkMatchAwards = CheckMatchAwards;
     BoardHooks.isOnline = HasServerSocket;
+    BoardHooks.createPauseMenu = CGUIPaused::Create;
 }
 
 void OnLevelLoaded() {

@@ -22,13 +22,9 @@ public:
 
 void CreateIntroScreen() { new CIntroStandIn(); }
 
-CGUIBase* FindPauseMenu() { return nullptr; }
-CGUIBase* FindOptionsScreen() { return nullptr; }
 CGUIBase* FindHighScoreTable() { return nullptr; }
 CGUIBase* FindIntroScreen() { return nullptr; }
 CGUIBase* FindStoryIntro() { return nullptr; }
 CGUIBase* FindStoryOutro() { return nullptr; }
-void PauseGame() {}
-void ResumeGame() {}
 
 void RenderMainMenuBoard() {}

@@ -76,7 +76,7 @@ void Orb(const CRecipe& r, COutput& out) {
 }
 
 // Signed distance of a shape of size s at the cell's centre (Shape: Circle,
-// Diamond, Triangle, Square, Star, Cross, Hexagon); the circle is a ring.
+// Diamond, Triangle, Square, Star, Cross, Hexagon, Question); the circle is a ring.
 float ShapeDistance(const CRecipe& r, const std::string& shape, float x, float y, float s) {
     if (shape == "Circle") return std::fabs(SdCircle(x, y, 0, 0, s)) - 0.06f;
     if (shape == "Diamond") return (std::fabs(x) + std::fabs(y)) * 0.7071f - s * 0.8f;
@@ -94,6 +94,17 @@ float ShapeDistance(const CRecipe& r, const std::string& shape, float x, float y
     if (shape == "Cross")
         return std::min(SdRoundBox(x, y, 0, 0, s, s * 0.25f, 0.03f), SdRoundBox(x, y, 0, 0, s * 0.25f, s, 0.03f));
     if (shape == "Hexagon") return SdHexagon(x, y, 0, 0, s);
+    if (shape == "Question") {
+        // A hook (a ring open at its lower left, ending straight down), its stem
+        // down the middle, and the dot below.
+        const float w = s * 0.13f, cy = -s * 0.38f, rad = s * 0.42f;
+        float hook = std::fabs(SdCircle(x, y, 0, cy, rad)) - w;
+        const float a = std::atan2(y - cy, x);
+        if (a > 0.5f * kPi && a < 0.95f * kPi) hook = 1;
+        const float stem = SdSegment(x, y, 0, cy + rad, 0, s * 0.3f) - w;
+        const float dot = SdCircle(x, y, 0, s * 0.64f, w * 1.35f);
+        return std::min({hook, stem, dot});
+    }
     r.Error("unknown Shape \"" + shape + "\"");
     return 1;
 }
