@@ -10,6 +10,7 @@
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUISliders.h"
+#include "game/frontend/MusicManager.h"
 #include "game/play/GameSettings.h"
 #include "game/play/PlayStubs.h"
 #include "game/play/Tuning.h"
@@ -110,6 +111,7 @@ int CGUILevelSelect::OnMessage(uint32_t, const SInputEvent&, uint16_t controlId)
 void CGUILevelSelect::Ok() {
     if (CGUISliderH* slider = Slider()) PracticeStartLevel = int32_t(slider->value);
     SetFade(0, FADE_RATE);
+    CMusicManager::SetTrackTarget(MUSIC_MENU, 0, FADE_RATE);
 }
 
 void CGUILevelSelect::Cancel() {

@@ -21,6 +21,7 @@
 #include "game/frontend/GUICheckBox.h"
 #include "game/frontend/GUIPaused.h"
 #include "game/frontend/GUISliders.h"
+#include "game/frontend/MusicManager.h"
 #include "game/online/OnlineScreens.h"
 #include "game/play/GUIShip.h"
 #include "game/play/GameLinks.h"
@@ -64,9 +65,12 @@ bool ShaderModelThree() {
            DeviceCaps.PixelShaderVersion >= D3DVS_VERSION(3, 0);
 }
 
+// PORT: the engine's music master volume takes the slider's 0 .. 0.15 as the
+// Part gives it, though its own reader clamps "MusicVolume" to 0.65 .. 1: no
+// sound buffer carries the music flag, so nothing plays at that volume.
 void SetMusicVolumes(float value) {
     SetMusicVolume(value);
-    MusicManagerStoredVolume = value;
+    MusicManagerVolume = MusicManagerStoredVolume = value;
 }
 
 void SetShipSpeed(float value) {
@@ -241,7 +245,7 @@ int CGUIOptions::Open(uint32_t value) {
 
 void CGUIOptions::CaptureSettings() {
     m_SoundVolume = SoundMasterVolume;
-    m_MusicVolume = MusicManagerStoredVolume;
+    m_MusicVolume = MusicManagerVolume;
     m_Gamma = GammaFactor;
     m_ShipSpeed = ShipSpeedOption;
     m_PostEffects = RenderFlags == POST_EFFECTS_ON;

@@ -12,6 +12,7 @@
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUIMenuItem.h"
 #include "game/frontend/GUIOptions.h"
+#include "game/frontend/MusicManager.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
 #include "game/play/GUIShip.h"
@@ -110,6 +111,8 @@ void CGUIPaused::SetActive(bool active) {
         return;
     }
     m_OpenSoundDue = false;
+    m_Quitting = false;
+    m_SavedMusicTargets.clear();
     technique = TECHNIQUE_DEFAULT_RHW;
     for (uint16_t id = 0; id < PAUSED_ITEM_COUNT; ++id)
         if (CGUIMenuItem* item = Item(id)) item->textTechnique = TECHNIQUE_TEXT;
@@ -188,9 +191,31 @@ int CGUIPaused::OnMessage(uint32_t, const SInputEvent&, uint16_t controlId) {
 
 void CGUIPaused::Quit() {
     SetFade(0, 1.0f);
+    const uint32_t tracks = MusicManager ? MusicManager->GameplayTrackCount() : 0;
+    if (!m_Quitting) {
+        m_SavedMusicTargets.clear();
+        m_SavedMusicTargets.push_back({MUSIC_MENU, CMusicManager::TrackTarget(MUSIC_MENU)});
+        for (uint32_t id = MUSIC_FIRST_GAMEPLAY; id < MUSIC_FIRST_GAMEPLAY + tracks; ++id)
+            m_SavedMusicTargets.push_back({id, CMusicManager::TrackTarget(id)});
+    }
+    m_Quitting = true;
+    for (uint32_t id = MUSIC_FIRST_GAMEPLAY; id < MUSIC_FIRST_GAMEPLAY + tracks; ++id)
+        CMusicManager::SetTrackTarget(id, 0, FADE_RATE);
+    CMusicManager::SetTrackTarget(MUSIC_MENU, 1, FADE_RATE);
     technique = TECHNIQUE_DEFAULT_WITH_FADE;
     for (uint16_t id = 0; id < PAUSED_ITEM_COUNT; ++id)
         if (CGUIMenuItem* item = Item(id)) item->textTechnique = TECHNIQUE_TEXT_WITH_FADE;
+}
+
+void CGUIPaused::CancelQuit() {
+    if (!m_Quitting) return;
+    // PORT: resuming during the Quit fade gives the music back the targets it had
+    // before (the gameplay track on, the menu music off); kept as Quit left them,
+    // the menu music would play through the rest of the game.
+    for (const auto& [id, target] : m_SavedMusicTargets)
+        if (target >= 0) CMusicManager::SetTrackTarget(id, target, FADE_RATE);
+    m_SavedMusicTargets.clear();
+    m_Quitting = false;
 }
 
 void CGUIPaused::Toggle() {
@@ -213,6 +238,7 @@ void PauseGame() {
 
 void ResumeGame() {
     if (!PauseMenu || !PauseMenu->m_Active) return;
+    PauseMenu->CancelQuit();
     PauseMenu->SetActive(false);
     SetFade(1.0f, FADE_RATE);
     if (Ship && Ship->m_Active) SetShipInput(true);

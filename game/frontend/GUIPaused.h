@@ -12,6 +12,8 @@
 // with it.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Effect.h"
 #include "engine/gui/GUIBase.h"
@@ -58,6 +60,8 @@ public:
 
     // ResumeGame when shown, else PauseGame; nothing without the menu.
     static void Toggle();
+    // A resume during the Quit fade: the music's targets from before Quit.
+    void CancelQuit();
     // The item with that id, or null.
     CGUIMenuItem* Item(uint16_t id);
 
@@ -71,6 +75,9 @@ private:
     void Quit();
 
     bool m_OpenSoundDue = false;
+    bool m_Quitting = false;
+    // The music's targets from before Quit, given back by a resume during the fade.
+    std::vector<std::pair<uint32_t, float>> m_SavedMusicTargets;
 };
 
 // The one pause menu, or null.

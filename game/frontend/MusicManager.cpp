@@ -110,6 +110,11 @@ void CMusicManager::SetTrackTarget(uint32_t id, float target, float rate) {
     if (rate != 0) ramp->m_Rate = rate;
 }
 
+float CMusicManager::TrackTarget(uint32_t id) {
+    CRampTarget* ramp = MusicManager ? TrackRamp(MusicManager, id) : nullptr;
+    return ramp ? ramp->GetTarget() : -1.0f;
+}
+
 void CMusicManager::ReadVolume() {
     float v = float(ReadProfileInt(GLOBAL_SETTINGS, "MusicManagerVolume", 15)) / 100.0f;
     if (!(v > 0)) v = 0;

@@ -45,6 +45,8 @@ public:
     // With a manager and a track of that id: the ramp's target (no delay) and,
     // when rate is not 0, its rate. Anything else does nothing.
     static void SetTrackTarget(uint32_t id, float target, float rate);
+    // The target of the track with that id; -1 without a manager or such a track.
+    static float TrackTarget(uint32_t id);
     // "MusicManagerVolume" (default 15) / 100, clamped to 0 .. 0.15, into both volumes.
     static void ReadVolume();
     // Every gameplay track toward 0 at rate 0.5, then one not yet played since

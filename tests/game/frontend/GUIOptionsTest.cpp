@@ -18,6 +18,7 @@
 #include "game/frontend/GUICheckBox.h"
 #include "game/frontend/GUISliders.h"
 #include "game/frontend/MenuTools.h"
+#include "game/frontend/MusicManager.h"
 #include "game/play/GameLinks.h"
 #include "game/play/GameSettings.h"
 #include "platform/Display.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         FrontEndWorld::SetUp();
         SoundMasterVolume = MusicMasterVolume = 1.0f;
-        MusicManagerStoredVolume = 0.15f;
+        MusicManagerVolume = MusicManagerStoredVolume = 0.15f;
         GammaFactor = 1.0f;
         ShipSpeedOption = 1.0f;
         RenderFlags = 7;
@@ -153,7 +154,7 @@ TEST_F(OptionsTest, ApplyKeepsAndCancelPutsBackWhatTheSettingsStoreSaves) {
         for (const auto& [name, value] : c.stored) EXPECT_EQ(Stored(name), value) << name;
         // Back to the start for the next case.
         SoundMasterVolume = MusicMasterVolume = 1.0f;
-        MusicManagerStoredVolume = 0.15f;
+        MusicManagerVolume = MusicManagerStoredVolume = 0.15f;
         SetGamma(1.0f);
         ShipSpeedOption = 1.0f;
         RenderFlags = 7;
@@ -182,6 +183,7 @@ TEST_F(OptionsTest, SlidersActAtOnceAndTheirRangesAreTheParts) {
     Drag(OPTIONS_ID_MUSIC, 0.02f);
     EXPECT_FLOAT_EQ(MusicMasterVolume, 0.02f);
     EXPECT_FLOAT_EQ(MusicManagerStoredVolume, 0.02f);
+    EXPECT_FLOAT_EQ(MusicManagerVolume, 0.02f);
     Drag(OPTIONS_ID_SHIP_SPEED, 1.5f);
     EXPECT_FLOAT_EQ(ShipSpeedOption, 1.5f);
     Drag(OPTIONS_ID_GAMMA, 9.0f);  // clamped to the slider's range

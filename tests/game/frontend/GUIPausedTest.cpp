@@ -14,6 +14,9 @@
 #include "game/frontend/GUIMenuItem.h"
 #include "game/frontend/GUIOptions.h"
 #include "game/frontend/MenuTools.h"
+#include "game/frontend/MusicManager.h"
+#include "engine/core/XMLDocument.h"
+#include "platform/Media.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
 #include "game/play/GUIGameBoard.h"
@@ -169,6 +172,44 @@ TEST_F(PausedTest, ThePauseActionDuringTheQuitFadeResumes) {
     EXPECT_TRUE(frame->m_Active);  // the quit did not happen
     EXPECT_NEAR(Fade()->GetValue(), 1.0f, 1e-3f);
     EXPECT_EQ(PauseMenu->technique, uint32_t(TECHNIQUE_DEFAULT_RHW));
+}
+
+TEST_F(PausedTest, QuitFadesToTheMenuMusicAndAResumeGivesTheGameplayMusicBack) {
+    const std::string xml =
+        "<MusicManager><Track Type=\"Menu\" FileTitle=\"MenuTheme.mp3\"/>"
+        "<Track Type=\"Gameplay\" FileTitle=\"Neon Cascade.mp3\"/><Track Type=\"Gameplay\" "
+        "FileTitle=\"Event Horizon.mp3\"/></MusicManager>";
+    CXMLDocument document;
+    ASSERT_EQ(document.LoadBuffer(xml.data(), xml.size(), "test"), XML_OK);
+    CreateMusicManager(CXMLDocument::GetRootElement(document.GetDocument()));
+    ASSERT_NE(MusicManager, nullptr);
+    CMusicManager::SetTrackTarget(MUSIC_MENU, 0, 2);
+    CMusicManager::SetTrackTarget(MUSIC_FIRST_GAMEPLAY + 1, 1, 0.5f);  // the track playing
+    auto ramp = [](uint32_t id) {
+        return static_cast<CRampTarget*>(CGameObject::FindChild(MusicManager, id, RAMP_TARGET));
+    };
+    PauseGame();
+    Click(PAUSED_ID_QUIT);
+    EXPECT_FLOAT_EQ(ramp(MUSIC_MENU)->GetTarget(), 1);
+    EXPECT_FLOAT_EQ(ramp(MUSIC_MENU)->m_Rate, 2);
+    for (uint32_t id : {uint32_t(MUSIC_FIRST_GAMEPLAY), uint32_t(MUSIC_FIRST_GAMEPLAY + 1)}) {
+        EXPECT_FLOAT_EQ(ramp(id)->GetTarget(), 0) << id;
+        EXPECT_FLOAT_EQ(ramp(id)->m_Rate, 2) << id;
+    }
+    RunFor(0.3);
+    ResumeGame();  // the pause action during the fade
+    EXPECT_FLOAT_EQ(ramp(MUSIC_MENU)->GetTarget(), 0);
+    EXPECT_FLOAT_EQ(ramp(MUSIC_FIRST_GAMEPLAY)->GetTarget(), 0);
+    EXPECT_FLOAT_EQ(ramp(MUSIC_FIRST_GAMEPLAY + 1)->GetTarget(), 1);
+
+    // A quit that ends goes to the menu with the menu music.
+    PauseGame();
+    Click(PAUSED_ID_QUIT);
+    RunFor(1.5);
+    EXPECT_FALSE(frame->m_Active);
+    EXPECT_FLOAT_EQ(ramp(MUSIC_MENU)->GetTarget(), 1);
+    delete MusicManager;
+    MediaCloseAll();
 }
 
 TEST_F(PausedTest, AMenuShownOnABlackScreenQuitsAtItsNextFrame) {
