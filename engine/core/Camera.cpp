@@ -17,6 +17,7 @@
 #include "engine/core/ObjectTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/XMLDocument.h"
+#include "engine/editor/CameraController.h"
 #include "engine/scene/ShadowMap.h"
 #include "platform/Window.h"
 
@@ -102,11 +103,24 @@ void CCamera::UpdateView() {
     if (Device) Device->SetTransform(D3DTS_VIEW, &m_View.m[0][0]);
 }
 
+Matrix CCamera::GetControllerMatrix() const {
+    if (m_Parent && (m_Parent->GetClassFlags() & CLASS_CAMERA_CONTROLLER))
+        return static_cast<CCameraController*>(m_Parent)->m_ControllerMatrix;
+    return m_World;
+}
+
+void CCamera::SetControllerMatrix(const Matrix& m) {
+    if (m_Parent && (m_Parent->GetClassFlags() & CLASS_CAMERA_CONTROLLER))
+        static_cast<CCameraController*>(m_Parent)->SetControllerMatrix(m);
+    else
+        m_World = m;
+}
+
 void UpdateCameraViews() {
     for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext) {
         // A controller parent gives the camera its matrix.
         if (c->m_Parent && (c->m_Parent->GetClassFlags() & CLASS_CAMERA_CONTROLLER))
-            c->m_Parent->GetWorldMatrix(&c->m_World);
+            static_cast<CCameraController*>(c->m_Parent)->ComputeMatrix(&c->m_World);
         c->UpdateView();
     }
 }
@@ -233,21 +247,10 @@ CGameObject* CCamera::PickObject(CCamera* c) {
     return best;
 }
 
-void CCamera::SetCameraMode(CCamera* c, CGameObject*, int mode, CGameObject*, CGameObject*) {
+void CCamera::SetCameraMode(CCamera* c, CGameObject* target, int mode, CGameObject* a, CGameObject* b) {
     if (c->m_Parent && !c->m_Parent->m_DeletePending) c->m_Parent->Delete();
     RemoveFromChildChain(c);
-    switch (mode) {
-        case -1:
-            return;
-        // The controllers of these modes belong to the camera-controller tools.
-        case 18:
-        case 19:
-        case 30:
-        case 54:
-        case 79:
-        case 90:
-            return;
-    }
+    if (mode == -1 || CreateCameraController(c, target, mode, a, b)) return;
     ShowMessageBox(MB_OK, mode >= 0 && mode <= 249 ? GetObjectTypeName((uint32_t)mode) : "", nullptr,
                    "Error: Unrecognized Camera Mode");
 }

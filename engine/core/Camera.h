@@ -62,12 +62,18 @@ public:
     // The view-plane size of one pixel over the rectangle (x, y).
     static Vector2 GetPixelScale(CCamera* camera, const RECT& rect);
     static CGameObject* PickObject(CCamera* camera);
+    // Ends the camera's controller (deferred), detaches the camera, then gives it
+    // the controller of the mode (an object type of a camera-controller kind; -1
+    // none); mode 30 flies from a's matrix to b's. Another mode shows its type name
+    // in the "Error: Unrecognized Camera Mode" box.
     static void SetCameraMode(CCamera* camera, CGameObject* target, int mode, CGameObject* a, CGameObject* b);
 
     Matrix GetViewProj() const { return m_View * m_Projection; }
     Matrix GetLightViewProj() const { return m_LightViewProj; }
-    Matrix GetControllerMatrix() const { return m_World; }
-    void SetControllerMatrix(const Matrix& m) { m_World = m; }
+    // With a camera controller as parent, its controller matrix (which steers the
+    // camera); without one, the camera's own world matrix.
+    Matrix GetControllerMatrix() const;
+    void SetControllerMatrix(const Matrix& m);
     // The shadow box of this frame (only when shadows are enabled).
     void ComputeShadowBox(float frustumRadius);
 

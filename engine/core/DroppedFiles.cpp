@@ -115,7 +115,7 @@ void OnFileChanged(const char* path) {
     if (!dot) return;
     if (ExtensionIs(dot, {".png", ".tga", ".bmp", ".jpg", ".dds"})) {
         ProcessChangedFile(path);
-        ReloadChangedTerrainMaps(path);
+        CTerrainPatch::ReloadChangedMap(path);
     } else if (ExtensionIs(dot, {".fx"})) {
         ReloadEffectSource(path);
     } else if (ExtensionIs(dot, {".cfg"})) {

@@ -12,10 +12,5 @@
 
 
 
-void CreateToolDeveloperInput() {}
-void CreateToolSelect() {}
-void CreateToolCCFirstPerson(const SToolRequest&) {}
-void CreateToolCCThirdPerson(const SToolRequest&) {}
 
 
-void ReloadChangedTerrainMaps(const char*) {}

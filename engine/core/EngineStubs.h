@@ -22,6 +22,10 @@
 #include "engine/core/Tool.h"
 #include "engine/core/UserControls.h"
 #include "engine/editor/TerrainPatch.h"
+#include "engine/editor/ToolCCFirstPerson.h"
+#include "engine/editor/ToolCCThirdPerson.h"
+#include "engine/editor/ToolDeveloperInput.h"
+#include "engine/editor/ToolSelect.h"
 #include "engine/gui/GUIEditControl.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/ToolGUI.h"
@@ -53,13 +57,5 @@ void RemoveFromCameraRenderChains(CGameObject* object);
 
 
 
-// The engine's own tools, made by CreateTool (each defined with its class).
-void CreateToolDeveloperInput();
-void CreateToolSelect();
-void CreateToolCCFirstPerson(const SToolRequest& request);
-void CreateToolCCThirdPerson(const SToolRequest& request);
 
 
-// The changed-file handler's terrain step: every terrain patch rebuilds the maps
-// read from that path (CTerrainPatch::ReloadChangedMap, with the terrain).
-void ReloadChangedTerrainMaps(const char* path);

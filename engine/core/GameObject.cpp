@@ -24,8 +24,8 @@ std::vector<CGameObject*> SelectedObjects;
 static CGameObject* s_PassAnchor = nullptr;
 static bool s_PassRunning = false;
 static uint32_t s_PassNumber = 0;
-CGameObject* EditorPickObject = nullptr;
-CGameObject* EditorDragObject = nullptr;
+CGameObject* SelectedObject = nullptr;
+CGameObject* DragObject = nullptr;
 
 namespace {
 
@@ -91,8 +91,8 @@ CGameObject::~CGameObject() {
         RemoveFromChildChain(child);
         child->OnParentDeleted(this);
     }
-    if (EditorPickObject == this) EditorPickObject = nullptr;
-    if (EditorDragObject == this) EditorDragObject = nullptr;
+    if (SelectedObject == this) SelectedObject = nullptr;
+    if (DragObject == this) DragObject = nullptr;
     // PORT: a queued delete of an object destroyed directly (by its parent, its pool
     // or the bulk delete) would reach freed memory; it goes with the object. Also
     // deletes posted by hand (the camera, the dropped-file handler) are dropped.

@@ -216,8 +216,8 @@ void DeleteAllObjects();
 // The editor's selection set (no duplicates) and its pick and drag objects, which
 // a dying object clears.
 extern std::vector<CGameObject*> SelectedObjects;
-extern CGameObject* EditorPickObject;
-extern CGameObject* EditorDragObject;
+extern CGameObject* SelectedObject;
+extern CGameObject* DragObject;
 int IsSelected(CGameObject* object);
 void AddToSelection(CGameObject* object);  // null or present: nothing
 void RemoveFromSelection(CGameObject* object);

@@ -116,7 +116,7 @@ int DispatchGUIMessage(uint32_t message, const SInputEvent& event) {
     } else if (message == GUI_MSG_BUTTON && event.kind == INPUT_KIND_UP) {
         FocusObject = HoverObject;
         ReleaseMouseCapture();
-        EditorDragObject = nullptr;
+        DragObject = nullptr;
         if (DropTarget && DraggedObject) DropTarget->OnDrop(DraggedObject);
         DraggedObject = nullptr;
     }

@@ -2,5 +2,4 @@
 // one deletes its stand-in here in the same change.
 #include "engine/scene/SceneObjects.h"
 
-void LoadSpline(const char*) {}
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/CoreTypes.h"
 #include "engine/core/DebugText.h"  // AddDebugText: developer confirmations
+#include "engine/editor/Spline.h"        // LoadSpline
 #include "engine/editor/TerrainPatch.h"  // LoadTerrainPatch
 #include "engine/gui/GUIHelp.h"     // CreateGUIHelp
 #include "engine/gui/GUIRollover.h"  // CreateRolloverWindow
@@ -24,7 +25,6 @@ class XMLNode;
 void CreateMusicManager(const XMLNode& node);
 
 // Scene elements; matrices are already converted to the engine's handedness.
-void LoadSpline(const char* fileTitle);            // "Spline"
 
 // Made by every level load.
 void CreateCustomCursor();

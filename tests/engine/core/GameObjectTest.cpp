@@ -282,12 +282,12 @@ TEST_F(GameObjectTest, SelectionForgetsDyingObjects) {
     AddToSelection(a);
     AddToSelection(nullptr);
     AddToSelection(b);
-    EditorPickObject = a;
+    SelectedObject = a;
     EXPECT_EQ(SelectedObjects.size(), 2u);
     DeleteSelection();
     Pump();
     EXPECT_TRUE(SelectedObjects.empty());
-    EXPECT_EQ(EditorPickObject, nullptr);
+    EXPECT_EQ(SelectedObject, nullptr);
 }
 
 class GameObjectWithoutTimers : public GameObjectTest {

@@ -26,6 +26,7 @@
 #include "engine/scene/ScreenFade.h"
 #include "platform/Boxes.h"
 #include "support/DeviceWorld.h"
+#include "support/TerrainFixture.h"
 #include "support/TestImages.h"
 
 namespace {
@@ -72,14 +73,8 @@ protected:
                  TerrainSettings) = saved;
         SetBoxPolicy({});
     }
-    static CTerrainPatch* LoadPatch(const std::string& attributes) {
-        CXMLDocument doc;
-        std::string xml = "<TerrainPatch " + attributes + "/>";
-        doc.LoadBuffer(xml.data(), xml.size(), "patch");
-        return CTerrainPatch::Load(CXMLDocument::GetRootElement(doc.GetDocument()));
-    }
     static CTerrainPatch* ClayPatch() {
-        return LoadPatch(
+        return LoadTerrainPatchElement(
             "HeightMap=\"Flat.png\" ControlMap=\"BaseOnly.png\" BaseMap=\"Clay.png\" NormalMap=\"Up.png\" "
             "LayerOneMap=\"Grey.png\" LayerTwoMap=\"Grey.png\" IndexX=\"1\" IndexZ=\"1\"");
     }
@@ -124,7 +119,7 @@ TEST_F(TerrainDraw, ShippedDefaultMapsMakeAHillyPatch) {
     // The element without attributes: the data set's own six maps.
     CCamera* camera = Camera({0, 110, 190}, {0, 0, 0});
     ValidateLightMatrix({0.5f, -1, -0.3f});
-    CTerrainPatch* patch = LoadPatch("IndexX=\"1\" IndexZ=\"1\"");
+    CTerrainPatch* patch = LoadTerrainPatchElement("IndexX=\"1\" IndexZ=\"1\"");
     for (int i = 0; i < CTerrainPatch::MAP_COUNT; ++i)
         ASSERT_NE(patch->Map(i)->m_Path.find("Terrain"), std::string::npos) << "a default map is missing";
     float lowest = 1e9f, highest = -1e9f;

@@ -18,16 +18,9 @@
 #include "engine/editor/WorldHook.h"
 #include "engine/scene/Primitive.h"
 #include "support/AssetWorld.h"
+#include "support/TerrainFixture.h"
 
 namespace {
-
-std::vector<CTerrainTile*> Tiles(CTerrainPatch* patch, bool withPending = false) {
-    std::vector<CTerrainTile*> tiles;
-    for (CGameObject* c = patch->m_FirstChild; c; c = c->m_NextSibling)
-        if (c->GetObjectType() == TERRAIN_TILE && (withPending || !c->m_DeletePending))
-            tiles.push_back(static_cast<CTerrainTile*>(c));
-    return tiles;
-}
 
 const STerrainVertex* Vertices(CTerrainTile* tile) {
     return reinterpret_cast<const STerrainVertex*>(tile->m_Primitive->m_Vertices.data());
@@ -48,22 +41,15 @@ protected:
         WorldHookObject = nullptr;
         Device = nullptr;
     }
-    // A patch from an element with the given attributes (XML text inside the tag).
-    CTerrainPatch* LoadPatch(const std::string& attributes) {
-        CXMLDocument doc;
-        std::string xml = "<TerrainPatch " + attributes + "/>";
-        EXPECT_EQ(doc.LoadBuffer(xml.data(), xml.size(), "patch"), XML_OK);
-        return CTerrainPatch::Load(CXMLDocument::GetRootElement(doc.GetDocument()));
-    }
     STerrainSettings saved;
 };
 
 TEST_F(Terrain, DefaultPatchIsSixteenTilesOfFiveByFiveVertices) {
     WriteSolidPng("Terrain/Flat.png", 8, 8, 0x000000FF);
-    CTerrainPatch* patch = LoadPatch("HeightMap=\"Flat.png\" IndexX=\"0\" IndexZ=\"2\"");
+    CTerrainPatch* patch = LoadTerrainPatchElement("HeightMap=\"Flat.png\" IndexX=\"0\" IndexZ=\"2\"");
     // Patches of a 3 x 3 system centre at -200, 0 and 200 along each axis.
     EXPECT_EQ(patch->Centre(), (Vector3{-200, 0, 200}));
-    std::vector<CTerrainTile*> tiles = Tiles(patch);
+    std::vector<CTerrainTile*> tiles = TerrainTiles(patch);
     ASSERT_EQ(tiles.size(), 16u);
     for (CTerrainTile* t : tiles) {
         ASSERT_NE(t->m_Primitive, nullptr);
@@ -99,9 +85,9 @@ TEST_F(Terrain, HeightsAndMapCoordinatesOfASmallPatch) {
     std::vector<uint8_t> rgba;
     for (int red : {0, 51, 102, 153, 204, 255, 0, 0}) rgba.insert(rgba.end(), {uint8_t(red), 9, 9, 255});
     WriteTestPng("Terrain/Steps.png", 4, 2, rgba);
-    CTerrainPatch* patch = LoadPatch("HeightMap=\"Steps.png\"");
+    CTerrainPatch* patch = LoadTerrainPatchElement("HeightMap=\"Steps.png\"");
     EXPECT_EQ(patch->Centre(), (Vector3{0, 0, 0}));
-    std::vector<CTerrainTile*> tiles = Tiles(patch);
+    std::vector<CTerrainTile*> tiles = TerrainTiles(patch);
     ASSERT_EQ(tiles.size(), 2u);
     EXPECT_EQ(Vec3FromTranslation(tiles[0]->m_World), (Vector3{-5, 0, 0}));
     EXPECT_EQ(Vec3FromTranslation(tiles[1]->m_World), (Vector3{5, 0, 0}));
@@ -135,7 +121,7 @@ TEST_F(Terrain, HeightsAndMapCoordinatesOfASmallPatch) {
 }
 
 TEST_F(Terrain, ElementWithoutAttributesNamesEachMapAfterItsAttribute) {
-    CTerrainPatch* patch = LoadPatch("");
+    CTerrainPatch* patch = LoadTerrainPatchElement("");
     const char* const want[] = {"Terrain\\HeightMap", "Terrain\\ControlMap",  "Terrain\\BaseMap",
                                 "Terrain\\NormalMap", "Terrain\\LayerOneMap", "Terrain\\LayerTwoMap"};
     for (int i = 0; i < CTerrainPatch::MAP_COUNT; ++i) EXPECT_EQ(patch->m_MapPaths[i], want[i]);
@@ -144,12 +130,13 @@ TEST_F(Terrain, ElementWithoutAttributesNamesEachMapAfterItsAttribute) {
     // None of them exists here: the texture cache gives the default texture, whose
     // pixels still make the tiles.
     EXPECT_TRUE(Logged("ERROR: Failed to load the texture Terrain\\HeightMap from file", LOG_ERROR));
-    EXPECT_EQ(Tiles(patch).size(), 16u);
+    EXPECT_EQ(TerrainTiles(patch).size(), 16u);
 }
 
 TEST_F(Terrain, SavedElementReadsBackTheSamePatch) {
     WriteSolidPng("Terrain/A.png", 2, 2, 0x000000FF);
-    CTerrainPatch* patch = LoadPatch("HeightMap=\"A.png\" BaseMap=\"Rock.png\" IndexX=\"-1\" IndexZ=\"2\"");
+    CTerrainPatch* patch =
+        LoadTerrainPatchElement("HeightMap=\"A.png\" BaseMap=\"Rock.png\" IndexX=\"-1\" IndexZ=\"2\"");
     patch->m_MapPaths[CTerrainPatch::MAP_LAYER_TWO] = "NoFolder.png";  // no backslash: not written
     CXMLDocument doc;
     XMLNode root = CXMLDocument::AddElement(doc.GetDocument(), "Instances", nullptr);
@@ -168,24 +155,24 @@ TEST_F(Terrain, SavedElementReadsBackTheSamePatch) {
 
 TEST_F(Terrain, RebuildOfTheTilesKeepsTheMapsAndUsesTheNewLayout) {
     WriteSolidPng("Terrain/A.png", 2, 2, 0x000000FF);
-    CTerrainPatch* patch = LoadPatch("HeightMap=\"A.png\"");
+    CTerrainPatch* patch = LoadTerrainPatchElement("HeightMap=\"A.png\"");
     CTextureContainer* heightMap = patch->Map(CTerrainPatch::MAP_HEIGHT);
     TerrainSettings.tilesPerPatchX = 8;
     patch->Rebuild(128);
     EXPECT_EQ(patch->Map(CTerrainPatch::MAP_HEIGHT), heightMap);
-    EXPECT_EQ(Tiles(patch).size(), 32u);
-    EXPECT_EQ(Tiles(patch, true).size(), 48u);  // the old ones go at the next pump
+    EXPECT_EQ(TerrainTiles(patch).size(), 32u);
+    EXPECT_EQ(TerrainTiles(patch, true).size(), 48u);  // the old ones go at the next pump
     Pump();
-    EXPECT_EQ(Tiles(patch, true).size(), 32u);
+    EXPECT_EQ(TerrainTiles(patch, true).size(), 32u);
     // A map reload alone leaves the tiles.
     patch->Rebuild(1 << CTerrainPatch::MAP_BASE);
-    EXPECT_EQ(Tiles(patch, true).size(), 32u);
+    EXPECT_EQ(TerrainTiles(patch, true).size(), 32u);
     // A device delete empties the map list; the restore builds everything again.
     patch->DeleteDeviceObjects();
     EXPECT_TRUE(patch->m_Maps.empty());
     patch->RestoreDeviceObjects();
     EXPECT_EQ(patch->m_Maps.size(), 6u);
-    EXPECT_EQ(Tiles(patch).size(), 32u);
+    EXPECT_EQ(TerrainTiles(patch).size(), 32u);
 }
 
 // A world hook that makes height fields answering a plane through the patch.
@@ -217,7 +204,7 @@ public:
 
 TEST_F(Terrain, HeightQueryAsksTheFirstPatchHoldingThePoint) {
     WriteSolidPng("Terrain/Grey.png", 2, 2, 0x808080FF);
-    CTerrainPatch* patch = LoadPatch("HeightMap=\"Grey.png\" IndexX=\"1\" IndexZ=\"1\"");
+    CTerrainPatch* patch = LoadTerrainPatchElement("HeightMap=\"Grey.png\" IndexX=\"1\" IndexZ=\"1\"");
     // As the program runs: no world hook, so 0 also over the patch.
     EXPECT_EQ(GetTerrainHeight(0, 0), 0);
     EXPECT_EQ(GetTerrainHeight(50, -20), 0);
@@ -238,9 +225,9 @@ TEST_F(Terrain, HeightQueryAsksTheFirstPatchHoldingThePoint) {
 
 TEST_F(Terrain, MissingHeightPixelsLeaveThePatchWithoutTiles) {
     ReleaseDefaultTexture();  // no default texture either: no pixels at all
-    CTerrainPatch* patch = LoadPatch("HeightMap=\"None.png\"");
+    CTerrainPatch* patch = LoadTerrainPatchElement("HeightMap=\"None.png\"");
     EXPECT_EQ(patch->Map(CTerrainPatch::MAP_HEIGHT), nullptr);
-    EXPECT_TRUE(Tiles(patch).empty());
+    EXPECT_TRUE(TerrainTiles(patch).empty());
 }
 
 // ---------------------------------------------------------------------------------

@@ -107,6 +107,10 @@ TEST_F(LevelFiles, FixtureLoadsInDocumentOrderWithItsBoxes) {
         {"In the level file Fixture.lvl, Camera is deprecated ", "Deprecated Level Node"},
         {"In the level file Fixture.lvl, Gizmo is an unrecognized type.", "Error loading level"},
         {"Can't load scene file Scenes\\Missing.scn.", "ERROR"},
+        // The second scene's spline has no file.
+        {"Can't open Path.spl for some reason.\n(perhaps it's open somewhere else, or invalid format, or it's not "
+         "coming from the correct directory).",
+         "ERROR"},
     };
     EXPECT_EQ(Boxes(), expected);
     EXPECT_EQ(LevelTips, (std::vector<std::string>{"Match three.", "No tip."}));
