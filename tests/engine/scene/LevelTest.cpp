@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Timer.h"
+#include "engine/core/Tool.h"
 #include "engine/core/XMLDocument.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/Level.h"
@@ -108,7 +110,8 @@ TEST_F(LevelFiles, FixtureLoadsInDocumentOrderWithItsBoxes) {
         {"In the level file Fixture.lvl, Gizmo is an unrecognized type.", "Error loading level"},
         {"Can't load scene file Scenes\\Missing.scn.", "ERROR"},
         // The second scene's spline has no file.
-        {"Can't open Path.spl for some reason.\n(perhaps it's open somewhere else, or invalid format, or it's not "
+        {"Can't open Path.spl for some reason.\n(perhaps it's open somewhere else, or invalid format, or "
+         "it's not "
          "coming from the correct directory).",
          "ERROR"},
     };
@@ -193,6 +196,20 @@ TEST_F(LevelFiles, SecondLoadReplacesTheFirst) {
     EXPECT_EQ(CCamera::s_FirstCamera, CCamera::s_LastCamera);  // the old camera died
     EXPECT_EQ(SceneFileTitles, std::vector<std::string>{"Camera"});
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The developer flag (never set in the game) gives a level the editor's two tools.
+TEST_F(LevelFiles, DeveloperFlagBuildsTheEditorTools) {
+    home.Write("work/Levels/A.lvl", "<L/>");
+    DeveloperControls = 1;
+    LoadLevel("A.lvl");
+    DeveloperControls = 0;
+    EXPECT_NE(FindTool(TOOL_DEVELOPER_INPUT), nullptr);
+    EXPECT_NE(FindTool(TOOL_SELECT), nullptr);
+    LoadLevel("A.lvl");
+    EXPECT_EQ(FindTool(TOOL_DEVELOPER_INPUT), nullptr);
+    EXPECT_EQ(FindTool(TOOL_SELECT), nullptr);
+    EXPECT_NE(FindTool(TOOL_GUI), nullptr);
 }
 
 TEST_F(LevelFiles, SceneNodeWithoutTitleTriesTheFolderAlone) {
@@ -341,7 +358,9 @@ TEST_F(LevelFiles, SavedScenesLoadBackUnchangedEachWithItsOwnObjects) {
     EXPECT_FLOAT_EQ(CModelInstance::s_First->m_DrawMatrix.m[1][1], 3);  // the three numbers read
     SaveScene();
     const std::string a1 = home.Read("work/Scenes/A.scn"), b1 = home.Read("work/Scenes/B.scn");
-    auto has = [](const std::string& file, const char* element) { return file.find(element) != std::string::npos; };
+    auto has = [](const std::string& file, const char* element) {
+        return file.find(element) != std::string::npos;
+    };
     // Each scene keeps its own objects and the settings elements it carried.
     for (const char* e : {"<Camera", "<Lighting", "Rock.obj", "<Light "}) EXPECT_TRUE(has(a1, e)) << e;
     for (const char* e : {"<AmbientSound", "Tree.obj", "<ShadowMap"}) EXPECT_FALSE(has(a1, e)) << e;
