@@ -9,6 +9,12 @@ extern "C" {
 
 #include "platform/Files.h"
 
+namespace {
+
+constexpr const char* ALLOWED_CODECS = "mpeg4,png";
+
+}  // namespace
+
 struct CMovieFile::SState {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -66,11 +72,23 @@ CMovieFile::EOpenResult CMovieFile::Open(const char* path) {
     state_ = std::make_unique<SState>();
     SState& s = *state_;
     std::string native = NativePath(path);
-    if (avformat_open_input(&s.format, native.c_str(), nullptr, nullptr) < 0) return FILE_FAILED;
+    // No probing: the AVI demuxer, from a plain file, opening only our codecs.
+    const AVInputFormat* avi = av_find_input_format("avi");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", "avi", 0);
+    av_dict_set(&options, "codec_whitelist", ALLOWED_CODECS, 0);
+    int opened = avi ? avformat_open_input(&s.format, native.c_str(), avi, &options) : -1;
+    av_dict_free(&options);
+    if (opened < 0) return FILE_FAILED;
     if (avformat_find_stream_info(s.format, nullptr) < 0) return FILE_FAILED;
     const AVCodec* decoder = nullptr;
     s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (s.stream < 0 || !decoder) return STREAM_FAILED;
+    if (s.stream < 0) return STREAM_FAILED;
+    const AVCodecID id = s.format->streams[s.stream]->codecpar->codec_id;
+    if (id != AV_CODEC_ID_MPEG4 && id != AV_CODEC_ID_PNG) return DECODER_FAILED;
+    decoder = avcodec_find_decoder(id);
+    if (!decoder) return DECODER_FAILED;
     AVStream* st = s.format->streams[s.stream];
     s.frameRate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     if (s.frameRate.num <= 0 || s.frameRate.den <= 0) return STREAM_FAILED;
@@ -85,7 +103,11 @@ CMovieFile::EOpenResult CMovieFile::Open(const char* path) {
     s.packet = av_packet_alloc();
     if (!s.codec || !s.frame || !s.packet) return DECODER_FAILED;
     if (avcodec_parameters_to_context(s.codec, st->codecpar) < 0) return DECODER_FAILED;
-    if (avcodec_open2(s.codec, decoder, nullptr) < 0) return DECODER_FAILED;
+    AVDictionary* codecOptions = nullptr;
+    av_dict_set(&codecOptions, "codec_whitelist", ALLOWED_CODECS, 0);
+    opened = avcodec_open2(s.codec, decoder, &codecOptions);
+    av_dict_free(&codecOptions);
+    if (opened < 0) return DECODER_FAILED;
     if (s.codec->width <= 0 || s.codec->height <= 0) return DECODER_FAILED;
     s.next = 0;
     return OPENED;
@@ -95,6 +117,7 @@ int CMovieFile::Width() const { return state_ && state_->codec ? state_->codec->
 int CMovieFile::Height() const { return state_ && state_->codec ? state_->codec->height : 0; }
 uint32_t CMovieFile::Rate() const { return state_ ? uint32_t(state_->frameRate.num) : 0; }
 uint32_t CMovieFile::Divisor() const { return state_ ? uint32_t(state_->frameRate.den) : 1; }
+double CMovieFile::FramesPerSecond() const { return state_ && state_->frameRate.den > 0 ? av_q2d(state_->frameRate) : 0; }
 int32_t CMovieFile::Length() const { return state_ ? state_->length : 0; }
 
 bool CMovieFile::DecodeFrame(int32_t n, std::vector<uint8_t>* pixels) {
@@ -121,9 +144,11 @@ bool CMovieFile::DecodeFrame(int32_t n, std::vector<uint8_t>* pixels) {
     s.scale = sws_getCachedContext(s.scale, w, h, AVPixelFormat(s.frame->format), w, h, AV_PIX_FMT_BGRA,
                                    SWS_POINT, nullptr, nullptr, nullptr);
     if (!s.scale) return false;
+    // The source planes keep their own pitch (linesize); the destination is
+    // written from its last row up, so the first row out is the picture's bottom.
     pixels->resize(size_t(w) * size_t(h) * 4);
-    uint8_t* dst[4] = {pixels->data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {w * 4, 0, 0, 0};
+    uint8_t* dst[4] = {pixels->data() + size_t(h - 1) * size_t(w) * 4, nullptr, nullptr, nullptr};
+    int dstStride[4] = {-w * 4, 0, 0, 0};
     sws_scale(s.scale, s.frame->data, s.frame->linesize, 0, h, dst, dstStride);
     return true;
 }

@@ -25,10 +25,10 @@ CMovieSurfacePlayer::CMovieSurfacePlayer(CGameObject* parent, const char* fileNa
     m_Width = m_File.Width();
     m_Height = m_File.Height();
     m_Length = m_File.Length();
-    m_FramesPerSecond = float(m_File.Rate() / std::max(m_File.Divisor(), 1u));
-    // PORT: below one frame a second the whole-number rate is 0 and the movie
-    // would never move: refused as a stream the player cannot use.
-    if (m_FramesPerSecond <= 0) {
+    // PORT: the rate as a real number: the whole-number division played 29.97
+    // frames a second as 29, and a movie below one frame a second never moved.
+    m_FramesPerSecond = float(m_File.FramesPerSecond());
+    if (!(m_FramesPerSecond > 0)) {
         ReportFailure("AVIFileGetStreamVideo()", path);
         return;
     }

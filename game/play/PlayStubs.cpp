@@ -5,4 +5,3 @@
 void SubmitHighScore() {}
 void CreateMainMenu() {}
 void ShowMainMenu() {}
-void CreateStoryOutro(const char*) {}

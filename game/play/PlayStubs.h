@@ -8,6 +8,7 @@
 #include "engine/core/CoreTypes.h"
 #include "game/frontend/GUIBackground.h"
 #include "game/frontend/GUILogin.h"
+#include "game/frontend/GUIStoryOutro.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/GUIDebug.h"  // ShowDebugOverlay: F7 during play
 
@@ -22,5 +23,3 @@ void SubmitHighScore();
 // CGUIMainMenu::Create, and CGUIMainMenu::Show (true) (the items, when the menu exists).
 void CreateMainMenu();
 void ShowMainMenu();
-// The story outro screen.
-void CreateStoryOutro(const char* movie);

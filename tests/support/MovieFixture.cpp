@@ -14,15 +14,19 @@ bool WriteMovie(const std::string& path, int width, int height, int frames, int 
 }
 
 bool WriteMovie(const std::string& path, int width, int height, int frames, const std::string& rate) {
+    return WriteMovie(path, width, height, frames, rate, MoviePixel);
+}
+
+bool WriteMovie(const std::string& path, int width, int height, int frames, const std::string& rate,
+                const MoviePixelFn& pixel, const std::string& output) {
     std::string command = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(width) + "x" +
-                          std::to_string(height) + " -r " + rate +
-                          " -i - -c:v png -pix_fmt rgb24 '" + path + "'";
+                          std::to_string(height) + " -r " + rate + " -i - " + output + " '" + path + "'";
     FILE* pipe = popen(command.c_str(), "w");
     if (!pipe) return false;
     std::vector<uint8_t> bgr(size_t(width) * size_t(height) * 3);
     for (int n = 0; n < frames; ++n) {
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) MoviePixel(n, x, y, &bgr[(size_t(y) * size_t(width) + size_t(x)) * 3]);
+            for (int x = 0; x < width; ++x) pixel(n, x, y, &bgr[(size_t(y) * size_t(width) + size_t(x)) * 3]);
         std::fwrite(bgr.data(), 1, bgr.size(), pipe);
     }
     return pclose(pipe) == 0;

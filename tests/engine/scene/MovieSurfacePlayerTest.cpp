@@ -46,22 +46,38 @@ TEST_F(MoviePosition, AdvancesWithTheTimerAndWrapsOrHolds) {
     }
 }
 
-// A movie that cannot be played (no frames, or less than one frame a second in
-// whole numbers) fails to open with the loading box, and no player is made.
-TEST_F(MoviePosition, MoviesWithoutLengthOrRateFailWithTheLoadingBox) {
+// A movie without frames fails to open with the loading box, and no player is made.
+TEST_F(MoviePosition, AMovieWithoutFramesFailsWithTheLoadingBox) {
     ASSERT_TRUE(WriteMovie("Movies/Empty.avi", 8, 6, 0, 15));
-    ASSERT_TRUE(WriteMovie("Movies/Slow.avi", 8, 6, 4, "1/2"));
     SetBoxPolicy([](const SBoxRecord&) { return IDOK; });
-    for (const char* name : {"Empty.avi", "Slow.avi"}) {
-        ClearBoxRecord();
-        EXPECT_EQ(CreateMovie(nullptr, name, 1), nullptr) << name;
-        Pump();  // the failed player's deferred delete
-        auto boxes = GetBoxRecord();
-        ASSERT_EQ(boxes.size(), 1u) << name;
-        EXPECT_EQ(boxes[0].caption, "ERROR Loading .avi file");
-        EXPECT_EQ(boxes[0].text,
-                  std::string("Movies\\") + name + " failed in CMovieSurfacePlayer::AVIFileGetStreamVideo()");
-        EXPECT_EQ(boxes[0].type, uint32_t(MB_ICONWARNING));
-    }
+    EXPECT_EQ(CreateMovie(nullptr, "Empty.avi", 1), nullptr);
+    Pump();  // the failed player's deferred delete
+    auto boxes = GetBoxRecord();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "ERROR Loading .avi file");
+    EXPECT_EQ(boxes[0].text, "Movies\\Empty.avi failed in CMovieSurfacePlayer::AVIFileGetStreamVideo()");
+    EXPECT_EQ(boxes[0].type, uint32_t(MB_ICONWARNING));
     SetBoxPolicy({});
+}
+
+// Rates that are no whole number play at their own pace: 29.97 frames a second
+// as 29.97, one frame every two seconds as half a frame a second.
+TEST_F(MoviePosition, RatesPlayAsRealNumbers) {
+    struct {
+        const char* rate;
+        int frames;
+        float perSecond;
+    } cases[] = {{"30000/1001", 70, 29.97003f}, {"1/2", 4, 0.5f}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteMovie("Movies/Rate.avi", 8, 6, c.frames, c.rate));
+        CMovieSurfacePlayer* player = CreateMovie(nullptr, "Rate.avi", 0);
+        ASSERT_NE(player, nullptr) << c.rate;
+        EXPECT_NEAR(player->m_FramesPerSecond, c.perSecond, 1e-4) << c.rate;
+        for (int i = 0; i < 20; ++i) {
+            Advance(0.1);
+            player->FrameMove();
+        }
+        EXPECT_NEAR(player->m_Position, 2 * c.perSecond, 0.01f) << c.rate;
+        delete player;
+    }
 }

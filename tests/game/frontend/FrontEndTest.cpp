@@ -27,10 +27,13 @@ protected:
 };
 
 TEST_F(FrontEndTest, TheIntrosEndBuildsTheScreensConnectsAndFadesIn) {
-    SetFade(0, 0);
-    // Until the intro movie exists, the start runs its end action on the first frame.
+    // The intro movie, skipped: once the screen is black its end builds the rest.
+    SetFade(1, 1);
     GameLinks.createIntro();
     Frame();
+    EXPECT_EQ(Notification, nullptr);
+    PressAndRelease(VK_RETURN);
+    RunFor(0.6);
     EXPECT_NE(GameManager, nullptr);
     ASSERT_NE(Notification, nullptr);
     EXPECT_FALSE(Notification->m_Active);
@@ -41,7 +44,7 @@ TEST_F(FrontEndTest, TheIntrosEndBuildsTheScreensConnectsAndFadesIn) {
     EXPECT_EQ(Fade()->GetTarget(), 1.0f);
     EXPECT_EQ(Fade()->m_Rate, 1.0f);
     // It runs once.
-    RunFor(0.2);
+    RunFor(0.6);
     EXPECT_TRUE(peer.Quiet());
     // The server's answer brings the news and, behind it, the login screen.
     peer.Send(SPacketNews("Hello\\n").Encode());

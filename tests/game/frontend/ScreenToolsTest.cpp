@@ -7,29 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Effect.h"
+#include "engine/core/Ramp.h"
+#include "engine/core/XRef.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUINavigation.h"
+#include "engine/scene/ScreenFade.h"
+#include "game/frontend/GUIIntro.h"
 #include "game/frontend/GUILogin.h"
-#include "game/frontend/GUIMovieScreen.h"
 #include "game/frontend/GUINews.h"
+#include "game/frontend/GUIStoryIntro.h"
+#include "game/frontend/GUIStoryOutro.h"
 #include "support/FrontEndWorld.h"
 
 namespace {
-
-// A movie screen of the given type that counts its skips.
-class CTestMovieScreen final : public CGUIMovieScreen {
-public:
-    CTestMovieScreen(uint32_t type) : CGUIMovieScreen(OBJECT_FRAME_MOVE, GUIRoot), m_Type(type) {
-        CreateTool(SToolRequest{TOOL_INTRO, this});
-    }
-    void FrameMove() override {}
-    uint32_t GetObjectType() override { return m_Type; }
-    void Skip() override { ++skips; }
-    int skips = 0;
-
-private:
-    uint32_t m_Type;
-};
 
 class ScreenToolsTest : public FrontEndWorld {
 protected:
@@ -92,28 +83,42 @@ TEST_F(ScreenToolsTest, ANavigationToolAnswersOnlyForItsOwnScreen) {
 }
 
 TEST_F(ScreenToolsTest, TheMovieScreensSkipOnTheirKeysReleases) {
-    auto* intro = new CTestMovieScreen(GUI_INTRO);
+    // The real screens with the data set's movies; a skip turns the fade toward black.
+    auto fadeTarget = [] { return static_cast<CRamp*>(XRefTarget(ScreenFade))->GetTarget(); };
+    CreateFadeRamp();
+    CGUIIntro::Create();
+    ASSERT_NE(IntroScreen, nullptr);
     const uint32_t keys[] = {uint32_t(KeyMap[KEY_FPS_SECONDARY_FIRE_KM]), uint32_t(KeyMap[KEY_FPS_START_PAD]),
                              VK_ESCAPE, VK_RETURN};
-    int expected = 0;
     for (uint32_t key : keys) {
+        SetFade(1, 1);
         EXPECT_EQ(DispatchInput(Event(key, INPUT_KIND_DOWN, INPUT_FLAG_PRESS)), 0) << key << ": a press is not a skip";
+        EXPECT_EQ(fadeTarget(), 1) << key;
         EXPECT_EQ(DispatchInput(Event(key, INPUT_KIND_UP, INPUT_FLAG_RELEASE)), 1) << key;
-        EXPECT_EQ(intro->skips, ++expected) << key;
+        EXPECT_EQ(fadeTarget(), 0) << key;
     }
+    SetFade(1, 1);
     DispatchInput(Event('A', INPUT_KIND_UP, INPUT_FLAG_RELEASE));
-    EXPECT_EQ(intro->skips, expected);
-    delete intro;
+    EXPECT_EQ(fadeTarget(), 1);
+    delete IntroScreen;
 
-    for (uint32_t type : {uint32_t(GUI_STORY_INTRO), uint32_t(GUI_STORY_OUTRO)}) {
-        auto* movie = new CTestMovieScreen(type);
-        PressAndRelease(VK_ESCAPE);
-        EXPECT_EQ(movie->skips, 1) << type;
-        delete movie;
-    }
-    auto* other = new CTestMovieScreen(GUI_NEWS);  // not a movie: the tool stands aside
-    EXPECT_EQ(static_cast<CTool*>(FindTool(TOOL_INTRO))->HandleAction(SCREEN_ACTION_SKIP, SInputEvent{}), 0);
-    EXPECT_EQ(other->skips, 0);
+    CGUIStoryIntro::Create();
+    PressAndRelease(VK_ESCAPE);
+    EXPECT_EQ(fadeTarget(), 0);
+    delete StoryIntroScreen;
+    SetFade(1, 1);
+    CGUIStoryOutro::Create("StoryOutro.avi");
+    PressAndRelease(VK_ESCAPE);
+    EXPECT_EQ(fadeTarget(), 0);
+    delete StoryOutroScreen;
+
+    // Under anything but a movie screen the tool stands aside.
+    SetFade(1, 1);
+    auto* other = new CGUIBase(0, GUIRoot);
+    CToolIntro tool(other);
+    EXPECT_EQ(tool.HandleAction(SCREEN_ACTION_SKIP, SInputEvent{}), 0);
+    EXPECT_EQ(fadeTarget(), 1);
+    CGameObject::RemoveFromChildChain(&tool);
     delete other;
 }
 

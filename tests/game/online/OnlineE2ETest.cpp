@@ -64,6 +64,7 @@ struct SPeerAndGame {
     void Start() {
         home.UseServerPort(peer.Port());
         ASSERT_TRUE(game.Start());
+        // The game connects when its intro movie (7 s) has ended.
         ASSERT_TRUE(peer.Accept()) << game.Errors();
         ASSERT_EQ(peer.Receive(12), AsBytes(SPacketVersionCheck(1, 0).Encode()));
     }
