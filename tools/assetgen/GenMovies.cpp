@@ -39,8 +39,6 @@ extern "C" {
 namespace assetgen {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // One frame being drawn: linear-ish RGB floats.
 struct SFrame {
     int w = 0, h = 0;
@@ -238,7 +236,7 @@ float Window(float t, float a, float b, float c, float d) {
 // Deep space: a nebula that drifts, and stars that twinkle.
 class CSpace {
 public:
-    CSpace(int w, int h, uint32_t seed) : m_W(w), m_H(h) {
+    CSpace(int w, int h, uint32_t seed) : m_W(w) {
         m_NebulaW = w / 4 + 2, m_NebulaH = h / 4 + 2;
         m_Nebula.resize(size_t(m_NebulaW) * size_t(m_NebulaH) * 3);
         for (int y = 0; y < m_NebulaH; ++y)
@@ -291,7 +289,7 @@ private:
     struct SStar {
         float x, y, bright, phase, depth;
     };
-    int m_W, m_H, m_NebulaW, m_NebulaH;
+    int m_W, m_NebulaW, m_NebulaH;
     std::vector<float> m_Nebula;
     std::vector<SStar> m_Stars;
 };
