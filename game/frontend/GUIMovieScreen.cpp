@@ -10,12 +10,6 @@
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/MusicManager.h"
 
-namespace {
-
-constexpr int TECHNIQUE_MOVIE_SURFACE = 51;
-
-}  // namespace
-
 CGUIMovieScreen::CGUIMovieScreen(const char* movieFile, uint32_t musicTrack)
     : CGUIBase(OBJECT_FRAME_MOVE, GUIRoot), m_Track(musicTrack) {
     CreateMovie(this, movieFile, 0);
