@@ -187,7 +187,9 @@ void CGUIHUD::LevelUp() {
             hud->PlaySound(HUD_SOUND_GAIN_BOMB);
             hud->FlashBar(HUD_BAR_BOMBS);
         }
-        if (hud->Level % 10 == 0) CMusicManager::NextGameplayTrack();
+        // PORT: not when this level-up ended a story game: the next track would
+        // start under the outro's music and announce itself on the black screen.
+        if (hud->Level % 10 == 0 && !OutroPending) CMusicManager::NextGameplayTrack();
     }
     if (hud->Level >= Tuning.Awards.GetToLevel) AwardPlayAchievement(ACHIEVEMENT_GET_TO_LEVEL);
 }
