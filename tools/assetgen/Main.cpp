@@ -32,6 +32,9 @@
 //   bytes and removes files that no recipe makes any more. Shared helpers:
 //   Canvas.h (pictures: shapes, gradients, noise, PNG; WritePicture, which also
 //   makes the "Reduced" companion a texture recipe asks for), WithExtension.
+// - Threads: recipes run on worker threads, several at once, so a generator
+//   keeps no state between calls and shares nothing it writes (a static table
+//   built once and only read is fine).
 // - Determinism: the same recipes must give the same bytes on every machine.
 //   Use no clock, no random generator and no unordered iteration; noise comes
 //   from the lattice Hash in Canvas.h. Inputs outside the recipes (a font face,
@@ -219,8 +222,9 @@ int main(int argc, char** argv) {
         std::set<std::string> outputs;
         const fs::path cacheDir = fs::absolute(manifestPath).parent_path() / "assetgen-cache";
         size_t kept = 0;
-        // The slow recipes that must run again go to worker threads, each with an
-        // output of its own; the others run here, in order.
+        // Every recipe that must run goes to the worker threads, each with an output
+        // of its own (generators are pure functions of their recipe); the slow,
+        // cached ones first, so they start at once.
         struct STask {
             const assetgen::CRecipe* recipe;
             assetgen::GeneratorFn fn;
@@ -229,15 +233,14 @@ int main(int argc, char** argv) {
             assetgen::COutput output;
             std::string error;
         };
-        std::vector<std::unique_ptr<STask>> tasks;
-        std::vector<std::pair<const assetgen::CRecipe*, assetgen::GeneratorFn>> serial;
+        std::vector<std::unique_ptr<STask>> tasks, quick;
         for (const auto& r : all) {
             if (!outputs.insert(r.output).second) r.Error("another recipe has the same Output");
             assetgen::GeneratorFn fn = assetgen::FindGenerator(r.kind, r.generator);
             if (!fn) r.Error("no generator " + r.kind + " \"" + r.generator + "\"");
             std::string recipeKey = RecipeKey(r, sources, assetgen::GeneratorSources(r.kind, r.generator));
             if (recipeKey.empty()) {
-                serial.emplace_back(&r, fn);
+                quick.push_back(std::unique_ptr<STask>(new STask{&r, fn, "", {}, assetgen::COutput(out.string()), ""}));
                 continue;
             }
             char name[32];
@@ -255,6 +258,7 @@ int main(int argc, char** argv) {
             }
             tasks.push_back(std::unique_ptr<STask>(new STask{&r, fn, std::move(recipeKey), entry, assetgen::COutput(out.string()), ""}));
         }
+        for (auto& t : quick) tasks.push_back(std::move(t));
         std::atomic<size_t> next{0};
         auto work = [&] {
             for (size_t i; (i = next++) < tasks.size();) {
@@ -269,16 +273,13 @@ int main(int argc, char** argv) {
         std::vector<std::thread> workers;
         const size_t threads = std::min<size_t>(tasks.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
         for (size_t i = 0; i < threads; ++i) workers.emplace_back(work);
-        std::string serialError;
-        try {
-            for (const auto& [recipe, fn] : serial) fn(*recipe, output);
-        } catch (const std::exception& e) {
-            serialError = e.what();
-        }
         for (std::thread& w : workers) w.join();
-        if (!serialError.empty()) throw std::runtime_error(serialError);
         for (const auto& t : tasks) {
             if (!t->error.empty()) throw std::runtime_error(t->error);
+            if (t->key.empty()) {
+                for (const auto& f : t->output.Written()) output.Keep(f);
+                continue;
+            }
             fs::create_directories(cacheDir);
             std::ofstream e(t->entry, std::ios::trunc);
             e << t->key << "\n";
