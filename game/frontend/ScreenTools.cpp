@@ -6,6 +6,7 @@
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUICreateAccount.h"
 #include "game/frontend/GUILogin.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUIMovieScreen.h"
 #include "game/frontend/GUINews.h"
 #include "game/online/Connection.h"
@@ -97,6 +98,30 @@ void CToolCreateAccount::Back(CGUIBase* owner) { CloseCreateAccount(static_cast<
 CToolNews::CToolNews(CGameObject* owner) : CToolScreenNavigation(owner, GUI_NEWS) {}
 void CToolNews::Back(CGUIBase*) { CGUINews::Close(); }
 
+// --- the main menu ---
+
+CToolMainMenu::CToolMainMenu(CGameObject* owner) {
+    if (owner) AddToChildChain(this, owner);
+    AddBinding(SCREEN_ACTION_EXIT, VK_ESCAPE, RELEASE);
+    AddBinding(SCREEN_ACTION_ACTIVATE, KeyMap[KEY_FPS_PRIMARY_FIRE_PAD], RELEASE);
+    AddBinding(SCREEN_ACTION_ACTIVATE, KeyMap[KEY_FPS_START_PAD], RELEASE);
+    AddStickAndDPad(this);
+}
+
+int CToolMainMenu::HandleAction(int32_t action, const SInputEvent& event) {
+    if (!m_Parent || m_Parent->GetObjectType() != GUI_MAIN_MENU) return 0;
+    switch (action) {
+        case SCREEN_ACTION_EXIT:
+            CGUIMainMenu::Exit();
+            return 1;
+        case SCREEN_ACTION_ACTIVATE:
+            PressFocusedControl();
+            return 1;
+        default:
+            return HandleScreenMove(this, action, event);
+    }
+}
+
 // --- the movie screens ---
 
 CToolIntro::CToolIntro(CGameObject* owner) {
@@ -116,4 +141,5 @@ int CToolIntro::HandleAction(int32_t, const SInputEvent&) {
 void CreateToolLogin(const SToolRequest& request) { new CToolLogin(request.owner); }
 void CreateToolCreateAccount(const SToolRequest& request) { new CToolCreateAccount(request.owner); }
 void CreateToolNews(const SToolRequest& request) { new CToolNews(request.owner); }
+void CreateToolMainMenu(const SToolRequest& request) { new CToolMainMenu(request.owner); }
 void CreateToolIntro(const SToolRequest& request) { new CToolIntro(request.owner); }

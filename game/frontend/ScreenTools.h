@@ -87,6 +87,18 @@ protected:
     void Back(CGUIBase* owner) override;
 };
 
+// The main menu's tool: Escape's release exits (the menu's fade-out, then the
+// program's close); the pad's primary fire and Start click whatever is selected;
+// the stick and the D-pad move the selection.
+class CToolMainMenu final : public CTool {
+public:
+    explicit CToolMainMenu(CGameObject* owner);
+    uint32_t GetObjectType() override { return TOOL_MAIN_MENU; }
+    void OnParentDeleted(CGameObject*) override { delete this; }
+    // 0 unless the owner is the main menu.
+    int HandleAction(int32_t action, const SInputEvent& event) override;
+};
+
 // The movie screens' tool: the release of secondary fire, the pad's Start, Escape
 // or Enter skips the movie (CGUIMovieScreen::Skip); 0 without a movie owner.
 class CToolIntro final : public CTool {
@@ -101,4 +113,5 @@ public:
 void CreateToolLogin(const SToolRequest& request);
 void CreateToolCreateAccount(const SToolRequest& request);
 void CreateToolNews(const SToolRequest& request);
+void CreateToolMainMenu(const SToolRequest& request);
 void CreateToolIntro(const SToolRequest& request);

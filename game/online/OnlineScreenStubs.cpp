@@ -5,7 +5,3 @@
 
 void AddHighScoreRow(uint16_t, uint32_t, const std::string&, uint16_t, float) {}
 void SetHighScorePlayerRow(uint16_t) {}
-void ShowMainMenuItems(bool) {}
-bool MainMenuIsUp() {
-    return false;
-}

@@ -89,7 +89,7 @@ const SGameToolType GAME_TOOLS[] = {
     {TOOL_THREADED_LOADER, CreateToolThreadedLoader},
     {TOOL_CREDITS, CreateToolCredits},
     {TOOL_PAUSED, CreateToolPaused},
-    {TOOL_MAIN_MENU, nullptr},
+    {TOOL_MAIN_MENU, CreateToolMainMenu},
     {TOOL_OPTIONS, CreateToolOptions},
     {TOOL_PROFILE, CreateToolProfile},
     {TOOL_LEVEL_SELECT, CreateToolLevelSelect},

@@ -4,4 +4,3 @@
 
 CGUIBase* FindHighScoreTable() { return nullptr; }
 
-void RenderMainMenuBoard() {}

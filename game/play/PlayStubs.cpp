@@ -3,5 +3,3 @@
 #include "game/play/PlayStubs.h"
 
 void SubmitHighScore() {}
-void CreateMainMenu() {}
-void ShowMainMenu() {}

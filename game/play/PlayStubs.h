@@ -9,6 +9,7 @@
 #include "game/frontend/GUIBackground.h"
 #include "game/frontend/GUILogin.h"
 #include "game/frontend/GUIStoryOutro.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/GUIDebug.h"  // ShowDebugOverlay: F7 during play
 
@@ -20,6 +21,3 @@ class CGUIBase;
 // The score goes to the high-score table (cleared and shown) and, when
 // connected, to the server.
 void SubmitHighScore();
-// CGUIMainMenu::Create, and CGUIMainMenu::Show (true) (the items, when the menu exists).
-void CreateMainMenu();
-void ShowMainMenu();

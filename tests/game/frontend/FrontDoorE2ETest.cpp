@@ -3,11 +3,19 @@
 // through xdotool, and frames written to build/screenshots/FrontDoor*.png.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "engine/gui/GUIMessageBox.h"
+#include "game/frontend/GUICreateAccount.h"
 #include "game/frontend/GUILogin.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUINews.h"
 #include "game/online/Protocol.h"
+#include "game/play/GameFlow.h"
+#include "server/ServerDatabase.h"
 #include "support/PlayerSession.h"
 #include "support/ProtocolClient.h"
 
@@ -43,6 +51,111 @@ TEST(FrontDoor, AWrongPasswordGivesLoginFailureOnTheLoginScreen) {
         return !FramedBoxShown(f, login.messageBox, THEME) && FramedBoxShown(f, login.panel, THEME);
     }));
     EXPECT_EQ(s.Server().Log().find("logged in"), std::string::npos);
+    EXPECT_TRUE(s.Home().Boxes().empty());
+}
+
+
+// The pictures' sizes (assets/recipes/FrontDoor.xml): the logo 1280 x 512, the board 512 x 1024.
+SMainMenuLayout MenuLayout() { return MainMenuLayout(W, H, 1280.0f / 512.0f, 512.0f / 1024.0f); }
+
+// The menu's items are up: Exit, an item always enabled below every box, shows its text at full colour.
+bool MenuShown(const SXImage& f) { return BrightestIn(f, MenuLayout().Item(MENU_EXIT)) > 200; }
+
+TEST(FrontDoor, ANewPlayerCreatesAnAccountLogsInAndStartsAnArcadeGame) {
+    CPlayerSession s;
+    ASSERT_TRUE(s.Start()) << s.Why();
+    const SNewsLayout news = NewsLayout(W, H);
+    const SLoginLayout login = LoginLayout(W, H);
+    const SCreateAccountLayout account = CreateAccountLayout(W, H);
+
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, news.panel, THEME, 1.5f, 64); }))
+        << s.Game().Errors();
+    s.Shot("FrontDoor1News");
+    ASSERT_TRUE(s.ClickAt(news.ok));
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, login.panel, THEME); }));
+    s.Shot("FrontDoor2Login");
+
+    // New Account: the form, its e-mail field focused.
+    ASSERT_TRUE(s.ClickAt(login.buttons[1]));
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, account.panel, THEME); }));
+    ASSERT_TRUE(s.Type("pilot@example.org"));
+    ASSERT_TRUE(s.Key("Tab"));
+    ASSERT_TRUE(s.Type("pilot"));
+    ASSERT_TRUE(s.Key("Tab"));
+    ASSERT_TRUE(s.Type("s3cret-pw"));
+    s.Shot("FrontDoor3Account");
+    ASSERT_TRUE(s.Key("Return"));
+    ASSERT_TRUE(s.WaitForServerLog("account \"pilot\" created")) << s.Server().Log();
+    // "New Account Created" on the login screen, which already holds the new login.
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) {
+        return FramedBoxShown(f, login.panel, THEME) && FramedBoxShown(f, login.messageBox, THEME);
+    }));
+    s.Shot("FrontDoor4Created");
+    ASSERT_TRUE(s.ClickAt(MessageBoxButtonRect(login.messageBox, 0, 1)));
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return !FramedBoxShown(f, login.messageBox, THEME); }));
+
+    // Enter logs in at once; the main menu's items come, Profile among them enabled.
+    ASSERT_TRUE(s.Key("Return"));
+    ASSERT_TRUE(s.WaitForServerLog("pilot): logged in")) << s.Server().Log();
+    const SMainMenuLayout menu = MenuLayout();
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return MenuShown(f) && !FramedBoxShown(f, login.panel, THEME); }));
+    s.Shot("FrontDoor5MainMenu");
+    SXImage frame = s.Display().Capture();
+    EXPECT_GT(BrightestIn(frame, menu.Item(MENU_PROFILE)), BrightestIn(frame, menu.Item(MENU_PRACTICE)) - 24)
+        << "Profile is enabled once logged in";
+    CServerDatabase db;
+    std::string error;
+    ASSERT_TRUE(db.Open(s.Server().Path("server.db"), error)) << error;
+    std::optional<SAccount> pilot = db.FindAccount("pilot");
+    ASSERT_TRUE(pilot.has_value());
+    EXPECT_EQ(pilot->Name, "pilot");
+    EXPECT_NE(pilot->PasswordHash, "s3cret-pw") << "kept hashed";
+    db.Close();
+
+    // Arcade: the menu fades out, the loading screen builds the game and asks for
+    // Fire (its prompt at the top), Fire starts it (the HUD's rows at the right).
+    ASSERT_TRUE(s.ClickUntil(menu.Item(MENU_ARCADE), [&](const SXImage& f) { return !MenuShown(f); }));
+    const FRECT prompt{W * 3 / 8, 0, W * 5 / 8, 0.1f * H};
+    const FRECT hudRows{W - 200, 60, W - 20, 200};
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 150; }, 60000))
+        << s.Game().Running() << s.Game().Errors();
+    s.Shot("FrontDoor6Loading");
+    ASSERT_TRUE(s.KeyUntil("space", [&](const SXImage& f) { return BrightestIn(f, hudRows) > 150; }));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    s.Shot("FrontDoor7Arcade");
+    EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
+    EXPECT_TRUE(s.Home().Boxes().empty());
+}
+
+TEST(FrontDoor, WithoutAServerPlayOfflineReachesTheMainMenu) {
+    CPlayerSession s;
+    ASSERT_TRUE(s.Start(false)) << s.Why();
+    const FRECT box = GameManagerMessageRect(W, H);
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, box, THEME); }))
+        << s.Game().Errors();
+    s.Shot("FrontDoorOffline1ConnectionError");
+    ASSERT_TRUE(s.ClickUntil(MessageBoxButtonRect(box, 0, 1), [&](const SXImage& f) {  // "Play Offline"
+        return MenuShown(f) && !FramedBoxShown(f, box, THEME);
+    }));
+    s.Shot("FrontDoorOffline2MainMenu");
+    SXImage frame = s.Display().Capture();
+    EXPECT_LT(BrightestIn(frame, MenuLayout().Item(MENU_PROFILE)), 180) << "Profile waits for a login";
+    EXPECT_TRUE(s.Home().Boxes().empty());
+}
+
+TEST(FrontDoor, ExitFadesOutAndEndsTheProgramWithZero) {
+    CPlayerSession s;
+    ASSERT_TRUE(s.Start(false)) << s.Why();
+    const FRECT box = GameManagerMessageRect(W, H);
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, box, THEME); }));
+    ASSERT_TRUE(s.ClickUntil(MessageBoxButtonRect(box, 0, 1), [&](const SXImage& f) {
+        return MenuShown(f) && !FramedBoxShown(f, box, THEME);
+    }));
+    auto clicked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
+    EXPECT_EQ(s.WaitForExit(20000), 0) << s.Game().Errors();
+    // The fade from full colour to black at 0.75 a second comes first.
+    EXPECT_GE(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(1200));
     EXPECT_TRUE(s.Home().Boxes().empty());
 }
 

@@ -9,7 +9,9 @@
 #include "engine/core/XRef.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUICreateAccount.h"
+#include "engine/gui/GUIMessageBox.h"
 #include "game/frontend/GUILogin.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUINews.h"
 #include "game/frontend/GUINotification.h"
 #include "game/play/GameLinks.h"
@@ -43,9 +45,13 @@ TEST_F(FrontEndTest, TheIntrosEndBuildsTheScreensConnectsAndFadesIn) {
     ASSERT_NE(Fade(), nullptr);
     EXPECT_EQ(Fade()->GetTarget(), 1.0f);
     EXPECT_EQ(Fade()->m_Rate, 1.0f);
-    // It runs once.
-    RunFor(0.6);
-    EXPECT_TRUE(peer.Quiet());
+    // It runs once: what follows are the main menu's ping requests.
+    RunFor(0.2);
+    std::string ping = AsBytes(SPacketPingRequest().Encode());
+    EXPECT_EQ(peer.Receive(ping.size()), ping);
+    ASSERT_NE(MainMenu, nullptr);
+    EXPECT_TRUE(MainMenu->m_Active);
+    EXPECT_FALSE(MainMenu->Item(MENU_ARCADE)->m_Active) << "the items wait for the login";
     // The server's answer brings the news and, behind it, the login screen.
     peer.Send(SPacketNews("Hello\\n").Encode());
     ASSERT_TRUE(PumpUntil([] { return NewsScreen != nullptr; }));
@@ -60,13 +66,32 @@ TEST_F(FrontEndTest, ALostConnectionHidesTheOnlineScreensAndSaysSo) {
     ShowCreateAccountForm();
     ASSERT_TRUE(Shown(NewsScreen) && Shown(CreateAccountForm));
     LoggedIn = true;
+    CGUIMainMenu::Show(true);
     peer.Close();
     ASSERT_TRUE(PumpUntil([] { return ServerSocket == NO_SOCKET; }));
     EXPECT_FALSE(Shown(LoginScreen));
     EXPECT_FALSE(Shown(CreateAccountForm));
     EXPECT_FALSE(Shown(NewsScreen));
     EXPECT_TRUE(LoggedIn) << "a lost connection leaves the login standing";
-    // Without the main menu up (in play), the pop-up tells the player.
+    // In the front end the game manager's box tells the player; its OK brings the
+    // items back, and the button offers the reconnect.
+    EXPECT_FALSE(MainMenu->Item(MENU_ARCADE)->m_Active);
+    ASSERT_TRUE(CGUIGameManager::IsMessageShown());
+    auto* title = static_cast<CText*>(CGameObject::FindChild(GameManager->MessageBox(), 0, TEXT));
+    EXPECT_EQ(title->m_String, "Lost the Connection");
+    Frame();
+    Click(static_cast<CGUIMessageBox*>(GameManager->MessageBox())->FirstButton());
+    EXPECT_TRUE(MainMenu->Item(MENU_ARCADE)->m_Active);
+    Frame();
+    auto* caption = static_cast<CText*>(CGameObject::FindChild(MainMenu->ConnectButton(), 0, TEXT));
+    EXPECT_EQ(caption->m_String, "Reconnect");
+
+    // During play (no main menu) the pop-up says it instead.
+    delete MainMenu;
+    ReconnectToServer();
+    ASSERT_TRUE(peer.Accept());
+    peer.Close();
+    ASSERT_TRUE(PumpUntil([] { return ServerSocket == NO_SOCKET; }));
     auto* line = static_cast<CText*>(CGameObject::FindChild(Notification, 0, TEXT));
     EXPECT_TRUE(Notification->m_Active);
     EXPECT_EQ(line->m_String, "Disconnected from Server");

@@ -1,0 +1,94 @@
+// The main menu on the real device (llvmpipe, 1024 x 768): the half board at the
+// left edge, the logo with its eye, the items once shown, the counts line only
+// while connected and the ping line only from the tenth reply. The frames go to
+// build/screenshots/MainMenu*.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Device.h"
+#include "engine/core/Timer.h"
+#include "engine/gui/GUIRoot.h"
+#include "game/frontend/GUIMainMenu.h"
+#include "game/online/Connection.h"
+#include "game/online/Network.h"
+#include "game/play/GameLinks.h"
+#include "support/DeviceWorld.h"
+#include "support/LoopbackPeer.h"
+
+namespace {
+
+class MainMenuGfx : public DeviceWorld {
+protected:
+    MainMenuGfx() : DeviceWorld(1024, 768, {"GUITextures", "Sprites", "SoundsAndMusic"}) {}
+    void SetUp() override {
+        DeviceWorld::SetUp();
+        StartMasterTimer();
+        GUIFrameColor = GUITextColor = SColor{177 / 255.0f, 204 / 255.0f, 244 / 255.0f, 1};
+        CreateGUIRoot();
+        CGUIMainMenu::Create();
+        ASSERT_NE(MainMenu, nullptr);
+        PingSamples.clear();
+        ASSERT_TRUE(InitNetworking());
+    }
+    void TearDown() override {
+        StopNetworking();
+        PingSamples.clear();
+        DeviceWorld::TearDown();
+    }
+    void DrawOnce() {
+        FrameMoveAllObjects();
+        Clear();
+        Device->BeginScene();
+        GameLinks.renderMainMenuBoard();
+        DrawGUI();
+        Device->EndScene();
+    }
+    // The brightest channel in the rectangle.
+    int Brightest(const FRECT& r) {
+        std::vector<uint32_t> px = Pixels();
+        int best = 0;
+        for (int y = std::max(0, int(r.top)); y < std::min(height, int(r.bottom)); ++y)
+            for (int x = std::max(0, int(r.left)); x < std::min(width, int(r.right)); ++x) {
+                uint32_t c = px[size_t(y) * width + x];
+                best = std::max({best, Red(c), Green(c), Blue(c)});
+            }
+        return best;
+    }
+};
+
+TEST_F(MainMenuGfx, BoardLogoItemsAndTheServerLines) {
+    DrawOnce();
+    const SMainMenuLayout& l = MainMenu->m_Layout;
+    // The board's rim at the left edge, the logo's emblem with the eye in it.
+    EXPECT_GT(Brightest(FRECT{l.board.right - 40, 380, l.board.right, 390}), 150);
+    const float lw = l.logo.right - l.logo.left, lh = l.logo.bottom - l.logo.top;
+    const float eyeX = l.logo.left + 0.6275f * lw, eyeY = l.logo.top + 0.5f * lh;
+    EXPECT_GT(Brightest(FRECT{eyeX - 4, eyeY - 4, eyeX + 4, eyeY + 4}), 120);
+    EXPECT_LT(Brightest(l.Item(MENU_ARCADE)), 40) << "the items wait for a login or Play Offline";
+    const FRECT counts{1024 - 300, 10, 1024 - 10, 10 + 0.035f * 768};
+    const FRECT ping{1024 - 300, counts.bottom, 1024 - 10, counts.bottom + 0.035f * 768};
+    EXPECT_LT(Brightest(counts), 40) << "offline: no counts line";
+    SaveScreenshot("MainMenuHidden");
+
+    CGUIMainMenu::Show(true);
+    MainMenu->m_ShowTime -= 2;  // shown two seconds ago: faded in
+    CLoopbackPeer peer;
+    ServerPort = peer.Port();
+    ASSERT_TRUE(ConnectToAddress("127.0.0.1"));
+    ServerPlayersOnline = 3;
+    ServerGames = 1;
+    PingSamples.assign(9, 0.025f);
+    DrawOnce();
+    EXPECT_GT(Brightest(l.Item(MENU_ARCADE)), 180);
+    EXPECT_GT(Brightest(l.Item(MENU_EXIT)), 180);
+    EXPECT_LT(Brightest(l.Item(MENU_PROFILE)), 150) << "not logged in: drawn at half brightness";
+    EXPECT_GT(Brightest(counts), 150);
+    EXPECT_LT(Brightest(ping), 40) << "no ping line before ten replies";
+    PingSamples.push_back(0.025f);
+    DrawOnce();
+    EXPECT_GT(Brightest(ping), 150);
+    SaveScreenshot("MainMenuConnected");
+}
+
+}  // namespace
