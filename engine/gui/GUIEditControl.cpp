@@ -125,6 +125,14 @@ CToolEditControl::CToolEditControl(CGameObject* owner) {
 int CToolEditControl::HandleAction(int32_t action, const SInputEvent& event) {
     if (!m_Parent || m_Parent->GetObjectType() != GUI_EDIT_CONTROL) return 0;
     auto* control = static_cast<CGUIEditControl*>(m_Parent);
+    // PORT: the tool follows the focus only at its control's next frame. Keys typed
+    // between a focus change (Tab) and that frame, as a fast typist or a slow frame
+    // makes them, go where the focus is now: to the control that took it, or on to
+    // the older tools when it is no edit control.
+    if (FocusObject != control) {
+        if (!FocusObject || FocusObject->GetObjectType() != GUI_EDIT_CONTROL) return 0;
+        control = static_cast<CGUIEditControl*>(FocusObject);
+    }
     switch (action) {
         case GUI_MSG_CHAR:
             control->OnMessage(GUI_MSG_CHAR, event, static_cast<uint16_t>(m_Id & 0xFFFF));

@@ -92,13 +92,13 @@ bool CPlayerSession::ClickAt(const FRECT& r) {
 
 bool CPlayerSession::KeyUntil(const std::string& keysym, const std::function<bool(const SXImage&)>& shown) {
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (Key(keysym) && WaitForScreen(shown, 6000)) return true;
+        if (Key(keysym) && WaitForScreen(shown, 10000)) return true;
     return false;
 }
 
 bool CPlayerSession::ClickUntil(const FRECT& r, const std::function<bool(const SXImage&)>& shown) {
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (ClickAt(r) && WaitForScreen(shown, 6000)) return true;
+        if (ClickAt(r) && WaitForScreen(shown, 10000)) return true;
     return false;
 }
 

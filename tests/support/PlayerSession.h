@@ -45,7 +45,7 @@ public:
     bool ClickAt(const FRECT& r);
     bool Key(const std::string& keysym) { return m_Display.Key(keysym); }
     // As a person does when nothing happens: the key (or the click) again, until the
-    // screen shows what `shown` looks for (each try waits up to 6 s, at most 3 tries).
+    // screen shows what `shown` looks for (each try waits up to 10 s, at most 3 tries).
     bool KeyUntil(const std::string& keysym, const std::function<bool(const SXImage&)>& shown);
     bool ClickUntil(const FRECT& r, const std::function<bool(const SXImage&)>& shown);
     bool Type(const std::string& text) { return m_Display.Type(text); }

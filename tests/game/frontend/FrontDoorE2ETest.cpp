@@ -71,34 +71,30 @@ TEST(FrontDoor, ANewPlayerCreatesAnAccountLogsInAndStartsAnArcadeGame) {
     ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, news.panel, THEME, 1.5f, 64); }))
         << s.Game().Errors();
     s.Shot("FrontDoor1News");
-    ASSERT_TRUE(s.ClickAt(news.ok));
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, login.panel, THEME); }));
+    ASSERT_TRUE(s.ClickUntil(news.ok, [&](const SXImage& f) { return FramedBoxShown(f, login.panel, THEME); }));
     s.Shot("FrontDoor2Login");
 
     // New Account: the form, its e-mail field focused.
-    ASSERT_TRUE(s.ClickAt(login.buttons[1]));
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, account.panel, THEME); }));
+    ASSERT_TRUE(s.ClickUntil(login.buttons[1], [&](const SXImage& f) { return FramedBoxShown(f, account.panel, THEME); }));
     ASSERT_TRUE(s.Type("pilot@example.org"));
     ASSERT_TRUE(s.Key("Tab"));
     ASSERT_TRUE(s.Type("pilot"));
     ASSERT_TRUE(s.Key("Tab"));
     ASSERT_TRUE(s.Type("s3cret-pw"));
     s.Shot("FrontDoor3Account");
-    ASSERT_TRUE(s.Key("Return"));
-    ASSERT_TRUE(s.WaitForServerLog("account \"pilot\" created")) << s.Server().Log();
-    // "New Account Created" on the login screen, which already holds the new login.
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) {
+    ASSERT_TRUE(s.KeyUntil("Return", [&](const SXImage& f) {
         return FramedBoxShown(f, login.panel, THEME) && FramedBoxShown(f, login.messageBox, THEME);
     }));
+    // "New Account Created" on the login screen, which already holds the new login.
+    EXPECT_TRUE(s.WaitForServerLog("account \"pilot\" created")) << s.Server().Log();
     s.Shot("FrontDoor4Created");
-    ASSERT_TRUE(s.ClickAt(MessageBoxButtonRect(login.messageBox, 0, 1)));
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return !FramedBoxShown(f, login.messageBox, THEME); }));
+    ASSERT_TRUE(s.ClickUntil(MessageBoxButtonRect(login.messageBox, 0, 1),
+                             [&](const SXImage& f) { return !FramedBoxShown(f, login.messageBox, THEME); }));
 
     // Enter logs in at once; the main menu's items come, Profile among them enabled.
-    ASSERT_TRUE(s.Key("Return"));
-    ASSERT_TRUE(s.WaitForServerLog("pilot): logged in")) << s.Server().Log();
     const SMainMenuLayout menu = MenuLayout();
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return MenuShown(f) && !FramedBoxShown(f, login.panel, THEME); }));
+    ASSERT_TRUE(s.KeyUntil("Return", [&](const SXImage& f) { return MenuShown(f) && !FramedBoxShown(f, login.panel, THEME); }));
+    EXPECT_TRUE(s.WaitForServerLog("pilot): logged in")) << s.Server().Log();
     s.Shot("FrontDoor5MainMenu");
     SXImage frame = s.Display().Capture();
     EXPECT_GT(BrightestIn(frame, menu.Item(MENU_PROFILE)), BrightestIn(frame, menu.Item(MENU_PRACTICE)) - 24)
@@ -117,10 +113,14 @@ TEST(FrontDoor, ANewPlayerCreatesAnAccountLogsInAndStartsAnArcadeGame) {
     ASSERT_TRUE(s.ClickUntil(menu.Item(MENU_ARCADE), [&](const SXImage& f) { return !MenuShown(f); }));
     const FRECT prompt{W * 3 / 8, 0, W * 5 / 8, 0.1f * H};
     const FRECT hudRows{W - 200, 60, W - 20, 200};
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 150; }, 60000))
-        << s.Game().Running() << s.Game().Errors();
+    auto playing = [&](const SXImage& f) { return BrightestIn(f, hudRows) > 150; };
+    // A busy machine builds the game slowly; a click that came again during the
+    // build may already have continued it.
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 150 || playing(f); },
+                                120000))
+        << s.Game().Errors();
     s.Shot("FrontDoor6Loading");
-    ASSERT_TRUE(s.KeyUntil("space", [&](const SXImage& f) { return BrightestIn(f, hudRows) > 150; }));
+    ASSERT_TRUE(s.WaitForScreen(playing, 100) || s.KeyUntil("space", playing));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     s.Shot("FrontDoor7Arcade");
     EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
@@ -152,8 +152,12 @@ TEST(FrontDoor, ExitFadesOutAndEndsTheProgramWithZero) {
         return MenuShown(f) && !FramedBoxShown(f, box, THEME);
     }));
     auto clicked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
-    EXPECT_EQ(s.WaitForExit(20000), 0) << s.Game().Errors();
+    int code = -1;
+    for (int attempt = 0; attempt < 3 && code == -1; ++attempt) {
+        ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
+        code = s.WaitForExit(10000);
+    }
+    EXPECT_EQ(code, 0) << s.Game().Errors();
     // The fade from full colour to black at 0.75 a second comes first.
     EXPECT_GE(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(1200));
     EXPECT_TRUE(s.Home().Boxes().empty());

@@ -72,8 +72,8 @@ TEST_F(LoginTest, TabCyclesTheFieldsAndEnterLogsInOnlyWhenBothHoldText) {
     Type("\t");
     EXPECT_EQ(FocusObject, LoginScreen->UserNameField());
     Type("\t");
-    Frame();  // the focused field takes the keys from its next frame on
-    // Typed and Enter before the next frame: the login carries every character.
+    // Typed right after Tab and Enter, all before the next frame: the keys follow
+    // the focus at once, and the login carries every character.
     Type("pw1\r");
     EXPECT_EQ(peer.Receive(LoginBytes("ace", "pw1").size()), LoginBytes("ace", "pw1"));
     EXPECT_EQ(LoginUserName, "ace");
