@@ -13,6 +13,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUIMenuItem.h"
+#include "game/frontend/GUIThreadedLoader.h"
 #include "game/frontend/ScreenTools.h"
 #include "support/FrontEndWorld.h"
 
@@ -194,6 +195,17 @@ TEST_F(MainMenuTest, ArcadeFadesOutAndThePadsFireClicksTheSelection) {
     EXPECT_EQ(MainMenu->m_ChosenAction, MENU_ARCADE);
     EXPECT_EQ(Fade()->GetTarget(), 0.0f);
     EXPECT_FLOAT_EQ(Fade()->m_Rate, 2.0f);
+}
+
+TEST_F(MainMenuTest, AMenuMadeWhileTheScreenIsBlackStartsNothing) {
+    delete MainMenu;
+    SetFade(0, 0);
+    Fade()->SetValue(0);
+    CGUIMainMenu::Create();  // as the credits' end makes it
+    RunFor(0.2);
+    EXPECT_EQ(ThreadedLoader, nullptr);
+    EXPECT_FALSE(MainMenu->m_DeletePending);
+    EXPECT_EQ(g_closes, 0);
 }
 
 TEST_F(MainMenuTest, ItemsOfLaterScreensDoNothingYet) {
