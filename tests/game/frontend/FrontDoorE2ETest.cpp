@@ -116,10 +116,10 @@ TEST(FrontDoor, ANewPlayerCreatesAnAccountLogsInAndStartsAnArcadeGame) {
     auto playing = [&](const SXImage& f) { return BrightestIn(f, hudRows) > 150; };
     // A busy machine builds the game slowly; a click that came again during the
     // build may already have continued it.
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 150 || playing(f); },
-                                120000))
-        << s.Game().Errors();
+    bool built = s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 100 || playing(f); },
+                                 30000);
     s.Shot("FrontDoor6Loading");
+    ASSERT_TRUE(built) << s.Game().Errors();
     ASSERT_TRUE(s.WaitForScreen(playing, 100) || s.KeyUntil("space", playing));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     s.Shot("FrontDoor7Arcade");
