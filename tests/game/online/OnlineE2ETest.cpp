@@ -85,7 +85,12 @@ TEST(OnlineClient, TalksToAScriptedPeerFrameByFrame) {
     rest += AsBytes(SPacketNotification("Hello").Encode());
     rest += AsBytes(SPacketNewsAvailable().Encode());
     ASSERT_TRUE(peer.Send(rest));
-    EXPECT_EQ(peer.Receive(4, 10000), std::string("\x10\x04\x00\x00", 4));
+    // The main menu is up behind the connect and asks for pings; the news request
+    // comes among them.
+    const std::string ping("\x16\x04\x00\x00", 4), newsRequest("\x10\x04\x00\x00", 4);
+    std::string frame;
+    for (int i = 0; i < 2000 && (frame = peer.Receive(4, 10000)) == ping;) ++i;
+    EXPECT_EQ(frame, newsRequest);
     EXPECT_TRUE(WaitFor([&] { return CountBoxes(home, "Unknown Packet Type", "Socket Error") > 0; }, 10000));
 
     // The server goes away; the game plays on offline and quits normally.
