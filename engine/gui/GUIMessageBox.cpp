@@ -193,6 +193,9 @@ void CToolMessageBox::FrameMove() {
 
 int CToolMessageBox::HandleAction(int32_t action, const SInputEvent& event) {
     NoteSelection();
+    if (action == MSGBOX_ACTION_ESCAPE && m_Parent && m_Parent->GetObjectType() == GUI_MESSAGE_BOX &&
+        !static_cast<CGUIMessageBox*>(m_Parent)->escapeAnswers)
+        return 0;
     if (action == MSGBOX_ACTION_CONFIRM || action == MSGBOX_ACTION_ESCAPE) {
         // PORT: the keys act only on the box's own buttons (the mouse over a control
         // behind the box leaves the box's last selection), and Escape answers the

@@ -37,6 +37,9 @@ public:
     // The first button child, or null.
     CGUIBase* FirstButton();
 
+    // Escape answers the box's last button; false lets it pass to the older tools
+    // (the owner's own Back).
+    bool escapeAnswers = true;
     FRECT frameRect;
     FRECT textRect;
     FRECT buttonRow;

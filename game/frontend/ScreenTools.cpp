@@ -5,6 +5,7 @@
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUICreateAccount.h"
+#include "game/frontend/GUIHighScores.h"
 #include "game/frontend/GUILogin.h"
 #include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUIMovieScreen.h"
@@ -122,6 +123,11 @@ int CToolMainMenu::HandleAction(int32_t action, const SInputEvent& event) {
     }
 }
 
+// --- the high-score table ---
+
+CToolHighScores::CToolHighScores(CGameObject* owner) : CToolScreenNavigation(owner, GUI_HIGH_SCORES) {}
+void CToolHighScores::Back(CGUIBase*) { CGUIHighScores::LeaveForMainMenu(); }
+
 // --- the movie screens ---
 
 CToolIntro::CToolIntro(CGameObject* owner) {
@@ -143,3 +149,4 @@ void CreateToolCreateAccount(const SToolRequest& request) { new CToolCreateAccou
 void CreateToolNews(const SToolRequest& request) { new CToolNews(request.owner); }
 void CreateToolMainMenu(const SToolRequest& request) { new CToolMainMenu(request.owner); }
 void CreateToolIntro(const SToolRequest& request) { new CToolIntro(request.owner); }
+void CreateToolHighScores(const SToolRequest& request) { new CToolHighScores(request.owner); }

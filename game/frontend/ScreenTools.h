@@ -109,9 +109,20 @@ public:
     int HandleAction(int32_t action, const SInputEvent& event) override;
 };
 
+// The high-score table's tool: Back fades back to the main menu.
+class CToolHighScores final : public CToolScreenNavigation {
+public:
+    explicit CToolHighScores(CGameObject* owner);
+    uint32_t GetObjectType() override { return TOOL_HIGH_SCORES; }
+
+protected:
+    void Back(CGUIBase* owner) override;
+};
+
 // The game tool factory's makers.
 void CreateToolLogin(const SToolRequest& request);
 void CreateToolCreateAccount(const SToolRequest& request);
 void CreateToolNews(const SToolRequest& request);
 void CreateToolMainMenu(const SToolRequest& request);
 void CreateToolIntro(const SToolRequest& request);
+void CreateToolHighScores(const SToolRequest& request);

@@ -3,5 +3,3 @@
 // stand-in here in the same change.
 #include "game/online/OnlineScreens.h"
 
-void AddHighScoreRow(uint16_t, uint32_t, const std::string&, uint16_t, float) {}
-void SetHighScorePlayerRow(uint16_t) {}

@@ -13,6 +13,7 @@
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIDevice.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/frontend/GUIHighScores.h"
 #include "game/frontend/GUIPaused.h"
 #include "game/frontend/GUIThreadedLoader.h"
 #include "game/frontend/MenuTools.h"
@@ -93,7 +94,7 @@ const SGameToolType GAME_TOOLS[] = {
     {TOOL_OPTIONS, CreateToolOptions},
     {TOOL_PROFILE, CreateToolProfile},
     {TOOL_LEVEL_SELECT, CreateToolLevelSelect},
-    {TOOL_HIGH_SCORES, nullptr},
+    {TOOL_HIGH_SCORES, CreateToolHighScores},
     {TOOL_GAME_MANUAL, CreateToolGameManual},
     {TOOL_NEWS, CreateToolNews},
     {TOOL_LOGIN, CreateToolLogin},
@@ -126,6 +127,7 @@ void InstallBoardHooks() {
     InstallTrapHooks();
     InstallWeaponHooks();
     InstallBoardSpriteHooks();
+    BoardHooks.createHighScores = CGUIHighScores::Create;
     BoardHooks.awardAchievement = AwardAchievement;
     BoardHooks.checkMatchAwards = CheckMatchAwards;
     BoardHooks.isOnline = HasServerSocket;

@@ -2,5 +2,3 @@
 // builds one deletes its stand-in here in the same change.
 #include "game/play/GameLinks.h"
 
-CGUIBase* FindHighScoreTable() { return nullptr; }
-

@@ -2,4 +2,3 @@
 // deletes its stub here in the same change.
 #include "game/play/PlayStubs.h"
 
-void SubmitHighScore() {}

@@ -7,17 +7,9 @@
 
 #include "engine/core/CoreTypes.h"
 #include "game/frontend/GUIBackground.h"
+#include "game/frontend/GUIHighScores.h"
 #include "game/frontend/GUILogin.h"
 #include "game/frontend/GUIStoryOutro.h"
 #include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/GUIDebug.h"  // ShowDebugOverlay: F7 during play
-
-class CGameObject;
-class CGUIBase;
-
-
-// --- front end ---
-// The score goes to the high-score table (cleared and shown) and, when
-// connected, to the server.
-void SubmitHighScore();

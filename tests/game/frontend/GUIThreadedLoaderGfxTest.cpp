@@ -3,6 +3,8 @@
 // done. Frames are also written to build/screenshots/.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Device.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GUIRoot.h"
@@ -70,6 +72,33 @@ TEST_F(LoaderGfx, TheBarFillsWithTheStepsDone) {
     DrawOnce();
     SaveScreenshot("LoadingScreenDone");
     EXPECT_NE(Pixel(320, int(480 * 0.07)), before);
+}
+
+// Every tip shows its own picture in the tip frame: white text that reads on the
+// frame's dark glass (not the missing-texture checker, which holds no white).
+TEST_F(LoaderGfx, EveryTipReadsInTheTipFrame) {
+    // The frame: 0.85 W wide about (W / 2, 0.8 H), a quarter as high; the text
+    // stands right of the round picture that fills its left quarter.
+    const float w = 0.85f * 640, h = w / 4, left = 320 - w / 2, top = 0.8f * 480 - h / 2;
+    const int x0 = int(left + 0.3f * w), x1 = int(left + 0.95f * w), y0 = int(top + 0.15f * h),
+              y1 = int(top + 0.85f * h);
+    for (uint32_t tip = 9; tip <= 19; ++tip) {
+        SCOPED_TRACE(tip);
+        ThreadedLoader->PreviousTip = ThreadedLoader->CurrentTip = tip;
+        ThreadedLoader->TipTime = g_now - 2;
+        DrawOnce();
+        if (tip == 9) SaveScreenshot("LoadingScreenTip");
+        const std::vector<uint32_t> pixels = Pixels();
+        int white = 0, dark = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = pixels[size_t(y) * 640 + size_t(x)];
+                white += Red(c) > 200 && Green(c) > 200 && Blue(c) > 200;
+                dark += Red(c) < 60 && Green(c) < 60 && Blue(c) < 90;
+            }
+        EXPECT_GT(white, 400) << "the tip's text";
+        EXPECT_GT(dark, (x1 - x0) * (y1 - y0) / 2) << "on a dark ground";
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "engine/core/Text.h"
 #include "engine/core/Tool.h"
 #include "engine/gui/GUIMessageBox.h"
+#include "game/frontend/GUIHighScores.h"
 #include "game/online/OnlineScreens.h"
+#include "game/play/GameLinks.h"
 #include "game/play/GUIBoardTile.h"
 #include "support/PlayWorld.h"
 
@@ -117,6 +119,28 @@ TEST_F(GameFlowTest, ShipLostAfterTheCapNeitherRespawnsNorEndsTheGameAgain) {
     EXPECT_TRUE(awards.empty());
     GameOver();
     EXPECT_FLOAT_EQ(GameEndTime, endTime) << "one game over a game";
+}
+
+// The board's hook makes the table, and the last lost ship ends the game on it;
+// offline it offers only a new game, which starts one with the ship back.
+TEST_F(GameFlowTest, TheLastShipLostEndsTheGameOnTheHighScoreTable) {
+    ASSERT_NE(BoardHooks.createHighScores, nullptr);
+    BoardHooks.createHighScores(frame);
+    ASSERT_NE(HighScores, nullptr);
+    EXPECT_EQ(GameLinks.highScoreTable(), HighScores);
+    Hud->Lives = 0;
+    RunFor(Tuning.PlayerShip.InvulnerablePeriod + 0.1);
+    ASSERT_TRUE(CGUIShip::Die(Ship));
+    ShipLost();
+    EXPECT_TRUE(HighScores->m_Active) << "game over shows the table";
+    EXPECT_TRUE(GamePlayStopped());
+    Frame();
+    ASSERT_TRUE(HighScores->MessageBox()->m_Active) << "offline: the box";
+    HighScores->OnMessage(GUI_MSG_BUTTON, SInputEvent{}, MSGBOX_ID_OK);
+    EXPECT_FALSE(HighScores->m_Active);
+    EXPECT_TRUE(Ship->m_Active);
+    EXPECT_EQ(Hud->Lives, 3);
+    EXPECT_FALSE(GamePlayStopped());
 }
 
 TEST_F(GameFlowTest, LevelUpRaisesTheLevelAndTheSpherePeriodAndTheStoryBest) {

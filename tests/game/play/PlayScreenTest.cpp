@@ -19,6 +19,7 @@
 #include "engine/core/TextureObject.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUIPaused.h"
+#include "game/frontend/GUIHighScores.h"
 #include "game/play/BoardHooks.h"
 #include "game/online/Network.h"
 #include "game/play/Achievements.h"
@@ -187,14 +188,16 @@ TEST_F(PlayScreenTest, BoardFrameIsCentredAndHoldsItsChildren) {
     EXPECT_NEAR(r.top, 384 - 307.2f, 1e-3f);
     EXPECT_NEAR(r.bottom, 384 + 307.2f, 1e-3f);
     EXPECT_NEAR(RectCentre(Eye->rect).x, 512, 1e-3f);
-    // Eye first, then the HUD, the pause menu and the ship from their hooks, then the three textures.
+    // Eye first, then the HUD, the high-score table, the pause menu and the ship
+    // from their hooks, then the three textures.
     std::vector<uint32_t> types;
     for (CGameObject* c = GameBoard->m_FirstChild; c; c = c->m_NextSibling) types.push_back(c->GetObjectType());
-    ASSERT_GE(types.size(), 7u);
+    ASSERT_GE(types.size(), 8u);
     EXPECT_EQ(types[0], GUI_EYE);
     EXPECT_EQ(types[1], GUI_HUD);
-    EXPECT_EQ(types[2], GUI_PAUSED);
-    EXPECT_EQ(types[3], GUI_SHIP);
+    EXPECT_EQ(types[2], GUI_HIGH_SCORES);
+    EXPECT_EQ(types[3], GUI_PAUSED);
+    EXPECT_EQ(types[4], GUI_SHIP);
     for (uint32_t id : {0u, 1u, 2u}) {
         auto* t = static_cast<CTextureObject*>(CGameObject::FindChild(GameBoard, id, TEXTURE_OBJECT));
         ASSERT_NE(t, nullptr) << id;
@@ -211,9 +214,10 @@ TEST_F(PlayScreenTest, BoardFrameIsCentredAndHoldsItsChildren) {
 }
 
 TEST_F(PlayScreenTest, ShowingTheBoardHidesThePauseMenuAndTheTable) {
-    CGUIBase* paused = PauseMenu;  // made by the board's hook
+    CGUIBase* paused = PauseMenu;  // made by the board's hooks
     ASSERT_NE(paused, nullptr);
-    auto* table = new TestChild(GameBoard, GUI_HIGH_SCORES);
+    CGUIBase* table = HighScores;
+    ASSERT_NE(table, nullptr);
     GameBoard->SetActive(false);
     paused->SetActive(true);
     table->SetActive(true);
