@@ -16,14 +16,14 @@
 #include "game/online/Protocol.h"
 #include "game/play/GameFlow.h"
 #include "server/ServerDatabase.h"
+#include "support/FrontDoorSteps.h"
 #include "support/PlayerSession.h"
 #include "support/ProtocolClient.h"
 
 namespace {
 
 constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
-// The frames and texts of the game's screens: the theme colour (177, 204, 244).
-constexpr SColor THEME{177 / 255.0f, 204 / 255.0f, 244 / 255.0f, 1};
+constexpr SColor THEME = SCREEN_THEME;
 
 TEST(FrontDoor, AWrongPasswordGivesLoginFailureOnTheLoginScreen) {
     CPlayerSession s;
@@ -54,12 +54,6 @@ TEST(FrontDoor, AWrongPasswordGivesLoginFailureOnTheLoginScreen) {
     EXPECT_TRUE(s.Home().Boxes().empty());
 }
 
-
-// The pictures' sizes (assets/recipes/FrontDoor.xml): the logo 1280 x 512, the board 512 x 1024.
-SMainMenuLayout MenuLayout() { return MainMenuLayout(W, H, 1280.0f / 512.0f, 512.0f / 1024.0f); }
-
-// The menu's items are up: Exit, an item always enabled below every box, shows its text at full colour.
-bool MenuShown(const SXImage& f) { return BrightestIn(f, MenuLayout().Item(MENU_EXIT)) > 200; }
 
 TEST(FrontDoor, ANewPlayerCreatesAnAccountLogsInAndStartsAnArcadeGame) {
     CPlayerSession s;
@@ -110,17 +104,7 @@ TEST(FrontDoor, ANewPlayerCreatesAnAccountLogsInAndStartsAnArcadeGame) {
 
     // Arcade: the menu fades out, the loading screen builds the game and asks for
     // Fire (its prompt at the top), Fire starts it (the HUD's rows at the right).
-    ASSERT_TRUE(s.ClickUntil(menu.Item(MENU_ARCADE), [&](const SXImage& f) { return !MenuShown(f); }));
-    const FRECT prompt{W * 3 / 8, 0, W * 5 / 8, 0.1f * H};
-    const FRECT hudRows{W - 200, 60, W - 20, 200};
-    auto playing = [&](const SXImage& f) { return BrightestIn(f, hudRows) > 150; };
-    // A busy machine builds the game slowly; a click that came again during the
-    // build may already have continued it.
-    bool built = s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 100 || playing(f); },
-                                 30000);
-    s.Shot("FrontDoor6Loading");
-    ASSERT_TRUE(built) << s.Game().Errors();
-    ASSERT_TRUE(s.WaitForScreen(playing, 100) || s.KeyUntil("space", playing));
+    ASSERT_TRUE(StartArcadeGame(s, "FrontDoor6Loading")) << s.Game().Errors();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     s.Shot("FrontDoor7Arcade");
     EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
@@ -130,13 +114,7 @@ TEST(FrontDoor, ANewPlayerCreatesAnAccountLogsInAndStartsAnArcadeGame) {
 TEST(FrontDoor, WithoutAServerPlayOfflineReachesTheMainMenu) {
     CPlayerSession s;
     ASSERT_TRUE(s.Start(false)) << s.Why();
-    const FRECT box = GameManagerMessageRect(W, H);
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, box, THEME); }))
-        << s.Game().Errors();
-    s.Shot("FrontDoorOffline1ConnectionError");
-    ASSERT_TRUE(s.ClickUntil(MessageBoxButtonRect(box, 0, 1), [&](const SXImage& f) {  // "Play Offline"
-        return MenuShown(f) && !FramedBoxShown(f, box, THEME);
-    }));
+    ASSERT_TRUE(PlayOfflineToMainMenu(s, "FrontDoorOffline1ConnectionError")) << s.Game().Errors();
     s.Shot("FrontDoorOffline2MainMenu");
     SXImage frame = s.Display().Capture();
     EXPECT_LT(BrightestIn(frame, MenuLayout().Item(MENU_PROFILE)), 180) << "Profile waits for a login";
@@ -146,11 +124,7 @@ TEST(FrontDoor, WithoutAServerPlayOfflineReachesTheMainMenu) {
 TEST(FrontDoor, ExitFadesOutAndEndsTheProgramWithZero) {
     CPlayerSession s;
     ASSERT_TRUE(s.Start(false)) << s.Why();
-    const FRECT box = GameManagerMessageRect(W, H);
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, box, THEME); }));
-    ASSERT_TRUE(s.ClickUntil(MessageBoxButtonRect(box, 0, 1), [&](const SXImage& f) {
-        return MenuShown(f) && !FramedBoxShown(f, box, THEME);
-    }));
+    ASSERT_TRUE(PlayOfflineToMainMenu(s)) << s.Game().Errors();
     auto clicked = std::chrono::steady_clock::now();
     int code = -1;
     for (int attempt = 0; attempt < 3 && code == -1; ++attempt) {

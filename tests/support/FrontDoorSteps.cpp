@@ -1,0 +1,43 @@
+#include "support/FrontDoorSteps.h"
+
+#include "engine/gui/GUIMessageBox.h"
+#include "game/play/GameFlow.h"
+
+namespace {
+
+constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
+
+}  // namespace
+
+// The pictures' sizes (assets/recipes/FrontDoor.xml): the logo 1280 x 512, the board 512 x 1024.
+SMainMenuLayout MenuLayout() {
+    return MainMenuLayout(W, H, 1280.0f / 512.0f, 512.0f / 1024.0f);
+}
+
+bool MenuShown(const SXImage& frame) {
+    return BrightestIn(frame, MenuLayout().Item(MENU_EXIT)) > 200;
+}
+
+bool PlayOfflineToMainMenu(CPlayerSession& s, const char* boxShot) {
+    const FRECT box = GameManagerMessageRect(W, H);
+    if (!s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, box, SCREEN_THEME); }))
+        return false;
+    if (boxShot) s.Shot(boxShot);
+    return s.ClickUntil(MessageBoxButtonRect(box, 0, 1), [&](const SXImage& f) {  // "Play Offline"
+        return MenuShown(f) && !FramedBoxShown(f, box, SCREEN_THEME);
+    });
+}
+
+bool StartArcadeGame(CPlayerSession& s, const char* loadingShot) {
+    if (!s.ClickUntil(MenuLayout().Item(MENU_ARCADE), [&](const SXImage& f) { return !MenuShown(f); }))
+        return false;
+    const FRECT prompt{W * 3 / 8, 0, W * 5 / 8, 0.1f * H};
+    const FRECT hudRows{W - 200, 60, W - 20, 200};
+    auto playing = [&](const SXImage& f) { return BrightestIn(f, hudRows) > 150; };
+    // A busy machine builds the game slowly; a click that came again during the
+    // build may already have continued it.
+    const bool built =
+        s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 100 || playing(f); }, 30000);
+    if (loadingShot) s.Shot(loadingShot);
+    return built && (s.WaitForScreen(playing, 100) || s.KeyUntil("space", playing));
+}
