@@ -10,7 +10,6 @@
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineStubs.h"
 #include "engine/core/LightingGlobals.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"

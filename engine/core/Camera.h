@@ -102,6 +102,11 @@ public:
     Vector4 m_Viewport;  // left, top, right, bottom fractions
 };
 
+// The object model's chain calls: an object joins, and leaves, every camera's
+// opaque chain.
+void AddToCameraRenderChains(CGameObject* object);
+void RemoveFromCameraRenderChains(CGameObject* object);
+
 // Every camera's view update, in list order (frame step 10).
 void UpdateCameraViews();
 // 1 when ShadowMode is not 3 and the shadow map has not switched shadows off.

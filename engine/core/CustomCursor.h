@@ -37,6 +37,9 @@ public:
     int16_t m_Skip = 0;  // non-zero: passed over when the image is applied
 };
 
+// The level loader's cursor: CCustomCursor::Create.
+void CreateCustomCursor();
+
 // Frame step: shows or hides the pointer by the game's rule and holds a hidden
 // one at the window centre.
 void UpdateCursor();

@@ -1,8 +1,8 @@
 #include "engine/core/Desktop.h"
 
 #include "engine/core/Camera.h"
-#include "engine/core/EngineStubs.h"
 #include "engine/core/MathUtil.h"
+#include "engine/editor/TerrainPatch.h"
 #include "engine/scene/ModelInstance.h"
 #include "platform/Process.h"
 

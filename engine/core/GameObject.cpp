@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineStubs.h"
 #include "engine/core/LinkedList.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Timer.h"
 #include "platform/Messages.h"
 

@@ -7,7 +7,6 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
-#include "engine/core/EngineStubs.h"
 #include "engine/core/LightingGlobals.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Ramp.h"

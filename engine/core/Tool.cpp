@@ -3,18 +3,24 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineStubs.h"
+#include "engine/core/GameInterface.h"
 #include "engine/core/InputTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTypes.h"
 #include "engine/core/Timer.h"
 #include "engine/core/UserControls.h"
 #include "engine/core/XRef.h"
+#include "engine/editor/ToolCCFirstPerson.h"
+#include "engine/editor/ToolCCThirdPerson.h"
+#include "engine/editor/ToolDeveloperInput.h"
+#include "engine/editor/ToolSelect.h"
 #include "engine/gui/GUIBase.h"
+#include "engine/gui/GUIEditControl.h"
 #include "engine/gui/GUIMessageBox.h"
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/GUITypes.h"
+#include "engine/gui/ToolGUI.h"
 #include "platform/Boxes.h"
 
 CTool* CTool::s_First = nullptr;

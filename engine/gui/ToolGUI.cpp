@@ -1,10 +1,10 @@
 #include "engine/gui/ToolGUI.h"
 
+#include "engine/core/GameInterface.h"
 #include "engine/core/UserControls.h"
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/GUITypes.h"
-#include "game/play/GameHooks.h"
 
 namespace {
 

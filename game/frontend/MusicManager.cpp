@@ -48,6 +48,7 @@ void CMusicManager::Create(const XMLNode& node) {
     new CMusicManager(node);
 }
 
+// The level header's "MusicManager" node (the engine's scene reader calls it).
 void CreateMusicManager(const XMLNode& node) { CMusicManager::Create(node); }
 
 CMusicManager::CMusicManager(const XMLNode& node) : CGameObject(OBJECT_FRAME_MOVE) {
@@ -152,6 +153,10 @@ void CMusicManager::NextGameplayTrack(bool holdAnnouncement) {
         for (uint32_t i = 0; i < m->m_GameplayCount; ++i) m->m_Unplayed.push_back(uint16_t(MUSIC_FIRST_GAMEPLAY + i));
 }
 
+// The hook slots 20 and 21: the window was deactivated or minimised (the current
+// volume is kept as the stored one and the music falls silent), and activated
+// again (the stored volume comes back). A second mute before the restore keeps
+// the volume from before the first.
 // PORT: minimising also sends a deactivation, so the hook can run twice before
 // the restore; the second run would store the already silenced volume (and the
 // exit would save "MusicManagerVolume" as 0). Only the first mute stores.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/GameInterface.h"  // CreateMusicManager, MuteMusic, RestoreMusicVolume
 
 class XMLNode;
 
@@ -80,12 +81,3 @@ private:
 // The one manager, or null.
 extern CMusicManager* MusicManager;
 
-// The level header's "MusicManager" node (the engine's scene reader calls it).
-void CreateMusicManager(const XMLNode& node);
-
-// The hook slots 20 and 21: the window was deactivated or minimised (the current
-// volume is kept as the stored one and the music falls silent), and activated
-// again (the stored volume comes back). A second mute before the restore keeps
-// the volume from before the first.
-void MuteMusic();
-void RestoreMusicVolume();

@@ -56,11 +56,15 @@ void ReadServerSettings() {
 
 }  // namespace
 
+// Engine hook (network start): reads the server settings and starts the socket
+// layer; no connection yet.
 void StartNetworking() {
     ReadServerSettings();
     InitNetworking();
 }
 
+// Engine hook (network stop, after the settings are saved): closes the server
+// socket, cleans the layer up and wipes the stored password from memory.
 void StopNetworking() {
     CloseServerSocket();
     SocketCleanup();
@@ -88,6 +92,7 @@ void ReconnectToServer() {
     ReconnectPending = SendPacket(SPacketReconnect(LoginUserName, LoginPassword), ServerSocket);
 }
 
+// Engine hook run before each input event's dispatch: SendKeepAlive.
 void KeepAliveHook() {
     SendKeepAlive();
 }

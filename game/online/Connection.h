@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameInterface.h"  // StartNetworking, StopNetworking, KeepAliveHook
+
 class CGUIBase;
 
 // Set by the login acceptance, cleared only by Logout; survives a lost connection
@@ -26,13 +28,6 @@ extern float LastPingRequestTime;
 // Ping samples in seconds, oldest first.
 extern std::vector<float> PingSamples;
 
-// Engine hook (network start): reads the server settings and starts the socket
-// layer; no connection yet.
-void StartNetworking();
-// Engine hook (network stop, after the settings are saved): closes the server
-// socket, cleans the layer up and wipes the stored password from memory.
-void StopNetworking();
-
 // Connects and sends the version check (1, 0); the news and login screens follow
 // the server's SPacketNews. On failure the "Connection Error" box with the status
 // text and "Play Offline".
@@ -42,8 +37,6 @@ void ConnectAndCheckVersion();
 // On failure the "Connection Error" box.
 void ReconnectToServer();
 
-// Engine hook run before each input event's dispatch: SendKeepAlive.
-void KeepAliveHook();
 // At most one keep-alive per 5 s of master-timer time (strictly more than 5 s
 // since the last); offline the send fails silently and the time is still kept.
 void SendKeepAlive();

@@ -225,6 +225,8 @@ void OnServerConnectionLost() {
     CloseServerSocket();
 }
 
+// The WM_SOCKET handler: the low word of the parameter is the event, the high
+// word the error. Every whole frame that has arrived is dispatched.
 void OnSocketMessage(LPARAM lParam) {
     const uint32_t event = SocketEventOf(lParam);
     const int error = SocketErrorOf(lParam);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameInterface.h"  // OnSocketMessage
 #include "game/online/Protocol.h"
 #include "platform/Socket.h"
 #include "platform/WinTypes.h"
@@ -51,10 +52,6 @@ void CloseServerSocket();
 // and drops the message; a message too long for one frame (a text too long for its
 // 8-bit length) is refused before anything is sent, and logged. True when sent.
 bool SendPacket(const SPacketBase& packet, SOCKET socket);
-
-// The WM_SOCKET handler: the low word of the parameter is the event, the high
-// word the error. Every whole frame that has arrived is dispatched.
-void OnSocketMessage(LPARAM lParam);
 
 // Received bytes in: every frame that is whole is dispatched, in order; a length
 // below 2 closes the connection through the lost-connection path. The receive

@@ -188,6 +188,7 @@ void CreateAchievementPopups() {
     }
 }
 
+// Every frame: shows the next waiting pop-up when none is up.
 void ShowNextAchievement() {
     if (PendingAchievements.empty()) return;
     for (CGUIAchievement* p : AchievementPopups)

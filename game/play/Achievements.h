@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/CoreTypes.h"
+#include "engine/core/GameInterface.h"  // ShowNextAchievement
 #include "engine/gui/GUIBase.h"
 
 class CText;
@@ -76,5 +77,3 @@ void CheckPaladinRank(int highestStoryLevel);
 void CheckMatchAwards();
 // At login: hidden pop-ups for the achievements not earned yet (while connected).
 void CreateAchievementPopups();
-// Every frame: shows the next waiting pop-up when none is up.
-void ShowNextAchievement();

@@ -108,6 +108,9 @@ const SGameToolType* GetGameToolTypes(int* count) {
     return GAME_TOOLS;
 }
 
+// The game's tool factory, asked first by CreateTool: builds the game's tool of
+// the request's type (it joins the tool list under its owner) and answers 1;
+// 0 for any other type, which the engine then builds itself.
 int CreateGameTool(const SToolRequest& request) {
     for (const SGameToolType& t : GAME_TOOLS) {
         if (t.type != request.type) continue;
@@ -134,6 +137,9 @@ void InstallBoardHooks() {
     BoardHooks.createPauseMenu = CGUIPaused::Create;
 }
 
+// Hook slot 17, after the level header: the theme colours into GUIFrameColor and
+// GUITextColor, the achievements and trap scripts read, the first fade-in from
+// black over one second, the intro screen.
 void OnLevelLoaded() {
     GUIFrameColor = Tuning.Colors.Theme;
     GUITextColor = Tuning.Colors.ThemeText;
@@ -148,6 +154,10 @@ void OnLevelLoaded() {
     GameLinks.createIntro();
 }
 
+// The game's draw pass for a camera, in its fixed order; with the pause menu or
+// the options up only the background, the board frame, the ship, the eye, the
+// pickups, bombs and explosions are drawn. Texture stages 0 and 1 address with
+// clamp while it runs and go back to wrap after.
 void DrawGameLayer(CCamera*) {
     const SGameLinks& g = GameLinks;
     GUISetSamplerAddress(D3DTADDRESS_CLAMP);
@@ -186,6 +196,7 @@ void DrawGameLayer(CCamera*) {
     GUISetSamplerAddress(D3DTADDRESS_WRAP);
 }
 
+// Pause menu present: resume when it is up, else pause. Always 1.
 int TogglePause() {
     CGUIBase* pause = GameLinks.pauseMenu();
     if (!pause) return 1;
@@ -196,6 +207,8 @@ int TogglePause() {
     return 1;
 }
 
+// Hidden during play (the board frame up, no message box, pause menu, high-score
+// table or options), and while a movie or the credits are up.
 bool IsCursorVisible() {
     if (HasObjectOfType(TOOL_DEVELOPER_INPUT)) return true;
     const SGameLinks& g = GameLinks;
@@ -209,6 +222,8 @@ bool IsCursorVisible() {
     return visible;
 }
 
+// For a pooled game class, rewrites the label (a buffer of `size` bytes, at most
+// 260) as "label (activeA/peakP)"; any other type leaves it unchanged.
 void AppendPoolCounts(uint32_t objectType, char* label, size_t size) {
     if (!label || size == 0) return;
     for (size_t i = 0; i < POOLED_COUNT; ++i) {
@@ -222,6 +237,8 @@ void AppendPoolCounts(uint32_t objectType, char* label, size_t size) {
     }
 }
 
+// A changed ".xml" file (any case): the trap scripts read again, and the credits
+// made anew at the same scroll position when they are up.
 void OnGameFileChanged(const char* path) {
     if (!path) return;
     const char* dot = std::strrchr(path, '.');

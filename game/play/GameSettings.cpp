@@ -31,6 +31,9 @@ void LoadLoginFromRegistry() {
     WipeString(stored);
 }
 
+// Reads the login, the practice level, the music volume and the ship speed;
+// forces ShadowMode 3 and ShaderMode 2; reads RenderFlags again with the
+// default 7. Answers the start level's file name.
 const char* LoadGameSettings() {
     // The game's first call at start-up, before the window and any board piece.
     InstallBoardHooks();
@@ -47,6 +50,9 @@ const char* LoadGameSettings() {
     return "Vortizen.lvl";
 }
 
+// Writes the login (password sealed, then wiped from memory), "LevelSelect",
+// "MusicManagerVolume" and "ShipSpeedMultiplier" (both x 100, rounded, so a
+// value read and written back stays the same). Write failures are ignored.
 void SaveGameSettings() {
     WriteProfileString(LoginUserName.c_str(), "Username");
     std::string sealed;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/GameInterface.h"  // LoadGameSettings, SaveGameSettings
+
 // "LevelSelect": the HUD's start level in Practice mode (default 1).
 extern int32_t PracticeStartLevel;
 // "ShipSpeedMultiplier" / 100: the ship's steering speed option (default 1.0).
@@ -16,15 +18,6 @@ extern float ShipSpeedOption;
 // one that is sealed but does not open (another user's key, a changed text)
 // gives an empty password.
 void LoadLoginFromRegistry();
-
-// Reads the login, the practice level, the music volume and the ship speed;
-// forces ShadowMode 3 and ShaderMode 2; reads RenderFlags again with the
-// default 7. Answers the start level's file name.
-const char* LoadGameSettings();
-// Writes the login (password sealed, then wiped from memory), "LevelSelect",
-// "MusicManagerVolume" and "ShipSpeedMultiplier" (both x 100, rounded, so a
-// value read and written back stays the same). Write failures are ignored.
-void SaveGameSettings();
 
 // A fraction stored as a whole percentage: rounded to the nearest whole.
 int32_t PercentOf(float value);

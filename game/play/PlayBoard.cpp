@@ -83,6 +83,8 @@ void ResolveMatch(CGUIBoardTile* tile) {
     if (tile) g_rules.ResolveMatch(tile->GetTileIndex());
 }
 
+// Called by the main loop every frame; sweeps the orphans once a second of the
+// GUI timer.
 void UpdateOrphanTimer() {
     if (CTimer* gui = FindTimer(GUI_TIMER)) g_rules.UpdateOrphanTimer(gui->GetRunningTime());
 }

@@ -3,6 +3,7 @@
 // rules from BoardTiles and the board hooks, the one rules object of the game,
 // and the entry points the rest of play calls. Main thread.
 
+#include "engine/core/GameInterface.h"  // UpdateOrphanTimer
 #include "game/play/BoardRules.h"
 
 class CGUIBoardTile;
@@ -16,9 +17,6 @@ CGUIBoardTile* BoardTileOrNull(int tile);
 
 // The match test, run by a sphere when it comes to rest on `tile`.
 void ResolveMatch(CGUIBoardTile* tile);
-// Called by the main loop every frame; sweeps the orphans once a second of the
-// GUI timer.
-void UpdateOrphanTimer();
 void OrphanSweep();
 // Run by a bomb where it explodes.
 void ApplyBombBlast(Vector2 point);

@@ -235,6 +235,13 @@ void ReadKey(const STuningKey& k, XMLNode element) {
 
 }  // namespace
 
+// Reads "Settings.cfg" from the working folder into `Tuning`: each element
+// named exactly like a group sets every key of that group (a missing or
+// unparsable attribute takes the reader default; a group read twice, the later
+// wins), and after the Colors group the theme colours are copied into
+// GUIFrameColor and GUITextColor. A missing or unparsable file shows "Cannot
+// locate Settings.cfg." ("Settings File Error"), logs it as an error and changes
+// nothing. Reached only from the dropped-file and changed-file handlers. Main thread.
 void LoadSettingsFile() {
     const char* fileName = "Settings.cfg";
     CXMLDocument document;

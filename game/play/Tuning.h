@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "engine/core/CoreTypes.h"
+#include "engine/core/GameInterface.h"  // LoadSettingsFile
 
 constexpr SColor TuningColor255(int r, int g, int b, int a) {
     return SColor{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
@@ -294,11 +295,3 @@ struct STuningKey {
 // Returns the first entry; *count receives the number of entries.
 const STuningKey* GetTuningKeys(int* count);
 
-// Reads "Settings.cfg" from the working folder into `Tuning`: each element
-// named exactly like a group sets every key of that group (a missing or
-// unparsable attribute takes the reader default; a group read twice, the later
-// wins), and after the Colors group the theme colours are copied into
-// GUIFrameColor and GUITextColor. A missing or unparsable file shows "Cannot
-// locate Settings.cfg." ("Settings File Error"), logs it as an error and changes
-// nothing. Reached only from the dropped-file and changed-file handlers. Main thread.
-void LoadSettingsFile();
