@@ -56,19 +56,38 @@ void DeviceWorld::TearDown() {
 }
 
 std::vector<uint32_t> DeviceWorld::Pixels() {
+    int w = 0, h = 0;
+    return Pixels(w, h);
+}
+
+std::vector<uint32_t> DeviceWorld::Pixels(int& w, int& h) {
     std::vector<uint32_t> px;
-    uint32_t w = 0, h = 0;
-    EXPECT_EQ(Device->ReadPixels(nullptr, px, &w, &h), D3D_OK);
+    uint32_t rw = 0, rh = 0;
+    EXPECT_EQ(Device->ReadPixels(nullptr, px, &rw, &rh), D3D_OK);
+    EXPECT_EQ(px.size(), size_t(rw) * rh);
+    if (px.size() != size_t(rw) * rh) {
+        px.clear();
+        rw = rh = 0;
+    }
+    w = int(rw);
+    h = int(rh);
     return px;
 }
 
 uint32_t DeviceWorld::Pixel(int x, int y) {
-    std::vector<uint32_t> px = Pixels();
-    return px.empty() ? 0 : px[size_t(y) * width + x];
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = Pixels(w, h);
+    if (x < 0 || x >= w || y < 0 || y >= h) {
+        ADD_FAILURE() << x << "," << y << " is outside the " << w << " x " << h << " back buffer";
+        return 0;
+    }
+    return px[size_t(y) * size_t(w) + size_t(x)];
 }
 
 void DeviceWorld::SaveScreenshot(const std::string& name) {
-    std::vector<uint32_t> px = Pixels();
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = Pixels(w, h);
+    if (px.empty()) return;
     std::vector<uint8_t> rgba(px.size() * 4);
     for (size_t i = 0; i < px.size(); ++i) {
         rgba[i * 4 + 0] = uint8_t(px[i] >> 16);
@@ -78,7 +97,7 @@ void DeviceWorld::SaveScreenshot(const std::string& name) {
     }
     std::filesystem::path out = std::filesystem::path(VORTIZEN_BUILD_DIR) / "screenshots";
     std::filesystem::create_directories(out);
-    WriteTestPng((out / (name + ".png")).string(), width, height, rgba);
+    WriteTestPng((out / (name + ".png")).string(), w, h, rgba);
 }
 
 void DeviceWorld::Clear(uint32_t argb) { Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, argb, 1.0f, 0); }

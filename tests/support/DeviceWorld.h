@@ -21,16 +21,19 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The back buffer's pixel as 0xAARRGGBB; the whole back buffer, row 0 at the top.
+    // The back buffer's pixel as 0xAARRGGBB; the whole back buffer, row 0 at the top,
+    // at its current size (a display mode change may have resized it).
     uint32_t Pixel(int x, int y);
     std::vector<uint32_t> Pixels();
+    std::vector<uint32_t> Pixels(int& w, int& h);
     // Clears the back buffer (and depth) to a colour.
     void Clear(uint32_t argb = 0xFF000000);
     static int Red(uint32_t c) { return int((c >> 16) & 255); }
     static int Green(uint32_t c) { return int((c >> 8) & 255); }
     static int Blue(uint32_t c) { return int(c & 255); }
     void ExpectColor(int x, int y, int r, int g, int b, int tolerance = 3);
-    // Writes the back buffer to build/screenshots/<name>.png for a person to look at.
+    // Writes the back buffer, at its current size, to build/screenshots/<name>.png
+    // for a person to look at.
     void SaveScreenshot(const std::string& name);
     // The world matrix of a camera at eye looking at target: cameras look along
     // minus row 2, with rows 0 and 1 the view's x and y axes.

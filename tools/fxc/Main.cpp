@@ -26,8 +26,10 @@ static int Usage() {
 
 // Compiles every pass with the driver; true when they all link or no context exists.
 static bool ValidateWithDriver(const SEffectDesc& desc, std::string& errors) {
-    // The compiler never shows a window: the off-screen driver needs no display.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The compiler never shows a window: the off-screen driver needs no display,
+    // whichever the program that started it uses (under X, SDL would also open a
+    // desktop-bus connection that libdbus never frees).
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     HWND window = CreateGfxWindow("fxc", 16, 16);
     if (!window) return true;
     D3DPRESENT_PARAMETERS pp;
