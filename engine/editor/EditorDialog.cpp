@@ -25,6 +25,13 @@ constexpr uint32_t MAX_TEXT = 259;
 
 std::vector<CEditorDialog*> g_open;
 
+// The main window's client area, from (0, 0).
+FRECT ClientArea() {
+    RECT client = ClientRect;
+    if (MainWindow) GetClientRect(MainWindow, &client);
+    return FRECT{0, 0, float(client.right - client.left), float(client.bottom - client.top)};
+}
+
 bool IsLabelKind(EDialogControlKind k) {
     return k == DIALOG_LABEL || k == DIALOG_GROUP || k == DIALOG_TEXT;
 }
@@ -122,11 +129,16 @@ void CEditorDialog::Destroy() {
 }
 
 void CEditorDialog::PlaceAtLowerRight() {
-    RECT client = ClientRect;
-    if (MainWindow) GetClientRect(MainWindow, &client);
+    const FRECT client = ClientArea();
     const float w = rect.right - rect.left, h = rect.bottom - rect.top;
-    const float right = float(client.right - client.left), bottom = float(client.bottom - client.top);
-    SetRect(FRECT{right - w, bottom - h, right, bottom});
+    SetRect(FRECT{client.right - w, client.bottom - h, client.right, client.bottom});
+    Layout();
+}
+
+void CEditorDialog::PlaceAtTopRight() {
+    const FRECT client = ClientArea();
+    const float w = rect.right - rect.left, h = rect.bottom - rect.top;
+    SetRect(FRECT{client.right - w, 0, client.right, h});
     Layout();
 }
 

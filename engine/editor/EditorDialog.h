@@ -101,6 +101,8 @@ public:
     // The panel's lower right corner at the lower right corner of the main
     // window's client area, its size unchanged.
     void PlaceAtLowerRight();
+    // The panel's upper right corner at the client area's upper right corner.
+    void PlaceAtTopRight();
     // The pixel rectangle of a control of the template (relative to the panel's place).
     FRECT ControlRect(const SDialogControl& control) const;
 

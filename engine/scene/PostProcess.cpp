@@ -267,13 +267,3 @@ void CPostProcess::Render(CCamera* camera) {
     SetAddressModes(D3DTADDRESS_WRAP);
     for (uint32_t s = 0; s < 4; ++s) SetTextureCached(s, nullptr);
 }
-
-void ShowPostProcessDialog() {
-    if (!Windowed) {
-        if (DeviceExists())
-            LogMessage("A GDI dialog was suppressed because of fullscreen mode (CreateDialog).", LOG_ERROR);
-        return;
-    }
-    // PORT: no dialog toolkit on this platform; the flags and the bloom
-    // parameters are edited through the settings instead.
-}

@@ -59,7 +59,31 @@ struct CPostProcess {
     static int FinalTechnique(int32_t flags, float sepia);
 };
 
-// The developer dialog that edits the flags and the bloom parameters. PORT: the
-// dialog itself does not exist here; in full-screen mode the suppression is
-// logged as the Windows build does, and in windowed mode nothing opens.
+// The developer dialog ("Post Process Dialog", resource 131, an in-engine panel,
+// engine/editor/EditorDialog.h) that edits the flags and the bloom parameters:
+// three check boxes for the flags and four trackbars for the parameters x 100.
+// Opens once at a time, at the client area's top-right corner; in full screen
+// it opens not and, once a device exists, the refusal is logged.
 void ShowPostProcessDialog();
+
+class CEditorDialog;
+struct SDialogNotification;
+struct SDialogTemplate;
+
+enum : uint16_t {
+    IDC_RENDER_TO_TEXTURE = 1035,
+    IDC_BLOOM = 1036,
+    IDC_DEPTH_OF_FIELD = 1037,
+    IDC_BLOOM_COLOR_MULTIPLIER = 1047,  // 10..500
+    IDC_BLOOM_COLOR_THRESHOLD = 1048,   // 10..100
+    IDC_BLOOM_TEXTURE_SCALE = 1049,     // 10..100
+    IDC_BLOOM_SAMPLE_SCALE = 1050,      // 10..500
+};
+extern const SDialogTemplate PostProcessDialogTemplate;
+// The open dialog, null while closed.
+extern CEditorDialog* PostProcessDialog;
+// A box click: unchecking "Render to Texture" unchecks the other two, RenderFlags
+// becomes the boxes' bits, the bloom parameters follow the trackbars and the
+// resources are made again. A trackbar moved: the bloom parameters follow, and a
+// thumb released remakes the resources (the texture scale may have changed).
+int PostProcessDialogProc(CEditorDialog* dialog, const SDialogNotification& notification);

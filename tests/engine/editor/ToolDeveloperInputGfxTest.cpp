@@ -28,6 +28,7 @@
 #include "engine/core/XMLDocument.h"
 #include "engine/editor/CameraController.h"
 #include "engine/editor/DialogControls.h"
+#include "engine/editor/EditorDialog.h"
 #include "engine/editor/EditorDialogs.h"
 #include "engine/editor/Spline.h"
 #include "engine/editor/TerrainPatch.h"
@@ -38,6 +39,7 @@
 #include "engine/gui/GUIStats.h"
 #include "engine/gui/ToolGUI.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/PostProcess.h"
 #include "engine/scene/ScreenFade.h"
 #include "engine/scene/ShadowMap.h"
 #include "platform/Boxes.h"
@@ -416,6 +418,32 @@ TEST_F(DeveloperKeys, TerrainDialogFromF3RebuildsThePatchWhenTheThumbIsReleased)
     UpdateCameraViews();
     RenderFrame();
     SaveScreenshot("editor-terrain-dialog");
+}
+
+TEST_F(DeveloperKeys, PostProcessDialogFromF2TurnsOnTheBloom) {
+    const int32_t savedFlags = RenderFlags;
+    RenderFlags = RENDER_TO_TEXTURE;
+    CPostProcess::ReleaseStaticDeviceObjects();
+    CPostProcess::RestoreStaticDeviceObjects();
+    Tap(VK_F2);
+    CEditorDialog* dialog = PostProcessDialog;
+    ASSERT_NE(dialog, nullptr);
+    Tap(VK_F2);
+    EXPECT_EQ(PostProcessDialog, dialog);
+    Run(20, 1);
+    CGUIBase* bloom = dialog->Item(IDC_BLOOM);
+    ASSERT_NE(bloom, nullptr);
+    UpdateMouseOverAt(POINT{int((bloom->rect.left + bloom->rect.right) / 2),
+                            int((bloom->rect.top + bloom->rect.bottom) / 2)});
+    DispatchInput(LeftButton(INPUT_KIND_DOWN));
+    DispatchInput(LeftButton(INPUT_KIND_UP));
+    Run(20, 1);
+    EXPECT_EQ(RenderFlags, RENDER_TO_TEXTURE | RENDER_BLOOM);
+    EXPECT_NE(CPostProcess::BloomLowRes, nullptr);
+    dialog->Close();
+    EXPECT_EQ(PostProcessDialog, nullptr);
+    RenderFlags = savedFlags;
+    CPostProcess::ReleaseStaticDeviceObjects();
 }
 
 }  // namespace

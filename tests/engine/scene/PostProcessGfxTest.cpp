@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Camera.h"
@@ -14,13 +16,21 @@
 #include "engine/core/Ramp.h"
 #include "engine/core/Registry.h"
 #include "engine/core/RenderFrame.h"
+#include "engine/core/SoundBuffer.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
+#include "engine/core/Tool.h"
+#include "engine/core/UserControls.h"
 #include "engine/core/XRef.h"
+#include "engine/editor/DialogControls.h"
+#include "engine/editor/EditorDialog.h"
+#include "engine/gui/GUIRoot.h"
+#include "engine/gui/ToolGUI.h"
 #include "engine/scene/PostProcess.h"
 #include "engine/scene/ScreenFade.h"
 #include "platform/Time.h"
 #include "support/DeviceWorld.h"
+#include "support/MouseEvents.h"
 
 namespace {
 
@@ -47,7 +57,8 @@ public:
 
 class PostProcessDraw : public DeviceWorld {
 protected:
-    PostProcessDraw() : DeviceWorld(kW, kH, {"Textures"}) {}
+    PostProcessDraw() : PostProcessDraw({"Textures"}) {}
+    explicit PostProcessDraw(std::initializer_list<const char*> folders) : DeviceWorld(kW, kH, folders) {}
     void SetUp() override {
         savedFlags = RenderFlags;
         DeviceWorld::SetUp();
@@ -258,21 +269,189 @@ TEST_F(PostProcessDraw, PassesThatWouldShowNothingAreSkipped) {
     }
 }
 
-TEST_F(PostProcessDraw, DialogInFullScreenIsSuppressedAndLoggedEachTime) {
+// The dialog as the mouse drives it through the GUI tool.
+class PostProcessDialogPanel : public PostProcessDraw {
+protected:
+    PostProcessDialogPanel() : PostProcessDraw({"Textures", "GUITextures", "SoundsAndMusic"}) {}
+    void SetUp() override {
+        PostProcessDraw::SetUp();
+        InitDirectSound();  // the controls click
+        CreateGUIRoot();
+        savedPrimary = KeyMap[KEY_PRIMARY_SELECT_KM];
+        KeyMap[KEY_PRIMARY_SELECT_KM] = INPUT_CODE_MOUSE_LEFT;
+        new CToolGUI();
+        Windowed = 1;
+        saved = {CPostProcess::BloomColorMultiplier, CPostProcess::BloomColorThreshold,
+                 CPostProcess::BloomSampleScale};
+    }
+    void TearDown() override {
+        KeyMap[KEY_PRIMARY_SELECT_KM] = savedPrimary;
+        std::tie(CPostProcess::BloomColorMultiplier, CPostProcess::BloomColorThreshold,
+                 CPostProcess::BloomSampleScale) = saved;
+        PostProcessDraw::TearDown();
+        ShutdownDirectSound();
+    }
+    CEditorDialog* Open() {
+        ShowPostProcessDialog();
+        Frame(0.01);
+        return PostProcessDialog;
+    }
+    void Click(uint16_t id) {
+        CGUIBase* item = PostProcessDialog->Item(id);
+        ASSERT_NE(item, nullptr);
+        UpdateMouseOverAt(POINT{int((item->rect.left + item->rect.right) / 2),
+                                int((item->rect.top + item->rect.bottom) / 2)});
+        DispatchInput(LeftButton(INPUT_KIND_DOWN));
+        Frame(0.01);
+        DispatchInput(LeftButton(INPUT_KIND_UP));
+        Frame(0.01);
+    }
+    static uint32_t BloomWidth() {
+        if (!CPostProcess::BloomLowRes) return 0;
+        D3DSURFACE_DESC d;
+        CPostProcess::BloomLowRes->GetLevelDesc(0, &d);
+        return d.Width;
+    }
+    int32_t savedPrimary = 0;
+    std::tuple<float, float, float> saved;
+};
+
+TEST_F(PostProcessDialogPanel, DialogInFullScreenIsSuppressedAndLoggedEachTime) {
     Windowed = 0;
     ShowPostProcessDialog();
     ShowPostProcessDialog();  // the log keeps one copy of an error
+    EXPECT_EQ(PostProcessDialog, nullptr);
     Windowed = 1;
     ClearLog();
-    ShowPostProcessDialog();  // windowed: nothing opens, nothing is logged
-    EXPECT_TRUE(GetLogEntries().empty());
+    ShowPostProcessDialog();  // windowed: the dialog opens, no error is logged
+    EXPECT_NE(PostProcessDialog, nullptr);
+    for (const SLogEntry& e : GetLogEntries()) EXPECT_NE(e.category, LOG_ERROR) << e.text;
+    PostProcessDialog->Close();
+    ClearLog();
     Windowed = 0;
     ShowPostProcessDialog();
     Windowed = 1;
+    EXPECT_EQ(PostProcessDialog, nullptr);
     auto log = GetLogEntries();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].text, "A GDI dialog was suppressed because of fullscreen mode (CreateDialog).");
     EXPECT_EQ(log[0].category, LOG_ERROR);
+}
+
+TEST_F(PostProcessDialogPanel, OpensOnceWithTheFlagsAndTheBloomParameters) {
+    struct {
+        int32_t flags;
+        bool bloomBoxEnabled, trackbarsEnabled;
+    } const cases[] = {{7, true, true}, {1, true, false}, {0, false, false}, {3, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        UseFlags(c.flags);
+        CEditorDialog* d = Open();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->IsChecked(IDC_RENDER_TO_TEXTURE), (c.flags & 1) != 0);
+        EXPECT_EQ(d->IsChecked(IDC_BLOOM), (c.flags & 2) != 0);
+        EXPECT_EQ(d->IsChecked(IDC_DEPTH_OF_FIELD), (c.flags & 4) != 0);
+        EXPECT_EQ(d->IsItemEnabled(IDC_BLOOM), c.bloomBoxEnabled);
+        EXPECT_EQ(d->IsItemEnabled(IDC_DEPTH_OF_FIELD), c.bloomBoxEnabled);
+        EXPECT_EQ(d->IsItemEnabled(IDC_BLOOM_TEXTURE_SCALE), c.trackbarsEnabled);
+        EXPECT_EQ(d->GetTrackbarPos(IDC_BLOOM_COLOR_MULTIPLIER), 70);
+        EXPECT_EQ(d->GetTrackbarPos(IDC_BLOOM_COLOR_THRESHOLD), 80);
+        EXPECT_EQ(d->GetTrackbarPos(IDC_BLOOM_TEXTURE_SCALE), 50);
+        EXPECT_EQ(d->GetTrackbarPos(IDC_BLOOM_SAMPLE_SCALE), 200);
+        // At the client area's top-right corner.
+        EXPECT_FLOAT_EQ(d->rect.top, 0);
+        EXPECT_FLOAT_EQ(d->rect.right, float(kW));
+        ShowPostProcessDialog();  // one at a time
+        EXPECT_EQ(PostProcessDialog, d);
+        d->Close();
+        EXPECT_EQ(PostProcessDialog, nullptr);
+    }
+    // The trackbars' ranges.
+    CEditorDialog* d = Open();
+    const struct {
+        uint16_t id;
+        int32_t low, high;
+    } ranges[] = {{IDC_BLOOM_COLOR_MULTIPLIER, 10, 500},
+                  {IDC_BLOOM_COLOR_THRESHOLD, 10, 100},
+                  {IDC_BLOOM_TEXTURE_SCALE, 10, 100},
+                  {IDC_BLOOM_SAMPLE_SCALE, 10, 500}};
+    for (const auto& r : ranges) {
+        d->SetTrackbarPos(r.id, 0);
+        EXPECT_EQ(d->GetTrackbarPos(r.id), r.low) << r.id;
+        d->SetTrackbarPos(r.id, 1000);
+        EXPECT_EQ(d->GetTrackbarPos(r.id), r.high) << r.id;
+    }
+}
+
+TEST_F(PostProcessDialogPanel, BoxesSetTheFlagsAndRemakeTheTargets) {
+    UseFlags(7);
+    CEditorDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    // Render to texture off takes the other two with it.
+    Click(IDC_RENDER_TO_TEXTURE);
+    EXPECT_EQ(RenderFlags, 0);
+    EXPECT_FALSE(d->IsChecked(IDC_BLOOM));
+    EXPECT_FALSE(d->IsChecked(IDC_DEPTH_OF_FIELD));
+    EXPECT_FALSE(d->IsItemEnabled(IDC_BLOOM));
+    EXPECT_FALSE(d->IsItemEnabled(IDC_BLOOM_SAMPLE_SCALE));
+    EXPECT_EQ(CPostProcess::DepthMap, nullptr);
+    EXPECT_EQ(CPostProcess::BloomLowRes, nullptr);
+    EXPECT_EQ(CPostProcess::NoiseTexture, nullptr);
+
+    Click(IDC_RENDER_TO_TEXTURE);
+    EXPECT_EQ(RenderFlags, 1);
+    EXPECT_NE(CPostProcess::NoiseTexture, nullptr);
+    EXPECT_EQ(CPostProcess::BloomLowRes, nullptr);
+    EXPECT_TRUE(d->IsItemEnabled(IDC_BLOOM));
+
+    Click(IDC_BLOOM);
+    EXPECT_EQ(RenderFlags, 3);
+    EXPECT_EQ(BloomWidth(), uint32_t(kW / 2));
+    EXPECT_EQ(CPostProcess::DepthMap, nullptr);
+    EXPECT_TRUE(d->IsItemEnabled(IDC_BLOOM_COLOR_THRESHOLD));
+
+    Click(IDC_DEPTH_OF_FIELD);
+    EXPECT_EQ(RenderFlags, 7);
+    EXPECT_NE(CPostProcess::DepthMap, nullptr);
+
+    // Frames still draw through every stage (the panel's own quads aside).
+    d->Close();
+    EXPECT_EQ(PostProcessDialog, nullptr);
+    new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+    new CQuads({{{0, 0, float(kW), float(kH)}, {1, 1, 1, 1}}}, TECHNIQUE_DEFAULT_RHW);
+    Frame(0.1);
+    Frame(0.1);
+    // The scene's quad, three bloom passes, the final pass.
+    EXPECT_EQ(LastFrameRenderStats.quadDrawCalls, 1u + 3u + 1u);
+    for (const SLogEntry& e : GetLogEntries())
+        if (e.category == LOG_ERROR) ADD_FAILURE() << e.text;
+}
+
+TEST_F(PostProcessDialogPanel, TrackbarsSetTheBloomAndAReleasedThumbRemakesTheTargets) {
+    UseFlags(3);
+    CEditorDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    d->SetTrackbarPos(IDC_BLOOM_COLOR_MULTIPLIER, 150);
+    d->SetTrackbarPos(IDC_BLOOM_COLOR_THRESHOLD, 40);
+    d->SetTrackbarPos(IDC_BLOOM_TEXTURE_SCALE, 25);
+    d->SetTrackbarPos(IDC_BLOOM_SAMPLE_SCALE, 300);
+    // While the thumb is dragged the parameters follow; the targets stay.
+    d->Notify(DIALOG_HSCROLL, IDC_BLOOM_TEXTURE_SCALE, TRACKBAR_THUMB_TRACK);
+    EXPECT_FLOAT_EQ(CPostProcess::BloomColorMultiplier, 1.5f);
+    EXPECT_FLOAT_EQ(CPostProcess::BloomColorThreshold, 0.4f);
+    EXPECT_FLOAT_EQ(CPostProcess::BloomTextureScale, 0.25f);
+    EXPECT_FLOAT_EQ(CPostProcess::BloomSampleScale, 3.0f);
+    EXPECT_EQ(BloomWidth(), uint32_t(kW / 2));
+    // Released at a position: the targets at the new scale.
+    d->Notify(DIALOG_HSCROLL, IDC_BLOOM_TEXTURE_SCALE, TRACKBAR_THUMB_POSITION);
+    EXPECT_EQ(BloomWidth(), uint32_t(kW / 4));
+    // A box click reads the trackbars too.
+    d->SetTrackbarPos(IDC_BLOOM_TEXTURE_SCALE, 50);
+    Click(IDC_DEPTH_OF_FIELD);
+    EXPECT_EQ(RenderFlags, 7);
+    EXPECT_EQ(BloomWidth(), uint32_t(kW / 2));
+    d->Close();
+    EXPECT_EQ(PostProcessDialog, nullptr);
 }
 
 }  // namespace
