@@ -5,6 +5,7 @@
 #include "game/frontend/GUIGameManual.h"
 #include "game/frontend/GUILevelSelect.h"
 #include "game/frontend/GUILogin.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUINews.h"
 #include "game/frontend/GUINotification.h"
 #include "game/frontend/GUIOptions.h"
@@ -16,7 +17,7 @@
 #include "game/play/PlayStubs.h"
 
 void BuildFrontEnd() {
-    CreateMainMenu();
+    CGUIMainMenu::Create();
     CGUIGameManager::Create();
     CGUIOptions::Create();
     CGUINotification::Create();

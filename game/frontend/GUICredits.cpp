@@ -14,6 +14,7 @@
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUICreditsNode.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/Achievements.h"
 #include "game/play/GameLinks.h"
@@ -89,8 +90,8 @@ void CGUICredits::FrameMove() {
     auto* fade = static_cast<CRamp*>(XRefTarget(ScreenFade));
     if (!fade || (fade->GetValue() == 0 && fade->GetTarget() == 0)) {
         SetFade(1, 1.0f);
-        CreateMainMenu();
-        ShowMainMenu();
+        CGUIMainMenu::Create();
+        CGUIMainMenu::Show(true);
         CMusicManager::SetTrackTarget(MUSIC_CREDITS, 0, 2.0f);
         Delete();
     }

@@ -9,6 +9,7 @@
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/ScreenFade.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUISliders.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/GameSettings.h"
@@ -116,5 +117,5 @@ void CGUILevelSelect::Ok() {
 
 void CGUILevelSelect::Cancel() {
     SetActive(false);
-    ShowMainMenu();
+    CGUIMainMenu::Show(true);
 }

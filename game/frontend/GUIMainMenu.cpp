@@ -20,14 +20,19 @@
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/ScreenFade.h"
+#include "game/frontend/GUICredits.h"
+#include "game/frontend/GUIGameManual.h"
+#include "game/frontend/GUILevelSelect.h"
 #include "game/frontend/GUIMenuItem.h"
+#include "game/frontend/GUIOptions.h"
+#include "game/frontend/GUIProfile.h"
+#include "game/frontend/GUIStoryIntro.h"
 #include "game/frontend/MusicManager.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
 #include "game/online/OnlineScreens.h"
 #include "game/play/GameFlow.h"
 #include "game/play/GameLinks.h"
-#include "game/play/PlayStubs.h"
 #include "game/play/Tuning.h"
 #include "platform/Messages.h"
 
@@ -142,6 +147,7 @@ CGUIMainMenu::CGUIMainMenu() : CGUIBase(OBJECT_FRAME_MOVE, GUIRoot) {
     HoverObject = first;
     SetNavigation();
     CreateTool(SToolRequest{TOOL_MAIN_MENU, this});
+    ShowLevelSelect(this);
 }
 
 CGUIMainMenu::~CGUIMainMenu() {
@@ -215,28 +221,45 @@ void CGUIMainMenu::FrameMove() {
         const bool shown = first && first->m_Active;
         if (bool(button->m_Active) != shown) button->SetActive(shown);
     }
+    if (LevelSelect && LevelSelect->m_Parent == this) LevelSelect->SetRect(LevelSelectRect(W, H));
     CRamp* fade = Fade();
     if (fade && fade->GetValue() == 0 && fade->GetTarget() == 0) {
-        switch (m_ChosenAction) {
-            case MENU_ARCADE:
-                if (!m_DeletePending) {
-                    GameMode = GAME_MODE_ARCADE;
-                    StartGame();
-                    Delete();
-                }
-                break;
-            case MENU_EXIT:
-                if (!m_ClosePosted) {
-                    m_ClosePosted = true;
-                    SendMessage(MainWindow, WM_CLOSE, 0, 0);
-                }
-                break;
-            default:
-                break;
+        if (m_ChosenAction == MENU_EXIT) {
+            if (!m_ClosePosted) {
+                m_ClosePosted = true;
+                SendMessage(MainWindow, WM_CLOSE, 0, 0);
+            }
+        } else if (!m_DeletePending) {
+            ActAtBlack();
         }
     }
     SetNavigation();
     SendPingRequest();
+}
+
+void CGUIMainMenu::ActAtBlack() {
+    switch (m_ChosenAction) {
+        case MENU_ARCADE:
+            GameMode = GAME_MODE_ARCADE;
+            StartGame();
+            break;
+        case MENU_STORY:
+            GameMode = GAME_MODE_STORY;
+            CGUIStoryIntro::Create();
+            SetFade(1, 1);
+            break;
+        case MENU_PRACTICE:
+            GameMode = GAME_MODE_PRACTICE;
+            StartGame();
+            break;
+        case MENU_CREDITS:
+            ShowCredits();
+            SetFade(1, 1);
+            break;
+        default:
+            return;
+    }
+    Delete();
 }
 
 void CGUIMainMenu::Draw() {
@@ -265,9 +288,31 @@ int CGUIMainMenu::OnMessage(uint32_t, const SInputEvent&, uint16_t controlId) {
     if (!fade || fade->GetTarget() == 0 || controlId > MENU_CONNECT) return 1;
     switch (controlId) {
         case MENU_ARCADE:
+        case MENU_STORY:
             m_ChosenAction = controlId;
             SetFade(0, 2);
             CMusicManager::SetTrackTarget(MUSIC_MENU, 0, 2);
+            break;
+        case MENU_PRACTICE:
+            m_ChosenAction = controlId;
+            Show(false);
+            ShowLevelSelect(this);
+            break;
+        case MENU_OPTIONS:
+            if (OptionsScreen && OptionsScreen->Open(TECHNIQUE_DEFAULT_WITH_FADE)) Show(false);
+            break;
+        case MENU_GAME_MANUAL:
+            ShowGameManual();
+            Show(false);
+            break;
+        case MENU_PROFILE:
+            ShowProfile();
+            Show(false);
+            break;
+        case MENU_CREDITS:
+            m_ChosenAction = controlId;
+            SetFade(0, 0.75f);
+            CMusicManager::SetTrackTarget(MUSIC_MENU, 0, 0.75f);
             break;
         case MENU_EXIT:
             Exit();
@@ -284,8 +329,6 @@ int CGUIMainMenu::OnMessage(uint32_t, const SInputEvent&, uint16_t controlId) {
             }
             break;
         default:
-            // Story, Practice, Options, Game Manual, Profile and Credits: their
-            // screens come with later parts of the front end.
             break;
     }
     return 1;
@@ -322,8 +365,6 @@ void CGUIMainMenu::RenderBoard() {
 
 // --- what the rest of the game asks of the menu ---
 
-void CreateMainMenu() { CGUIMainMenu::Create(); }
-void ShowMainMenu() { CGUIMainMenu::Show(true); }
 void ShowMainMenuItems(bool show) { CGUIMainMenu::Show(show); }
 bool MainMenuIsUp() { return MainMenu && MainMenu->m_Active; }
 void RenderMainMenuBoard() {

@@ -4,9 +4,11 @@
 // Practice, Options, Game Manual, Profile, Credits, Exit), a button in the lower
 // right corner that connects to, logs out of or reconnects to the game server,
 // the version line and, while connected, the server's counts and the ping. For
-// Arcade and Exit it first fades the screen out and acts once it is black. It is
-// deleted when a game starts and made again when play returns to the menu. One
-// instance, `MainMenu`, under the GUI root. Main thread.
+// the three ways to play, the credits and Exit it first fades the screen out and
+// acts once it is black; Options, Game Manual and Profile open their screens over
+// it with its items hidden. It is deleted when a game or the credits start and
+// made again when play returns to the menu. One instance, `MainMenu`, under the
+// GUI root; the practice dialog (the level select) is its child. Main thread.
 
 #include <cstdint>
 #include <string>
@@ -49,8 +51,9 @@ public:
     static void Exit();
 
     ~CGUIMainMenu() override;
-    // Layout, Profile enabled while logged in, the connect button's caption, the
-    // chosen action once the screen is black, the pad neighbours, the ping.
+    // Layout (the level select's too), Profile enabled while logged in, the
+    // connect button's caption, the chosen action once the screen is black, the
+    // pad neighbours, the ping.
     void FrameMove() override;
     uint32_t GetObjectType() override { return GUI_MAIN_MENU; }
     // The notice, version, counts and ping lines.
@@ -77,11 +80,13 @@ public:
 private:
     CGUIMainMenu();
     float Now() const;
+    // The chosen way to play or the credits, started once the screen is black;
+    // then the menu's deletion.
+    void ActAtBlack();
 };
 
 // The one main menu, or null.
 extern CGUIMainMenu* MainMenu;
 
-// CGUIMainMenu::Create; CGUIMainMenu::Show (true) (the items, when the menu exists).
-void CreateMainMenu();
-void ShowMainMenu();
+// True while the main menu exists and is active (its screen is up).
+bool MainMenuIsUp();

@@ -19,10 +19,10 @@
 #include "engine/gui/GUITextList.h"
 #include "engine/scene/PostProcess.h"
 #include "game/frontend/GUICheckBox.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUIPaused.h"
 #include "game/frontend/GUISliders.h"
 #include "game/frontend/MusicManager.h"
-#include "game/online/OnlineScreens.h"
 #include "game/play/GUIShip.h"
 #include "game/play/GameLinks.h"
 #include "game/play/GameSettings.h"
@@ -321,18 +321,18 @@ void CGUIOptions::Apply() {
         CGameObject::RestoreAllDeviceObjects();
     }
     Close();
-    ShowMainMenu();
+    CGUIMainMenu::Show(true);
 }
 
 void CGUIOptions::Cancel() {
     RestoreSettings();
     Close();
-    ShowMainMenu();
+    CGUIMainMenu::Show(true);
 }
 
 void CGUIOptions::OnClosed() {
     SetActive(false);
-    if (OnlineScreens.MainMenuIsUp()) return;
+    if (MainMenuIsUp()) return;
     // PORT: only during play, while the board that holds the pause menu is up.
     if (PauseMenu && PauseMenu->m_Parent && PauseMenu->m_Parent->m_Active) PauseMenu->SetActive(true);
 }

@@ -10,6 +10,7 @@
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/gui/GUITextList.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUIProfileAwards.h"
 #include "game/frontend/GUIProfileBests.h"
 #include "game/frontend/GUISliders.h"
@@ -103,7 +104,7 @@ void CGUIProfile::SelectTab() {
 
 int CGUIProfile::Close() {
     const int closing = CGUIAnimatedMenu::Close();
-    ShowMainMenu();
+    CGUIMainMenu::Show(true);
     return closing;
 }
 

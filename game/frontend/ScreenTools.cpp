@@ -111,6 +111,11 @@ CToolMainMenu::CToolMainMenu(CGameObject* owner) {
 
 int CToolMainMenu::HandleAction(int32_t action, const SInputEvent& event) {
     if (!m_Parent || m_Parent->GetObjectType() != GUI_MAIN_MENU) return 0;
+    // PORT: the menu made again after a game has the newest tool; with its items
+    // hidden it steps aside, so Escape in the options panel cancels them rather
+    // than closing the program.
+    CGUIBase* first = static_cast<CGUIMainMenu*>(m_Parent)->Item(MENU_ARCADE);
+    if (!first || !first->m_Active) return 0;
     switch (action) {
         case SCREEN_ACTION_EXIT:
             CGUIMainMenu::Exit();

@@ -95,7 +95,9 @@ public:
     explicit CToolMainMenu(CGameObject* owner);
     uint32_t GetObjectType() override { return TOOL_MAIN_MENU; }
     void OnParentDeleted(CGameObject*) override { delete this; }
-    // 0 unless the owner is the main menu.
+    // 0 unless the owner is the main menu and its items are shown: while they are
+    // hidden a screen covers the menu, and its tool, older after a game (the
+    // options panel, the login screen), gets the input.
     int HandleAction(int32_t action, const SInputEvent& event) override;
 };
 

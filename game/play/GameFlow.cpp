@@ -12,6 +12,7 @@
 #include "engine/gui/GUIMessageBox.h"
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/online/OnlineScreens.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/BoardRules.h"
@@ -156,7 +157,7 @@ int CGUIGameManager::OnMessage(uint32_t, const SInputEvent&, uint16_t controlId)
     if (controlId == MESSAGE_BOX_OK) {
         if (CGUIBase* box = MessageBox()) box->SetActive(false);
         FocusLoginScreen();
-        ShowMainMenu();
+        CGUIMainMenu::Show(true);
         if (Ship && Ship->m_Active) SetShipToolActive(true);
     }
     return 1;
@@ -284,8 +285,8 @@ void LeaveGameForMenu() {
     HideAllExplosions();
     HideAllCatalyticExplosions();
     ReleaseAllWeapons();
-    CreateMainMenu();
-    ShowMainMenu();
+    CGUIMainMenu::Create();
+    CGUIMainMenu::Show(true);
     DeleteAllSpheres();
     HideAllTraps();
     ClearScoreTexts();

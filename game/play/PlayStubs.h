@@ -10,6 +10,5 @@
 #include "game/frontend/GUIHighScores.h"
 #include "game/frontend/GUILogin.h"
 #include "game/frontend/GUIStoryOutro.h"
-#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/GUIDebug.h"  // ShowDebugOverlay: F7 during play

@@ -1,5 +1,6 @@
 // The main menu: its layout, the items' fade-in and the Profile item's rule, the
-// connect button's three roles, the pad's moves, and Exit's fade and close.
+// connect button's three roles, the pad's moves, Exit's fade and close, and the
+// screens the other items open.
 #include "game/frontend/GUIMainMenu.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,18 @@
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/scene/ScreenFade.h"
+#include "game/frontend/GUICredits.h"
+#include "game/frontend/GUIGameManual.h"
+#include "game/frontend/GUILevelSelect.h"
 #include "game/frontend/GUIMenuItem.h"
+#include "game/frontend/GUIOptions.h"
+#include "game/frontend/GUIProfile.h"
+#include "game/frontend/GUISliders.h"
+#include "game/frontend/GUIStoryIntro.h"
 #include "game/frontend/GUIThreadedLoader.h"
 #include "game/frontend/ScreenTools.h"
+#include "game/play/GameFlow.h"
+#include "game/play/GameSettings.h"
 #include "support/FrontEndWorld.h"
 
 namespace {
@@ -208,16 +218,123 @@ TEST_F(MainMenuTest, AMenuMadeWhileTheScreenIsBlackStartsNothing) {
     EXPECT_EQ(g_closes, 0);
 }
 
-TEST_F(MainMenuTest, ItemsOfLaterScreensDoNothingYet) {
+// Options, Game Manual, Profile and Practice cover the menu with its items hidden;
+// Escape goes to the covering screen (not to the menu's Exit), and its close gives
+// the items back. The second round is a menu made again, as after a game, whose
+// tool is newer than the options panel's.
+TEST_F(MainMenuTest, CoveringScreensHideTheItemsAndEscapeGivesThemBack) {
+    CGUIOptions::Create();
+    struct SCase {
+        uint16_t item;
+        CGUIBase* (*screen)();
+    } cases[] = {
+        {MENU_OPTIONS, [] { return static_cast<CGUIBase*>(OptionsScreen); }},
+        {MENU_GAME_MANUAL, [] { return static_cast<CGUIBase*>(GameManual); }},
+        {MENU_PROFILE, [] { return static_cast<CGUIBase*>(ProfileScreen); }},
+        {MENU_PRACTICE, [] { return static_cast<CGUIBase*>(LevelSelect); }},
+    };
+    for (const char* round : {"first menu", "menu made again"}) {
+        SCOPED_TRACE(round);
+        CGUIMainMenu::Show(true);
+        RunFor(1.1);
+        LoggedIn = true;
+        Frame();
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.item);
+            Click(Item(c.item));
+            RunFor(1.0);
+            ASSERT_TRUE(Shown(c.screen()));
+            EXPECT_FALSE(Item(MENU_ARCADE)->m_Active);
+            EXPECT_FALSE(Button()->m_Active);
+            EXPECT_EQ(Fade()->GetTarget(), 1.0f);
+            PressAndRelease(VK_ESCAPE);
+            RunFor(1.0);
+            EXPECT_FALSE(Shown(c.screen()));
+            EXPECT_TRUE(Item(MENU_ARCADE)->m_Active);
+            EXPECT_EQ(HoverObject, Item(MENU_ARCADE));
+            EXPECT_EQ(Fade()->GetTarget(), 1.0f) << "Escape reached the menu's Exit";
+        }
+        delete MainMenu;
+        Frame();
+        CGUIMainMenu::Create();
+    }
+    EXPECT_EQ(g_closes, 0);
+}
+
+TEST_F(MainMenuTest, PracticeOkFadesOutWithTheChosenLevel) {
+    PracticeStartLevel = 1;
+    delete MainMenu;
+    CGUIMainMenu::Create();  // the slider reads the stored level when made
     CGUIMainMenu::Show(true);
     RunFor(1.1);
-    LoggedIn = true;
+    Click(Item(MENU_PRACTICE));
+    ASSERT_TRUE(Shown(LevelSelect));
+    EXPECT_EQ(LevelSelect->m_Parent, MainMenu);
+    const FRECT r = LevelSelectRect(1024, 768);
     Frame();
-    for (uint16_t id : {MENU_STORY, MENU_PRACTICE, MENU_OPTIONS, MENU_GAME_MANUAL, MENU_PROFILE, MENU_CREDITS}) {
-        Click(Item(id));
-        EXPECT_EQ(Fade()->GetTarget(), 1.0f) << id;
-        EXPECT_TRUE(Item(MENU_ARCADE)->m_Active) << id;
+    EXPECT_FLOAT_EQ(LevelSelect->rect.left, r.left);
+    EXPECT_FLOAT_EQ(LevelSelect->rect.bottom, r.bottom);
+    LevelSelect->Slider()->SetValue(12.6f);
+    Click(static_cast<CGUIBase*>(CGameObject::FindChild(LevelSelect, LEVEL_SELECT_ID_OK, GUI_BUTTON)));
+    EXPECT_EQ(PracticeStartLevel, 12);
+    EXPECT_EQ(MainMenu->m_ChosenAction, MENU_PRACTICE);
+    EXPECT_EQ(Fade()->GetTarget(), 0.0f);
+    EXPECT_FLOAT_EQ(Fade()->m_Rate, 2.0f);
+    PracticeStartLevel = 1;
+}
+
+// Story and Credits fade out at their rates; once the screen is black the menu
+// makes their screen, fades back in and is gone.
+TEST_F(MainMenuTest, StoryAndCreditsStartTheirScreenAtBlackAndTheMenuGoes) {
+    struct SCase {
+        uint16_t item;
+        float rate;
+        CGUIBase* (*screen)();
+    } cases[] = {
+        {MENU_STORY, 2.0f, [] { return static_cast<CGUIBase*>(StoryIntroScreen); }},
+        {MENU_CREDITS, 0.75f, [] { return static_cast<CGUIBase*>(Credits); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        GameMode = GAME_MODE_ARCADE;
+        CGUIMainMenu::Create();
+        CGUIMainMenu::Show(true);
+        RunFor(1.1);
+        Click(Item(c.item));
+        EXPECT_EQ(MainMenu->m_ChosenAction, c.item);
+        EXPECT_EQ(Fade()->GetTarget(), 0.0f);
+        EXPECT_FLOAT_EQ(Fade()->m_Rate, c.rate);
+        RunFor(0.9 / c.rate);
+        EXPECT_EQ(c.screen(), nullptr) << "not before the screen is black";
+        RunFor(0.3 / c.rate);
+        ASSERT_NE(c.screen(), nullptr);
+        EXPECT_EQ(MainMenu, nullptr);
+        EXPECT_EQ(Fade()->GetTarget(), 1.0f);
+        EXPECT_EQ(GameMode, c.item == MENU_STORY ? GAME_MODE_STORY : GAME_MODE_ARCADE);
+        EXPECT_EQ(ThreadedLoader, nullptr) << "the story intro starts the game, not the menu";
+        delete c.screen();
+        Fade()->SetValue(1);
     }
+    EXPECT_EQ(g_closes, 0);
+}
+
+// The credits' end makes the menu again with its items shown.
+TEST_F(MainMenuTest, TheCreditsEndOnTheMenu) {
+    CGUIMainMenu::Show(true);
+    RunFor(1.1);
+    Click(Item(MENU_CREDITS));
+    RunFor(1.5);
+    ASSERT_NE(Credits, nullptr);
+    RunFor(1.0);
+    PressAndRelease(VK_ESCAPE);  // the credits' tool: skip
+    for (int i = 0; i < 200 && Credits; ++i) Frame();
+    EXPECT_EQ(Credits, nullptr);
+    ASSERT_NE(MainMenu, nullptr);
+    EXPECT_TRUE(Item(MENU_ARCADE)->m_Active);
+    EXPECT_EQ(MainMenu->m_ChosenAction, -1);
+    RunFor(1.5);
+    EXPECT_NE(MainMenu, nullptr) << "the new menu starts nothing at the black";
+    EXPECT_EQ(g_closes, 0);
 }
 
 }  // namespace
