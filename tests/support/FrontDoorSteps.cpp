@@ -37,7 +37,7 @@ bool StartArcadeGame(CPlayerSession& s, const char* loadingShot) {
     // A busy machine builds the game slowly; a click that came again during the
     // build may already have continued it.
     const bool built =
-        s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 100 || playing(f); }, 30000);
+        s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, prompt) > 100 || playing(f); }, 60000);
     if (loadingShot) s.Shot(loadingShot);
     return built && (s.WaitForScreen(playing, 100) || s.KeyUntil("space", playing));
 }

@@ -55,8 +55,7 @@ TEST(OddsOverlayE2E, F7InPlayShowsTheOddsUntilItsCloseButtonIsClicked) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(PanelShown(s.Display().Capture()));
     s.Shot("OddsOverlay4Paused");
-    ASSERT_TRUE(s.ClickAt(FRECT{489, 0, 509, 20}));
-    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return !PanelShown(f); }, 10000));
+    ASSERT_TRUE(s.ClickUntil(FRECT{489, 0, 509, 20}, [](const SXImage& f) { return !PanelShown(f); }));
     s.Shot("OddsOverlay5Closed");
     EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
     EXPECT_TRUE(s.Home().Boxes().empty());
