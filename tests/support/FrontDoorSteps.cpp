@@ -1,6 +1,8 @@
 #include "support/FrontDoorSteps.h"
 
 #include "engine/gui/GUIMessageBox.h"
+#include "game/frontend/GUILogin.h"
+#include "game/frontend/GUINews.h"
 #include "game/play/GameFlow.h"
 
 namespace {
@@ -26,6 +28,16 @@ bool PlayOfflineToMainMenu(CPlayerSession& s, const char* boxShot) {
     return s.ClickUntil(MessageBoxButtonRect(box, 0, 1), [&](const SXImage& f) {  // "Play Offline"
         return MenuShown(f) && !FramedBoxShown(f, box, SCREEN_THEME);
     });
+}
+
+bool LogInToMainMenu(CPlayerSession& s, const std::string& name, const std::string& password) {
+    const SNewsLayout news = NewsLayout(W, H);
+    const SLoginLayout login = LoginLayout(W, H);
+    auto loginShown = [&](const SXImage& f) { return FramedBoxShown(f, login.panel, SCREEN_THEME); };
+    return s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, news.panel, SCREEN_THEME, 1.5f, 64); }) &&
+           s.ClickUntil(news.ok, loginShown) && s.Type(name) && s.Key("Tab") && s.Type(password) &&
+           s.KeyUntil("Return", [&](const SXImage& f) { return MenuShown(f) && !loginShown(f); }) &&
+           s.WaitForServerLog(name + "): logged in");
 }
 
 bool StartArcadeGame(CPlayerSession& s, const char* loadingShot) {

@@ -1,0 +1,180 @@
+// Whole Arcade games as a player plays them: the real game in a real X window on
+// a display of its own, the real server on loopback (or none), keys and clicks
+// through xdotool. The main menu, Arcade, the loading screen and Fire, play until
+// the last ship is lost (the player keeps firing at one place, so the spheres
+// pile up into the danger ring beside the ship), the high-score table, New Game,
+// and back to the main menu. Frames: build/screenshots/WholeGame*.png.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/gui/GUIMessageBox.h"
+#include "game/frontend/GUIHighScores.h"
+#include "game/play/GameFlow.h"
+#include "server/ServerDatabase.h"
+#include "support/FrontDoorSteps.h"
+#include "support/PlayerSession.h"
+#include "support/ProtocolClient.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
+constexpr SColor THEME = SCREEN_THEME;
+// The longest a game of a player who only fires may take.
+constexpr int GAME_TIMEOUT_S = 150;
+
+const SHighScoresLayout TABLE = HighScoresLayout(W, H);
+
+// The HUD's rows at the top right: a game is on.
+bool Playing(const SXImage& f) { return BrightestIn(f, FRECT{W - 200, 60, W - 20, 200}) > 150; }
+bool TableShown(const SXImage& f) { return FramedBoxShown(f, TABLE.panel, THEME); }
+bool OfflineBoxShown(const SXImage& f) { return FramedBoxShown(f, TABLE.messageBox, THEME); }
+
+// Whether row i of the table lies on the player's bar: the gap between the rank
+// and the name, in the middle of the row's band, is in the text colour.
+bool RowHighlighted(const SXImage& f, size_t i) {
+    const FRECT band = HighScoreRowBand(TABLE.table, i);
+    const int x = int(TABLE.table.left + 0.0875f * (TABLE.table.right - TABLE.table.left));
+    const uint8_t* p = f.At(x, int((band.top + band.bottom) / 2));
+    return std::abs(p[0] - 177) < 24 && std::abs(p[1] - 204) < 24 && std::abs(p[2] - 244) < 24;
+}
+
+// The bytes the server has received on its one established connection (ss's
+// TCP details), or -1 when it has none.
+long long BytesFromClient(uint16_t serverPort) {
+    const std::string command =
+        "ss -tinH state established '( sport = :" + std::to_string(serverPort) + " )' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    pclose(pipe);
+    const size_t at = text.find("bytes_received:");
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + 15);
+}
+
+// What the client sends the server over `seconds`.
+long long BytesFromClientOver(uint16_t serverPort, double seconds) {
+    const long long before = BytesFromClient(serverPort);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const long long after = BytesFromClient(serverPort);
+    return before < 0 || after < 0 ? -1 : after - before;
+}
+
+// Plays until `ended` shows, frames on the way. For the first `steerS` seconds the
+// player steers to and fro between shots, so the spheres land all over the pile and
+// make matches; then it only fires (Space, a press at a time) at one place, and
+// the pile grows into the danger ring beside the ship.
+void PlayUntil(CPlayerSession& s, const std::function<bool(const SXImage&)>& ended, const std::string& shots,
+               int steerS = 0) {
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(GAME_TIMEOUT_S + steerS);
+    int shot = 0;
+    for (int turn = 0;; ++turn) {
+        ASSERT_TRUE(s.Game().Running()) << s.Game().Errors();
+        ASSERT_LT(Clock::now(), deadline) << "the game did not end";
+        SXImage frame = s.Display().Capture();
+        if (!frame.Empty() && ended(frame)) return;
+        const auto played = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+        if (shot < 2 && played >= 4 + 8 * shot) s.Shot(shots + "2Play" + std::to_string(++shot));
+        if (played < steerS && turn % 3 == 0) s.Key(turn % 6 == 0 ? "Left" : "Right");
+        s.Key("space");
+    }
+}
+
+std::vector<SScoreRow> ArcadeTable(CPlayerSession& s) {
+    CServerDatabase db;
+    std::string error;
+    EXPECT_TRUE(db.Open(s.Server().Path("server.db"), error)) << error;
+    std::vector<SScoreRow> rows = db.TableRows(GAME_MODE_ARCADE, 11);
+    db.Close();
+    return rows;
+}
+
+TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
+    CPlayerSession s;
+    ASSERT_TRUE(s.Start()) << s.Why();
+    ASSERT_TRUE(CreateAccountOnServer(s.Server().Port(), "pilot@example.org", "pilot", "s3cret-pw"));
+    ASSERT_TRUE(LogInToMainMenu(s, "pilot", "s3cret-pw")) << s.Game().Errors() << s.Server().Log();
+
+    ASSERT_TRUE(StartArcadeGame(s, "WholeGame1Loading")) << s.Game().Errors();
+    const auto started = Clock::now();
+    ASSERT_NO_FATAL_FAILURE(PlayUntil(s, TableShown, "WholeGame", 20));
+    const float played = std::chrono::duration<float>(Clock::now() - started).count();
+    // The server's answer: the only score of the table is the player's, on the bar.
+    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return RowHighlighted(f, 0); }, 10000));
+    s.Shot("WholeGame3Table");
+
+    // In the server's database under the logged-in account, with its level and time.
+    std::vector<SScoreRow> rows = ArcadeTable(s);
+    ASSERT_EQ(rows.size(), 1u);
+    const SScoreRow first = rows[0];
+    EXPECT_EQ(first.Name, "pilot");
+    EXPECT_GT(first.Score, 0u) << "twenty seconds of aimed shots make matches";
+    EXPECT_EQ(first.Score % 25, 0u) << "points come in 25s (orphans) and 100s (matches)";
+    EXPECT_GE(first.Level, 1);
+    EXPECT_GT(first.Seconds, 5.0f);
+    EXPECT_LT(first.Seconds, played + 1) << "the time of play, not of the program";
+    // The table stands over the board: no main menu, so no pings (keep-alives only).
+    const long long onTable = BytesFromClientOver(s.Server().Port(), 2.0);
+    ASSERT_GE(onTable, 0) << "no connection to the server";
+
+    // New Game: play again at once, no loading screen; then the table again, now
+    // with both games and the new one on the bar.
+    ASSERT_TRUE(s.ClickUntil(TABLE.newGame, [](const SXImage& f) { return Playing(f) && !TableShown(f); }));
+    s.Shot("WholeGame4NewGame");
+    ASSERT_NO_FATAL_FAILURE(PlayUntil(s, TableShown, "WholeGameSecond"));
+    rows = ArcadeTable(s);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Name, "pilot");
+    EXPECT_EQ(rows[1].Name, "pilot");
+    const size_t second = rows[0].Score == first.Score && rows[0].Seconds == first.Seconds ? 1 : 0;
+    ASSERT_TRUE(s.WaitForScreen(
+        [&](const SXImage& f) { return RowHighlighted(f, second) && !RowHighlighted(f, 1 - second); }, 10000))
+        << "the second game's row, " << second + 1 << ", alone on the bar";
+    s.Shot("WholeGame5SecondTable");
+
+    // Main Menu: the screen fades out and the menu comes back, still connected
+    // (its counts line at the top right) and sending its pings again, ten a second.
+    const FRECT counts{W - 0.5f * W, 0, W, 0.08f * H};
+    ASSERT_TRUE(s.ClickUntil(TABLE.mainMenu, [&](const SXImage& f) { return MenuShown(f) && !TableShown(f); }));
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, counts) > 150; }, 5000));
+    s.Shot("WholeGame6MainMenu");
+    const long long onMenu = BytesFromClientOver(s.Server().Port(), 2.0);
+    EXPECT_GT(onMenu, onTable + 40) << "pings are four bytes each";
+    EXPECT_EQ(s.Server().Log().find("pilot) closed"), std::string::npos) << s.Server().Log();
+    EXPECT_TRUE(s.Home().Boxes().empty());
+}
+
+TEST(WholeGame, OfflineTheGameEndsOnABoxThatOffersANewGame) {
+    CPlayerSession s;
+    ASSERT_TRUE(s.Start(false)) << s.Why();
+    ASSERT_TRUE(PlayOfflineToMainMenu(s)) << s.Game().Errors();
+
+    ASSERT_TRUE(StartArcadeGame(s, "WholeGameOffline1Loading")) << s.Game().Errors();
+    ASSERT_NO_FATAL_FAILURE(PlayUntil(s, OfflineBoxShown, "WholeGameOffline", 10));
+    s.Shot("WholeGameOffline3Box");
+    EXPECT_FALSE(TableShown(s.Display().Capture())) << "no table offline";
+
+    // Its OK starts the next game at once.
+    ASSERT_TRUE(s.ClickUntil(MessageBoxButtonRect(TABLE.messageBox, 0, 1),
+                             [](const SXImage& f) { return Playing(f) && !OfflineBoxShown(f); }));
+    s.Shot("WholeGameOffline4NewGame");
+    ASSERT_NO_FATAL_FAILURE(PlayUntil(s, OfflineBoxShown, "WholeGameOfflineSecond"));
+
+    // Escape leaves for the main menu.
+    ASSERT_TRUE(s.KeyUntil("Escape", [](const SXImage& f) { return MenuShown(f) && !OfflineBoxShown(f); }));
+    s.Shot("WholeGameOffline5MainMenu");
+    EXPECT_TRUE(s.Home().Boxes().empty());
+}
+
+}  // namespace
