@@ -13,6 +13,10 @@
 //                  engine does right after presenting its first frame
 //   rss_MB         resident memory at the end
 // FRAMECOST_SECONDS (default 10) and FRAMECOST_SETTLE (default 3) set the times.
+// FRAMECOST_BASE names a second build folder (an older checkout's build/, say):
+// every scenario but the floor then runs from it too, as "<name>/base", for an A/B
+// in the same run (--benchmark_repetitions and
+// --benchmark_enable_random_interleaving spread the two over the run's load).
 //
 // A scenario is one row of kScenarios: the program (built into the build folder),
 // its arguments and the RenderFlags its settings file holds (-1: no settings file,
@@ -51,6 +55,8 @@ struct SScenario {
 
 const SScenario kScenarios[] = {
     {"Floor", "FrameFloor", {}, -1, true},
+    // The floor with one movie-sized textured quad: the least the first screen costs.
+    {"FloorQuad", "FrameFloor", {"--quad"}, -1, false},
     // The program's first screen, with default settings (post effects on).
     {"FirstScreen", "Vortizen", {}, -1, false},
     // A scripted game on the play screen (bench/FramePlay.cpp), post effects on and off.
@@ -135,12 +141,12 @@ double ResidentMegabytes(pid_t pid) {
 
 // A player's machine for one run: settings, runtime and data folders, and a
 // working folder of links to build/data (so what the program writes stays here).
-fs::path MakeHome(int renderFlags) {
+fs::path MakeHome(int renderFlags, const fs::path& build) {
     char pattern[] = "/tmp/framecost-XXXXXX";
     fs::path home = mkdtemp(pattern);
     for (const char* d : {"config", "runtime", "data", "work"}) fs::create_directories(home / d);
     chmod((home / "runtime").c_str(), 0700);
-    for (const auto& entry : fs::directory_iterator(fs::path(VORTIZEN_BUILD_DIR) / "data"))
+    for (const auto& entry : fs::directory_iterator(build / "data"))
         fs::create_symlink(entry.path(), home / "work" / entry.path().filename());
     if (renderFlags >= 0) {
         fs::path folder = home / "config" / "Quillfern" / "Vortizen";
@@ -153,8 +159,8 @@ fs::path MakeHome(int renderFlags) {
     return home;
 }
 
-pid_t Spawn(const SScenario& s, const fs::path& home, const std::string& display) {
-    const std::string program = (fs::path(VORTIZEN_BUILD_DIR) / s.program).string();
+pid_t Spawn(const SScenario& s, const fs::path& build, const fs::path& home, const std::string& display) {
+    const std::string program = (build / s.program).string();
     pid_t pid = fork();
     if (pid != 0) return pid;
     if (chdir((home / "work").c_str()) != 0) _exit(127);
@@ -190,7 +196,7 @@ struct SResult {
     double cpuPerSecond = 0, framesPerSecond = 0, firstFrameSeconds = 0, residentMegabytes = 0;
 };
 
-SResult RunScenario(const SScenario& s, double settle, double seconds) {
+SResult RunScenario(const SScenario& s, const fs::path& build, double settle, double seconds) {
     SResult r;
     const std::string& display = g_display.Name();
     if (display.empty()) return {"no virtual X server (Xvfb) could be started"};
@@ -206,9 +212,9 @@ SResult RunScenario(const SScenario& s, double settle, double seconds) {
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
 
-    fs::path home = MakeHome(s.renderFlags);
+    fs::path home = MakeHome(s.renderFlags, build);
     const auto start = Clock::now();
-    pid_t pid = Spawn(s, home, display);
+    pid_t pid = Spawn(s, build, home, display);
     Damage damage = 0;
     long frames = 0;
     bool counting = false;
@@ -264,12 +270,13 @@ SResult RunScenario(const SScenario& s, double settle, double seconds) {
 
 double g_floorCpu = 0;
 
-void FrameCost(benchmark::State& state, const SScenario* s) {
+void FrameCost(benchmark::State& state, const SScenario* s, const fs::path& build) {
     const double settle = EnvSeconds("FRAMECOST_SETTLE", 3), seconds = EnvSeconds("FRAMECOST_SECONDS", 10);
-    if (!s->floor && g_floorCpu <= 0) g_floorCpu = RunScenario(kScenarios[0], settle, seconds).cpuPerSecond;
+    if (!s->floor && g_floorCpu <= 0)
+        g_floorCpu = RunScenario(kScenarios[0], VORTIZEN_BUILD_DIR, settle, seconds).cpuPerSecond;
     SResult r;
     for (auto _ : state) {
-        r = RunScenario(*s, settle, seconds);
+        r = RunScenario(*s, build, settle, seconds);
         state.SetIterationTime(seconds);
     }
     if (!r.error.empty()) {
@@ -285,11 +292,17 @@ void FrameCost(benchmark::State& state, const SScenario* s) {
 }
 
 const int g_registered = [] {
+    const char* base = std::getenv("FRAMECOST_BASE");
     for (const SScenario& s : kScenarios)
-        benchmark::RegisterBenchmark((std::string("FrameCost/") + s.name).c_str(), FrameCost, &s)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
+        for (bool fromBase : {false, true}) {
+            if (fromBase && (!base || !*base || s.floor)) continue;
+            const fs::path build = fromBase ? fs::path(base) : fs::path(VORTIZEN_BUILD_DIR);
+            const std::string name = std::string("FrameCost/") + s.name + (fromBase ? "/base" : "");
+            benchmark::RegisterBenchmark(name.c_str(), FrameCost, &s, build)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond);
+        }
     return 0;
 }();
 
