@@ -43,7 +43,7 @@ std::vector<uint8_t> Traffic(size_t frames) {
 }
 
 void UseCounters() {
-    OnlineScreens = SOnlineScreens();
+    OnlineScreens = GameOnlineScreens;
     OnlineScreens.AddHighScoreRow = CountRows;
     OnlineScreens.ShowNotification = CountText;
 }
@@ -60,7 +60,7 @@ void BM_ReceiveFromMemory(benchmark::State& state) {
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(g_dispatched), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    OnlineScreens = SOnlineScreens();
+    OnlineScreens = GameOnlineScreens;
 }
 BENCHMARK(BM_ReceiveFromMemory)->Arg(1)->Arg(64)->Arg(4096);
 
@@ -103,7 +103,7 @@ void BM_BurstThroughTheSocket(benchmark::State& state) {
     StopNetworking();
     DestroyMessageWindow(MainWindow);
     MainWindow = nullptr;
-    OnlineScreens = SOnlineScreens();
+    OnlineScreens = GameOnlineScreens;
 }
 BENCHMARK(BM_BurstThroughTheSocket)->Arg(1)->Arg(100)->Arg(10000)->UseRealTime();
 

@@ -12,7 +12,6 @@
 #include "game/frontend/GUIProfile.h"
 #include "game/frontend/GUIVersion.h"
 #include "game/online/Connection.h"
-#include "game/online/OnlineScreens.h"
 #include "game/play/GameFlow.h"
 #include "game/play/PlayStubs.h"
 

@@ -7,3 +7,7 @@
 // screens follow the server's answer, or the "Connection Error" box offers
 // "Play Offline"), then the screen fades in over a second.
 void BuildFrontEnd();
+
+// Hides every online and menu screen that exists: login, account creation, news,
+// newer-version notice, options, level select, profile, game manual.
+void HideScreensOnDisconnect();

@@ -14,7 +14,6 @@
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUILogin.h"
 #include "game/online/Network.h"
-#include "game/online/OnlineScreens.h"
 
 CGUICreateAccount* CreateAccountForm = nullptr;
 

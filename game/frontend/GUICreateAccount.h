@@ -76,3 +76,7 @@ void ShowCreateAccount(CGUIBase* parent);
 void ShowCreateAccountForm();
 // Cancel: the login screen shown with its user name focused, then the form hidden.
 void CloseCreateAccount(CGUICreateAccount* form);
+
+// The server's answers to an account request.
+void OnAccountCreationFailed(const std::string& text);
+void OnAccountCreated(const std::string& text);

@@ -12,8 +12,8 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUIManualPage.h"
-#include "game/online/OnlineScreens.h"
 #include "game/play/Achievements.h"
 
 CGUIGameManual* GameManual = nullptr;
@@ -153,5 +153,5 @@ void ShowGameManual() {
 
 void CloseAndShowMenu(CGameObject* screen) {
     if (screen) screen->Delete();
-    OnlineScreens.ShowMainMenuItems(true);
+    CGUIMainMenu::Show(true);
 }

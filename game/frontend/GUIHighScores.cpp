@@ -22,7 +22,6 @@
 #include "game/frontend/MusicManager.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
-#include "game/online/OnlineScreens.h"
 #include "game/online/Protocol.h"
 #include "game/play/GameFlow.h"
 #include "game/play/GameLinks.h"

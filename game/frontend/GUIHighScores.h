@@ -110,3 +110,9 @@ extern CGUIHighScores* HighScores;
 // and, while connected, SPacketScoreFromClient with the HUD's score and level,
 // the play time, the stored user name and the game mode.
 void SubmitHighScore();
+
+// One row of the server's high-score table.
+void AddHighScoreRow(uint16_t position, uint32_t score, const std::string& name, uint16_t level, float time);
+// The server's rank of the submitted score: the table, if it exists, keeps the
+// position as the player's row.
+void SetHighScorePlayerRow(uint16_t position);

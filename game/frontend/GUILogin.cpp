@@ -11,9 +11,10 @@
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUICreateAccount.h"
+#include "game/frontend/GUIMainMenu.h"
+#include "game/frontend/GUINotification.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
-#include "game/online/OnlineScreens.h"
 #include "game/play/Achievements.h"
 #include "game/play/GameFlow.h"
 #include "game/play/PlayStubs.h"
@@ -227,7 +228,7 @@ void ShowLoginMessage(const char* title, const std::string& text) {
     if (ReconnectPending) {
         ReconnectPending = false;
         LoggedIn = false;
-        OnlineScreens.ShowMainMenuItems(false);
+        CGUIMainMenu::Show(false);
         ShowLoginScreen();
     }
     CGUILogin::ShowMessage(title, text.c_str());
@@ -240,10 +241,10 @@ void OnLoginAccepted(uint32_t achievementMask, uint16_t highestStoryLevel) {
     CheckPaladinRank(HighestStoryLevel);
     LoggedIn = true;
     CreateAchievementPopups();
-    OnlineScreens.ShowMainMenuItems(true);
+    CGUIMainMenu::Show(true);
     // PORT: "Reconnected!" waits for the server's acceptance of the reconnect.
     if (ReconnectPending) {
         ReconnectPending = false;
-        OnlineScreens.ShowNotification("Reconnected!");
+        ShowNotification("Reconnected!");
     }
 }

@@ -8,6 +8,7 @@
 // under the GUI root; never deleted before the bulk delete. Main thread.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/gui/GUIBase.h"
 
@@ -79,3 +80,10 @@ extern CGUILogin* LoginScreen;
 void ShowLoginScreen();
 // The login screen's user name field becomes FocusObject (none without the screen).
 void FocusLoginScreen();
+
+// A refused login: CGUILogin::ShowMessage(title, text).
+void ShowLoginMessage(const char* title, const std::string& text);
+// An accepted login: the login screen hidden, the earned achievements and the
+// highest story level kept, LoggedIn set, the achievement pop-ups, the main
+// menu's items shown.
+void OnLoginAccepted(uint32_t achievementMask, uint16_t highestStoryLevel);

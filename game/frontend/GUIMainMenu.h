@@ -88,5 +88,7 @@ private:
 // The one main menu, or null.
 extern CGUIMainMenu* MainMenu;
 
+// CGUIMainMenu::Show, for the network client: the main menu's items.
+void ShowMainMenuItems(bool show);
 // True while the main menu exists and is active (its screen is up).
 bool MainMenuIsUp();

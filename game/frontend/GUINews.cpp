@@ -10,7 +10,6 @@
 #include "game/frontend/GUICreateAccount.h"
 #include "game/frontend/GUILogin.h"
 #include "game/online/Connection.h"
-#include "game/online/OnlineScreens.h"
 
 CGUINews* NewsScreen = nullptr;
 

@@ -53,3 +53,8 @@ extern CGUINews* NewsScreen;
 // writes a line end as a backslash and an n); text after the last backslash is
 // not shown.
 std::vector<std::string> SplitNewsLines(const std::string& text);
+
+// The server's news: creates the login and account creation screens under the GUI
+// root if they do not exist, hides the account creation screen and shows the text
+// (CGUINews::ShowNews).
+void ShowNewsFromServer(const std::string& text);

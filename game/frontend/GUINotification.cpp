@@ -11,7 +11,6 @@
 #include "engine/core/Text.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GUIRoot.h"
-#include "game/online/OnlineScreens.h"
 
 CGUINotification* Notification = nullptr;
 

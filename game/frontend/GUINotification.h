@@ -8,6 +8,7 @@
 // exit; hidden while idle. Main thread.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/gui/GUIBase.h"
 
@@ -47,3 +48,6 @@ private:
 
 // The one pop-up, or null.
 extern CGUINotification* Notification;
+
+// CGUINotification::Show.
+void ShowNotification(const std::string& text);

@@ -12,7 +12,6 @@
 #include "game/frontend/GUIProfile.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
-#include "game/online/OnlineScreens.h"
 #include "game/online/Protocol.h"
 
 namespace {

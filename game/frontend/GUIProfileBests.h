@@ -56,3 +56,6 @@ public:
 
 // RequestBests of the Part: the profile's bests list asks for a game mode.
 void RequestBests(CGUIProfileBests* bests, int32_t gameMode);
+
+// One row of the profile screen's bests list.
+void AddBestsRow(uint16_t position, uint32_t score, const std::string& name, uint16_t level, float time);

@@ -5,8 +5,8 @@
 #include "engine/core/Registry.h"
 #include "engine/gui/GUIMessageBox.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/online/Network.h"
-#include "game/online/OnlineScreens.h"
 
 CGUIVersion* VersionNotice = nullptr;
 
@@ -51,7 +51,7 @@ int CGUIVersion::OnMessage(uint32_t, const SInputEvent&, uint16_t controlId) {
     // With no browser the start fails without a word; the game goes offline all the same.
     if (controlId == MSGBOX_ID_YES) OpenWebAddress(ProductWebPage());
     CloseServerSocket();
-    OnlineScreens.ShowMainMenuItems(true);
+    CGUIMainMenu::Show(true);
     SetActive(false);
     return 1;
 }

@@ -36,3 +36,6 @@ private:
 
 // The one newer-version notice, or null.
 extern CGUIVersion* VersionNotice;
+
+// The server's newer-version notice: CGUIVersion::Show.
+void ShowNewerVersionNotice(const std::string& text);

@@ -9,7 +9,6 @@
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/online/Network.h"
-#include "game/online/OnlineScreens.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
 

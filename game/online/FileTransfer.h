@@ -80,3 +80,8 @@ private:
 // shows "Can't open the file" / "WriteFileToDisk() Error". Then the owner hears
 // OnFileReceived and the transfer asks for its deletion.
 void WriteFileToDisk(CFileTransfer* transfer);
+
+// The server's file pushes: a transfer's start (its parent is the main menu) and
+// its chunks.
+void BeginFileTransfer(const std::string& name, uint32_t size);
+void ReceiveFileChunk(const std::string& name, const uint8_t* data, size_t size);

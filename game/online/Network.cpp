@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/online/Connection.h"
+#include "game/online/FileTransfer.h"
 #include "game/online/OnlineScreens.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
@@ -20,7 +21,6 @@ uint32_t ServerGames = 0;
 // PORT: the original waited for the system's connect (minutes for a host that drops
 // the request), with input, drawing and sound frozen; a few seconds are enough.
 int ConnectTimeoutMs = 5000;
-SOnlineScreens OnlineScreens;
 
 namespace {
 
@@ -86,9 +86,9 @@ void Dispatch(const SServerPacket& packet) {
                        screens.AddBestsRow(p.Position, p.Score, p.UserName, p.Level, p.PlayTime);
                    },
                    [&](const SPacketFileChunk& p) {
-                       screens.ReceiveFileChunk(p.FileName, p.Data.data(), p.Data.size());
+                       ReceiveFileChunk(p.FileName, p.Data.data(), p.Data.size());
                    },
-                   [&](const SPacketFileStart& p) { screens.BeginFileTransfer(p.FileName, p.Size); },
+                   [&](const SPacketFileStart& p) { BeginFileTransfer(p.FileName, p.Size); },
                },
                packet);
 }

@@ -13,7 +13,6 @@
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUIMainMenu.h"
-#include "game/online/OnlineScreens.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/BoardRules.h"
 #include "game/play/Explosion.h"

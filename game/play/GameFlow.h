@@ -88,3 +88,9 @@ enum : int {
 };
 // Through the board hooks' achievement slot (nothing while it is empty).
 void AwardPlayAchievement(int achievement);
+
+// A chat line from the server: CGUIHUD::ShowChatMessage (the HUD has no chat window).
+void ShowHUDChatMessage(const std::string& text);
+// CGUIGameManager::ShowMessage: the game manager's message box; its button brings
+// the main menu's items back.
+void ShowGameManagerMessage(const char* title, const std::string& text, const char* button);

@@ -56,7 +56,7 @@ protected:
         InitDirectSound();
         ReadGlyphFiles();
         LoadControls();
-        OnlineScreens = SOnlineScreens();
+        OnlineScreens = GameOnlineScreens;
         LoggedIn = ReconnectPending = false;
         LoginUserName.clear();
         LoginPassword.clear();

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/XMLDocument.h"
 #include "engine/gui/GUIButton.h"
+#include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUIManualPage.h"
 #include "game/frontend/MenuTools.h"
 #include "game/play/GameLinks.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-std::vector<bool> g_menuShown;
 
 // A page of one picture, one sprite and one movie of the data set.
 const char* const PAGE =
@@ -35,9 +35,9 @@ class GUIGameManualTest : public MenuScreenWorld {
 protected:
     void SetUp() override {
         MenuScreenWorld::SetUp();
-        g_menuShown.clear();
-        OnlineScreens.ShowMainMenuItems = [](bool show) { g_menuShown.push_back(show); };
+        CGUIMainMenu::Create();  // its items hidden, as under any screen
     }
+    static bool MenuItemsShown() { return MainMenu && MainMenu->Item(MENU_ARCADE)->m_Active; }
     CGUIGameManual* Open(const std::string& file) {
         data->Write(GAME_MANUAL_FILE, file);
         ShowGameManual();
@@ -183,7 +183,8 @@ TEST_F(GUIGameManualTest, CloseAndTheToolsBackRebuildTheManualOnPageZero) {
     Click(GameManual->Button(MANUAL_CLOSE));
     Frame();
     EXPECT_EQ(GameManual, nullptr);
-    EXPECT_EQ(g_menuShown, std::vector<bool>{true});
+    EXPECT_TRUE(MenuItemsShown());
+    CGUIMainMenu::Show(false);
     ShowGameManual();
     Frame();
     ASSERT_NE(GameManual, nullptr);
@@ -198,7 +199,7 @@ TEST_F(GUIGameManualTest, CloseAndTheToolsBackRebuildTheManualOnPageZero) {
     PressAndRelease(VK_ESCAPE);
     Frame();
     EXPECT_EQ(GameManual, nullptr);
-    EXPECT_EQ(g_menuShown, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(MenuItemsShown());
 }
 
 TEST_F(GUIGameManualTest, TheToolAnswersOnlyUnderTheManual) {
@@ -206,7 +207,7 @@ TEST_F(GUIGameManualTest, TheToolAnswersOnlyUnderTheManual) {
     CToolGameManual tool(&other);
     SInputEvent e = Event(VK_ESCAPE, INPUT_KIND_UP, INPUT_FLAG_RELEASE);
     EXPECT_EQ(tool.HandleAction(SCREEN_ACTION_BACK, e), 0);
-    EXPECT_TRUE(g_menuShown.empty());
+    EXPECT_FALSE(MenuItemsShown());
     CGameObject::RemoveFromChildChain(&tool);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Text.h"
 #include "engine/gui/GUITextList.h"
 #include "game/frontend/GUILogin.h"
+#include "game/frontend/GUINews.h"
 #include "game/frontend/GUIProfile.h"
 #include "game/frontend/GUIProfileBests.h"
 #include "game/online/Protocol.h"

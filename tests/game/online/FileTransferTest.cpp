@@ -73,7 +73,7 @@ protected:
         ClearBoxRecord();
         SetBoxPolicy([](const SBoxRecord& box) { return DefaultBoxAnswer(box.type); });
         OverrideDeviceExistsForBoxes(0);
-        OnlineScreens = SOnlineScreens();
+        OnlineScreens = GameOnlineScreens;
         ServerHostName = "localhost";
         ServerPort = peer.Port();
         ASSERT_TRUE(InitNetworking());

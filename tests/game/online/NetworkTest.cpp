@@ -20,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/Time.h"
 #include "support/LoopbackPeer.h"
+#include "support/SlotTable.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::string Row(const char* what, uint16_t position, uint32_t score, const std::
 }
 
 SOnlineScreens Recorders() {
-    SOnlineScreens r;
+    SOnlineScreens r;  // every slot a recorder
     r.ShowNews = [](const std::string& t) { g_calls.push_back("news:" + t); };
     r.AddHighScoreRow = [](uint16_t p, uint32_t s, const std::string& n, uint16_t l, float t) {
         g_calls.push_back(Row("row", p, s, n, l, t));
@@ -56,12 +57,6 @@ SOnlineScreens Recorders() {
     r.ShowNewerVersion = [](const std::string& t) { g_calls.push_back("version:" + t); };
     r.AddBestsRow = [](uint16_t p, uint32_t s, const std::string& n, uint16_t l, float t) {
         g_calls.push_back(Row("bests", p, s, n, l, t));
-    };
-    r.BeginFileTransfer = [](const std::string& n, uint32_t s) {
-        g_calls.push_back("filestart:" + n + "," + std::to_string(s));
-    };
-    r.ReceiveFileChunk = [](const std::string& n, const uint8_t* d, size_t s) {
-        g_calls.push_back("chunk:" + n + "," + std::string(reinterpret_cast<const char*>(d), s));
     };
     r.HideScreensOnDisconnect = [] { g_calls.push_back("hide"); };
     r.ShowMainMenuItems = [](bool show) { g_calls.push_back(show ? "menu:on" : "menu:off"); };
@@ -106,7 +101,7 @@ protected:
         StopNetworking();
         EXPECT_EQ(ServerSocket, NO_SOCKET);
         EXPECT_EQ(OpenSocketCount(), 0);
-        OnlineScreens = SOnlineScreens();
+        OnlineScreens = GameOnlineScreens;
         DeleteAllObjects();
         DestroyMessageWindow(MainWindow);
         MainWindow = nullptr;
@@ -160,6 +155,14 @@ protected:
     int64_t counter = 1000000;
 };
 
+// The program's table names a screen for every slot, and the client starts with it.
+TEST(OnlineScreenTable, TheGameFillsEverySlot) {
+    EXPECT_EQ(EmptySlots(GameOnlineScreens), std::vector<size_t>{});
+    EXPECT_EQ(EmptySlots(Recorders()), std::vector<size_t>{});
+    EXPECT_EQ(GameOnlineScreens.ShowNews, OnlineScreens.ShowNews);
+    EXPECT_EQ(GameOnlineScreens.ShowGameManagerMessage, OnlineScreens.ShowGameManagerMessage);
+}
+
 TEST_F(NetworkTest, EveryServerMessageReachesItsReaction) {
     struct SCase {
         Bytes frame;
@@ -179,8 +182,6 @@ TEST_F(NetworkTest, EveryServerMessageReachesItsReaction) {
         {SPacketNotification("Note").Encode(), {"notification:Note"}},
         {SPacketNewerVersion("Update").Encode(), {"version:Update"}},
         {SPacketBestsRow(0, 99, 3, 1.5f, "me").Encode(), {Row("bests", 0, 99, "me", 3, 1.5f)}},
-        {SPacketFileStart(300, "News\\a.txt").Encode(), {"filestart:News\\a.txt,300"}},
-        {SPacketFileChunk("a.txt", {'x', 0, 'y'}).Encode(), {std::string("chunk:a.txt,x\0y", 15)}},
         // A row that ends after its time field has an empty name.
         {{2, 14, 1, 0, 10, 0, 0, 0, 2, 0, 0, 0, 0x80, 0x3F}, {Row("row", 1, 10, "", 2, 1.0f)}},
         // A text that fills its frame without a NUL runs to the frame's end.
@@ -237,13 +238,13 @@ TEST_F(NetworkTest, FramesAreDispatchedWholeWhateverTheSplit) {
     SPacketScoreRank(4, 1).AppendTo(stream);
     stream.insert(stream.end(), {0, 2});  // no payload: consumed
     SPacketHighScoreRow(0, 5000, 9, 12.25f, "zed").AppendTo(stream);
-    SPacketFileChunk("f.bin", Bytes(200, 7)).AppendTo(stream);
+    SPacketNews(std::string(200, 'n')).AppendTo(stream);  // a long frame
     SPacketNotification("last").AppendTo(stream);
     const std::vector<std::string> expected = {"news:first\\n",
                                                "notification:Personal Best!",
                                                "playerrow:4",
                                                Row("row", 0, 5000, "zed", 9, 12.25f),
-                                               "chunk:f.bin," + std::string(200, 7),
+                                               "news:" + std::string(200, 'n'),
                                                "notification:last"};
 
     ConnectWithVersionCheck();

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/gui/GUIRoot.h"
+#include "game/frontend/GUILogin.h"
 #include "game/online/Connection.h"
-#include "game/online/OnlineScreens.h"
 #include "game/online/Protocol.h"
 #include "game/play/BoardRules.h"
 #include "game/play/GameFlow.h"
