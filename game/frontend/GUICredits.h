@@ -48,5 +48,10 @@ private:
 // The one credits roll, or null.
 extern CGUICredits* Credits;
 
-// The main menu's "Credits" item, once its fade-out has ended.
+// The main menu's "Credits" item, once its fade-out has ended; also a changed
+// credits file, which makes the roll anew.
 void ShowCredits();
+// The credits roll, or null while it does not exist; its scroll position.
+CGUIBase* FindCreditsScreen();
+float GetCreditsScroll();
+void SetCreditsScroll(float scroll);

@@ -24,7 +24,6 @@
 #include "game/online/Network.h"
 #include "game/online/Protocol.h"
 #include "game/play/GameFlow.h"
-#include "game/play/GameLinks.h"
 #include "game/play/GUIHUD.h"
 #include "platform/Time.h"
 

@@ -116,3 +116,5 @@ void AddHighScoreRow(uint16_t position, uint32_t score, const std::string& name,
 // The server's rank of the submitted score: the table, if it exists, keeps the
 // position as the player's row.
 void SetHighScorePlayerRow(uint16_t position);
+// The high-score table, or null while it does not exist.
+CGUIBase* FindHighScoreTable();

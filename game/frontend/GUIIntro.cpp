@@ -2,7 +2,6 @@
 
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/MusicManager.h"
-#include "game/play/GameLinks.h"
 
 CGUIIntro* IntroScreen = nullptr;
 

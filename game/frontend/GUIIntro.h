@@ -22,3 +22,8 @@ private:
 
 // The intro, or null.
 extern CGUIIntro* IntroScreen;
+
+// The intro movie screen, or null while it does not exist; made once at the
+// level load.
+CGUIBase* FindIntroScreen();
+void CreateIntroScreen();

@@ -31,7 +31,6 @@
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
 #include "game/play/GameFlow.h"
-#include "game/play/GameLinks.h"
 #include "game/play/Tuning.h"
 #include "platform/Messages.h"
 

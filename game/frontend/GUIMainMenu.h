@@ -92,3 +92,5 @@ extern CGUIMainMenu* MainMenu;
 void ShowMainMenuItems(bool show);
 // True while the main menu exists and is active (its screen is up).
 bool MainMenuIsUp();
+// The game's draw pass: the board behind the menu while the menu is up.
+void RenderMainMenuBoard();

@@ -24,7 +24,6 @@
 #include "game/frontend/GUISliders.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/GUIShip.h"
-#include "game/play/GameLinks.h"
 #include "game/play/GameSettings.h"
 #include "game/play/PlayStubs.h"
 #include "platform/Display.h"

@@ -108,3 +108,6 @@ private:
 
 // The one options panel, or null.
 extern CGUIOptions* OptionsScreen;
+
+// The options screen, or null while it does not exist.
+CGUIBase* FindOptionsScreen();

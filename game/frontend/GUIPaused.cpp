@@ -17,7 +17,6 @@
 #include "game/online/Network.h"
 #include "game/play/GUIShip.h"
 #include "game/play/GameFlow.h"
-#include "game/play/GameLinks.h"
 
 CGUIPaused* PauseMenu = nullptr;
 

@@ -7,9 +7,6 @@
 // dropped. "Quit" fades the screen out and, once it is black, returns to the
 // main menu. The game board makes it once; it is shown and hidden, never
 // rebuilt, and dies with the board. Main thread.
-//
-// PauseGame, ResumeGame and FindPauseMenu (game/play/GameLinks.h) are defined
-// with it.
 
 #include <cstdint>
 #include <utility>
@@ -82,3 +79,8 @@ private:
 
 // The one pause menu, or null.
 extern CGUIPaused* PauseMenu;
+
+// The pause menu, or null while it does not exist.
+CGUIBase* FindPauseMenu();
+void PauseGame();
+void ResumeGame();

@@ -1,7 +1,6 @@
 #include "game/frontend/GUIStoryIntro.h"
 
 #include "game/frontend/MusicManager.h"
-#include "game/play/GameLinks.h"
 #include "game/play/GameFlow.h"
 
 CGUIStoryIntro* StoryIntroScreen = nullptr;

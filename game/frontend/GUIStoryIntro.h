@@ -19,3 +19,6 @@ private:
 
 // The story intro, or null.
 extern CGUIStoryIntro* StoryIntroScreen;
+
+// The story's intro screen, or null while it does not exist.
+CGUIBase* FindStoryIntro();

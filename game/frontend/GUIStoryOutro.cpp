@@ -4,7 +4,6 @@
 #include "engine/core/Effect.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/MusicManager.h"
-#include "game/play/GameLinks.h"
 #include "game/play/PlayStubs.h"
 
 CGUIStoryOutro* StoryOutroScreen = nullptr;

@@ -30,3 +30,6 @@ extern CGUIStoryOutro* StoryOutroScreen;
 
 // CGUIStoryOutro::Create, for the game manager.
 void CreateStoryOutro(const char* movie);
+
+// The story's outro screen, or null while it does not exist.
+CGUIBase* FindStoryOutro();

@@ -94,3 +94,7 @@ void ShowHUDChatMessage(const std::string& text);
 // CGUIGameManager::ShowMessage: the game manager's message box; its button brings
 // the main menu's items back.
 void ShowGameManagerMessage(const char* title, const std::string& text, const char* button);
+// The active ship, or null.
+CGUIBase* FindShip();
+// The game manager's message box is shown.
+bool IsGameManagerMessageShown();

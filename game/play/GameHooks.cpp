@@ -13,34 +13,48 @@
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIDevice.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/scene/ScreenFade.h"
+#include "game/frontend/GUIBackground.h"
+#include "game/frontend/GUICredits.h"
 #include "game/frontend/GUIHighScores.h"
+#include "game/frontend/GUIIntro.h"
+#include "game/frontend/GUIMainMenu.h"
+#include "game/frontend/GUIOptions.h"
 #include "game/frontend/GUIPaused.h"
+#include "game/frontend/GUIStoryIntro.h"
+#include "game/frontend/GUIStoryOutro.h"
 #include "game/frontend/GUIThreadedLoader.h"
 #include "game/frontend/MenuTools.h"
 #include "game/frontend/ScreenTools.h"
-#include "game/play/Achievements.h"
+#include "game/online/Connection.h"
 #include "game/online/Network.h"
+#include "game/play/Achievements.h"
+#include "game/play/Beam.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/BoardSprites.h"
+#include "game/play/Explosion.h"
+#include "game/play/GUIBoardTile.h"
+#include "game/play/GUIBomb.h"
+#include "game/play/GUIEye.h"
 #include "game/play/GUIGameBoard.h"
 #include "game/play/GUIPickup.h"
+#include "game/play/GUIReticle.h"
 #include "game/play/GUIScoreMultiplier.h"
 #include "game/play/GUIShip.h"
-#include "game/play/GUIWeapon.h"
-#include "game/play/GameFlow.h"
-#include "game/play/Trap.h"
-#include "game/play/GUIBoardTile.h"
-#include "game/play/GUIEye.h"
 #include "game/play/GUISpawn.h"
 #include "game/play/GUISphere.h"
+#include "game/play/GUIWeapon.h"
+#include "game/play/GameFlow.h"
 #include "game/play/GameLinks.h"
+#include "game/play/Orb.h"
+#include "game/play/Spike.h"
+#include "game/play/Tenticle.h"
 #include "game/play/ToolShip.h"
+#include "game/play/Trap.h"
 #include "game/play/TrapScripts.h"
 #include "game/play/Tuning.h"
-#include "platform/Window.h"
 #include "platform/Strings.h"
-
-SGameLinks GameLinks;
+#include "platform/Window.h"
 
 // The draw items of the board pieces that are built here.
 void DrawBoardTilesLayer() { DrawBoardTiles(); }
@@ -56,6 +70,53 @@ void DrawSpikeTrapEye() { CGUITrapSpike::DrawEye(TrapSpike); }
 bool SendPacketToServer(const SPacketBase& packet) { return SendPacket(packet, ServerSocket); }
 bool HasServerSocket() { return ServerSocket != NO_SOCKET; }
 bool IsMainWindowInFront() { return MainWindow && GetFocus() == MainWindow; }
+
+const SGameLinks DefaultGameLinks{
+    .sendPacket = SendPacketToServer,
+    .hasServerSocket = HasServerSocket,
+    .pauseMenu = FindPauseMenu,
+    .optionsScreen = FindOptionsScreen,
+    .highScoreTable = FindHighScoreTable,
+    .introScreen = FindIntroScreen,
+    .storyIntro = FindStoryIntro,
+    .storyOutro = FindStoryOutro,
+    .creditsScreen = FindCreditsScreen,
+    .ship = FindShip,
+    .mainWindowInFront = IsMainWindowInFront,
+    .gameManagerMessageShown = IsGameManagerMessageShown,
+    .pauseGame = PauseGame,
+    .resumeGame = ResumeGame,
+    .createIntro = CreateIntroScreen,
+    .getCreditsScroll = GetCreditsScroll,
+    .setCreditsScroll = SetCreditsScroll,
+    .showCredits = ShowCredits,
+    .drawBackground = DrawBackground,
+    .renderMainMenuBoard = RenderMainMenuBoard,
+    .drawBoard = DrawBoard,
+    .drawTiles = DrawBoardTilesLayer,
+    .drawBeamMarks = DrawBeamMarks,
+    .drawShip = DrawShip,
+    .drawTenticles = CGUITenticle::DrawAll,
+    .drawTenticleTints = CGUITenticle::DrawAllTints,
+    .drawSpheres = DrawSpheres,
+    .drawWeapons = DrawWeapons,
+    .drawSphereShapes = DrawSphereShapes,
+    .drawSpawnPortals = DrawSpawnPortals,
+    .drawTrapEyes = DrawTrapEyes,
+    .drawEye = DrawGameEye,
+    .drawMatchOverlays = DrawMatchOverlays,
+    .drawSpikes = CGUISpike::DrawAll,
+    .drawOrbs = DrawOrbs,
+    .drawBeams = CGUIBeam::DrawAll,
+    .drawSpikeTrapEye = DrawSpikeTrapEye,
+    .drawReticle = DrawReticle,
+    .drawPickups = DrawPickups,
+    .drawBombs = DrawBombs,
+    .drawExplosions = DrawExplosions,
+    .drawCatalyticExplosions = DrawCatalyticExplosions,
+    .drawShipExplosions = DrawShipExplosions,
+};
+SGameLinks GameLinks = DefaultGameLinks;
 
 namespace {
 

@@ -10,7 +10,25 @@
 
 #include "engine/core/GameInterface.h"
 
+class SPacketBase;
 struct SToolRequest;
+
+// One message on the server socket; false when it cannot be sent (offline).
+bool SendPacketToServer(const SPacketBase& packet);
+// The client holds a server socket.
+bool HasServerSocket();
+// The main window is the foreground window.
+bool IsMainWindowInFront();
+
+// The game's draw pass, item by item, for the board pieces built in play.
+void DrawBoardTilesLayer();
+void DrawSpheres();
+void DrawSphereShapes();
+void DrawSpawnPortals();
+void DrawGameEye();
+void DrawMatchOverlays();
+// The spike trap's opening eye, over the spheres.
+void DrawSpikeTrapEye();
 
 // Fills every slot of the board hooks (BoardHooks.h) from their owners, once at
 // the game's start-up (LoadGameSettings), before any board piece exists. The

@@ -5,8 +5,8 @@
 
 #include "engine/core/Registry.h"
 #include "game/frontend/MusicManager.h"
+#include "game/online/Connection.h"
 #include "game/play/GameHooks.h"
-#include "game/play/GameLinks.h"
 #include "platform/Protect.h"
 
 int32_t PracticeStartLevel = 1;

@@ -30,7 +30,7 @@ protected:
     void TearDown() override {
         FrontEndWorld::TearDown();
         data.reset();
-        GameLinks = SGameLinks();
+        GameLinks = DefaultGameLinks;
         AchievementList.clear();
         PendingAchievements.clear();
         EarnedAchievements = 0;

@@ -13,7 +13,6 @@
 #include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/GUIManualPage.h"
 #include "game/frontend/MenuTools.h"
-#include "game/play/GameLinks.h"
 #include "support/MenuScreenWorld.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "game/frontend/GUISliders.h"
 #include "game/frontend/MenuTools.h"
 #include "game/frontend/MusicManager.h"
-#include "game/play/GameLinks.h"
 #include "game/play/GameSettings.h"
 #include "platform/Display.h"
 #include "support/FrontEndWorld.h"

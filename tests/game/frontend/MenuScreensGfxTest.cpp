@@ -30,7 +30,6 @@
 #include "game/play/Achievements.h"
 #include "game/play/GameFlow.h"
 #include "game/play/GameHooks.h"
-#include "game/play/GameLinks.h"
 #include "platform/Boxes.h"
 #include "platform/Display.h"
 #include "support/PlayScreenWorld.h"

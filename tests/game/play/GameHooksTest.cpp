@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -22,6 +21,7 @@
 #include "game/play/Tuning.h"
 #include "platform/Boxes.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotTable.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -212,23 +212,17 @@ TEST_F(GameHooks, ShipToolComesFromTheGameFactory) {
 }
 
 // The game's start-up fills every slot of the board hooks once, whatever is built
-// later and in whatever order. The two screens not built yet bring their makers.
-TEST_F(GameHooks, StartUpFillsEveryBoardHookSlot) {
+// later and in whatever order; the game's links name a function for every slot,
+// and the hooks start with them.
+TEST_F(GameHooks, StartUpFillsEveryBoardHookSlotAndTheLinksAreWhole) {
     TempHome home;
     BoardHooks = SBoardHooks{};
     LoadGameSettings();
-    using Slot = void (*)();
-    static_assert(sizeof(SBoardHooks) % sizeof(Slot) == 0, "the table holds function pointers only");
-    Slot slots[sizeof(SBoardHooks) / sizeof(Slot)];
-    std::memcpy(slots, &BoardHooks, sizeof slots);
-    const size_t notYet[] = {offsetof(SBoardHooks, createHighScores) / sizeof(Slot),
-                             offsetof(SBoardHooks, createPauseMenu) / sizeof(Slot)};
-    for (size_t i = 0; i < std::size(slots); ++i) {
-        if (std::find(std::begin(notYet), std::end(notYet), i) != std::end(notYet)) continue;
-        EXPECT_NE(slots[i], nullptr) << "slot " << i << " of SBoardHooks";
-    }
+    EXPECT_EQ(EmptySlots(BoardHooks), std::vector<size_t>{});
     EXPECT_EQ(BoardHooks.isOnline, &HasServerSocket);
     BoardHooks = SBoardHooks{};
+    EXPECT_EQ(EmptySlots(DefaultGameLinks), std::vector<size_t>{});
+    EXPECT_EQ(EmptySlots(saved), std::vector<size_t>{});  // the links as the game starts
 }
 
 TEST_F(GameHooks, LevelLoadSetsColoursReadsTheFilesAndFadesIn) {

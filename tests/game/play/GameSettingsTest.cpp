@@ -6,7 +6,7 @@
 
 #include "engine/core/Registry.h"
 #include "game/frontend/MusicManager.h"
-#include "game/play/GameLinks.h"
+#include "game/online/Connection.h"
 #include "platform/Protect.h"
 #include "tests/support/TempHome.h"
 
