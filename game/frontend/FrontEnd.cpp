@@ -13,7 +13,6 @@
 #include "game/frontend/GUIVersion.h"
 #include "game/online/Connection.h"
 #include "game/play/GameFlow.h"
-#include "game/play/PlayStubs.h"
 
 void BuildFrontEnd() {
     CGUIMainMenu::Create();

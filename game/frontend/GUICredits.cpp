@@ -17,7 +17,6 @@
 #include "game/frontend/GUIMainMenu.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/Achievements.h"
-#include "game/play/PlayStubs.h"
 #include "platform/Files.h"
 
 CGUICredits* Credits = nullptr;

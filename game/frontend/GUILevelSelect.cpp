@@ -13,7 +13,6 @@
 #include "game/frontend/GUISliders.h"
 #include "game/frontend/MusicManager.h"
 #include "game/play/GameSettings.h"
-#include "game/play/PlayStubs.h"
 #include "game/play/Tuning.h"
 
 CGUILevelSelect* LevelSelect = nullptr;

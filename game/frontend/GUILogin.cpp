@@ -17,7 +17,6 @@
 #include "game/online/Network.h"
 #include "game/play/Achievements.h"
 #include "game/play/GameFlow.h"
-#include "game/play/PlayStubs.h"
 
 CGUILogin* LoginScreen = nullptr;
 

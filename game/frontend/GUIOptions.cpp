@@ -25,7 +25,6 @@
 #include "game/frontend/MusicManager.h"
 #include "game/play/GUIShip.h"
 #include "game/play/GameSettings.h"
-#include "game/play/PlayStubs.h"
 #include "platform/Display.h"
 
 CGUIOptions* OptionsScreen = nullptr;

@@ -16,7 +16,6 @@
 #include "game/frontend/GUISliders.h"
 #include "game/online/Connection.h"
 #include "game/play/GameFlow.h"
-#include "game/play/PlayStubs.h"
 
 CGUIProfile* ProfileScreen = nullptr;
 

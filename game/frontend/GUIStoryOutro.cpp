@@ -3,8 +3,8 @@
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/scene/ScreenFade.h"
+#include "game/frontend/GUIHighScores.h"
 #include "game/frontend/MusicManager.h"
-#include "game/play/PlayStubs.h"
 
 CGUIStoryOutro* StoryOutroScreen = nullptr;
 

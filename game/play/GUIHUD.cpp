@@ -13,10 +13,10 @@
 #include "engine/core/TextureContainer.h"
 #include "engine/core/TextureObject.h"
 #include "engine/core/Timer.h"
+#include "game/frontend/MusicManager.h"
 #include "game/play/GUIScoreMultiplier.h"
 #include "game/play/GameFlow.h"
 #include "game/play/GameSettings.h"
-#include "game/play/PlayStubs.h"
 #include "game/play/Tuning.h"
 
 CGUIHUD* Hud = nullptr;

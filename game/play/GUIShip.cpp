@@ -22,7 +22,6 @@
 #include "game/play/GUIWeapon.h"
 #include "game/play/GameFlow.h"
 #include "game/play/GameSettings.h"
-#include "game/play/PlayStubs.h"
 #include "game/play/ToolShip.h"
 #include "game/play/Tuning.h"
 #include "platform/Random.h"

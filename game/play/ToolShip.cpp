@@ -3,9 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/UserControls.h"
 #include "engine/gui/GUIRoot.h"
+#include "game/play/GUIDebug.h"
 #include "game/play/GUIHUD.h"
 #include "game/play/GUIShip.h"
-#include "game/play/PlayStubs.h"
 #include "platform/Window.h"
 
 namespace {
