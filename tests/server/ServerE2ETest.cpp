@@ -464,17 +464,18 @@ TEST(ServerE2E, SilentConnectionsAreClosedUntilTheyLogIn) {
     CTestServer server;
     ASSERT_TRUE(server.Start({"--handshake-timeout", "1", "--idle-timeout", "3"})) << server.Log();
     CProtocolClient mute, checked, player;
-    Clock::time_point opened = Clock::now();
-    for (CProtocolClient* c : {&mute, &checked, &player}) ASSERT_TRUE(c->Connect(server.Port()));
-    for (CProtocolClient* c : {&checked, &player}) {
-        ASSERT_TRUE(c->Send(SPacketVersionCheck()));
-        ASSERT_TRUE(c->Expect<SPacketServerStatus>());
-        ASSERT_TRUE(c->Expect<SPacketNews>());
-    }
+    // The player logs in before the timed connections open, so a slow hash (a
+    // busy machine, a sanitizer build) eats into none of their times.
+    ASSERT_TRUE(player.Connect(server.Port()));
+    ASSERT_TRUE(player.Send(SPacketVersionCheck()));
+    ASSERT_TRUE(player.Expect<SPacketServerStatus>());
+    ASSERT_TRUE(player.Expect<SPacketNews>());
     CreateAndLogin(player, "Reader", "pw");
-    // A frame after the login restarts the checked connection's idle time, so a
-    // slow hash (a busy machine, a sanitizer build) does not eat into it.
-    ASSERT_TRUE(Pings(checked)) << checked.error;
+    Clock::time_point opened = Clock::now();
+    for (CProtocolClient* c : {&mute, &checked}) ASSERT_TRUE(c->Connect(server.Port()));
+    ASSERT_TRUE(checked.Send(SPacketVersionCheck()));
+    ASSERT_TRUE(checked.Expect<SPacketServerStatus>());
+    ASSERT_TRUE(checked.Expect<SPacketNews>());
 
     // No version check within the handshake time: closed.
     EXPECT_TRUE(mute.WaitClosed(5000));
