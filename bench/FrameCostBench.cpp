@@ -14,13 +14,17 @@
 //   rss_MB         resident memory at the end
 // FRAMECOST_SECONDS (default 10) and FRAMECOST_SETTLE (default 3) set the times.
 // FRAMECOST_BASE names a second build folder (an older checkout's build/, say):
-// every scenario but the floor then runs from it too, as "<name>/base", for an A/B
-// in the same run (--benchmark_repetitions and
+// every scenario but the floor and the played row then runs from it too, as
+// "<name>/base", for an A/B in the same run (--benchmark_repetitions and
 // --benchmark_enable_random_interleaving spread the two over the run's load).
 //
 // A scenario is one row of kScenarios: the program (built into the build folder),
 // its arguments and the RenderFlags its settings file holds (-1: no settings file,
 // so the program's defaults). The floor row comes first; every ratio is against it.
+// A row marked `played` is the real game as a player reaches its play screen: on a
+// virtual X server of the player's own (tests/support's CPlayerSession), offline,
+// the "Connection Error" box's Play Offline, Arcade, Fire; then, while its frames
+// are counted, the player steers to and fro and fires, as a person plays.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <benchmark/benchmark.h>
@@ -31,14 +35,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "game/frontend/GUIHighScores.h"
+#include "support/FrontDoorSteps.h"
+#include "support/PlayerSession.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -51,6 +62,7 @@ struct SScenario {
     std::vector<std::string> args;
     int renderFlags;  // -1: the program's defaults
     bool floor;
+    bool played = false;  // reached and played by a person (CPlayerSession)
 };
 
 const SScenario kScenarios[] = {
@@ -62,6 +74,8 @@ const SScenario kScenarios[] = {
     // A scripted game on the play screen (bench/FramePlay.cpp), post effects on and off.
     {"Play", "FramePlay", {}, 7, false},
     {"PlayPostOff", "FramePlay", {}, 1, false},
+    // The real game's play screen, an Arcade game played offline, default settings.
+    {"Arcade", "Vortizen", {}, -1, false, true},
 };
 
 double EnvSeconds(const char* name, double fallback) {
@@ -196,9 +210,33 @@ struct SResult {
     double cpuPerSecond = 0, framesPerSecond = 0, firstFrameSeconds = 0, residentMegabytes = 0;
 };
 
+// A person at the game, for a `played` row: the game started offline on a
+// display of its own and brought to Arcade play. Null, with the reason in
+// `error`, when a step fails.
+std::unique_ptr<CPlayerSession> ReachArcadePlay(std::string& error, double& windowSeconds) {
+    auto session = std::make_unique<CPlayerSession>();
+    const auto start = Clock::now();
+    if (!session->Start(false)) error = session->Why();
+    windowSeconds = Since(start);
+    if (error.empty() && !PlayOfflineToMainMenu(*session)) error = "no main menu after Play Offline";
+    if (error.empty() && !StartArcadeGame(*session)) error = "no Arcade game after Fire";
+    if (!error.empty()) return nullptr;
+    return session;
+}
+
+// Still in play: the offline table's box (the last ship lost) does not show.
+bool StillPlaying(CPlayerSession& session) {
+    const FRECT box = HighScoresLayout(CPlayerSession::WIDTH, CPlayerSession::HEIGHT).messageBox;
+    SXImage frame = session.Display().Capture();
+    return !frame.Empty() && !FramedBoxShown(frame, box, SCREEN_THEME);
+}
+
 SResult RunScenario(const SScenario& s, const fs::path& build, double settle, double seconds) {
     SResult r;
-    const std::string& display = g_display.Name();
+    std::unique_ptr<CPlayerSession> player;
+    double windowSeconds = 0;  // a player's game: its window came before play was reached
+    if (s.played && !(player = ReachArcadePlay(r.error, windowSeconds))) return r;
+    const std::string& display = player ? player->Display().Name() : g_display.Name();
     if (display.empty()) return {"no virtual X server (Xvfb) could be started"};
     // The measured window goes away with its program; what X then reports is moot.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -214,8 +252,18 @@ SResult RunScenario(const SScenario& s, const fs::path& build, double settle, do
 
     fs::path home = MakeHome(s.renderFlags, build);
     const auto start = Clock::now();
-    pid_t pid = Spawn(s, build, home, display);
-    Damage damage = 0;
+    pid_t pid = player ? player->Game().Pid() : Spawn(s, build, home, display);
+    Damage damage =
+        player ? XDamageCreate(x, player->Display().WaitForWindow("Vortizen"), XDamageReportNonEmpty) : 0;
+    std::atomic<bool> playing{bool(player)};
+    std::thread person;
+    if (player)
+        person = std::thread([&] {
+            for (int turn = 0; playing; ++turn) {
+                if (turn % 3 == 0) player->Key(turn % 6 == 0 ? "Left" : "Right");
+                player->Key("space");
+            }
+        });
     long frames = 0;
     bool counting = false;
     double cpuAtStart = 0;
@@ -261,7 +309,14 @@ SResult RunScenario(const SScenario& s, const fs::path& build, double settle, do
         timeval wait{0, 5000};
         select(ConnectionNumber(x) + 1, &fds, nullptr, nullptr, &wait);
     }
-    if (pid > 0) Stop(pid);
+    if (player) {
+        playing = false;
+        person.join();
+        if (r.error.empty() && !StillPlaying(*player)) r.error = "the game ended before the measurement did";
+        r.firstFrameSeconds = windowSeconds;
+    } else if (pid > 0) {
+        Stop(pid);
+    }
     XCloseDisplay(x);  // frees the damage object, unless the window took it along
     std::error_code ec;
     fs::remove_all(home, ec);
@@ -295,7 +350,8 @@ const int g_registered = [] {
     const char* base = std::getenv("FRAMECOST_BASE");
     for (const SScenario& s : kScenarios)
         for (bool fromBase : {false, true}) {
-            if (fromBase && (!base || !*base || s.floor)) continue;
+            // A played row plays this build's game only (the player starts build/Vortizen).
+            if (fromBase && (!base || !*base || s.floor || s.played)) continue;
             const fs::path build = fromBase ? fs::path(base) : fs::path(VORTIZEN_BUILD_DIR);
             const std::string name = std::string("FrameCost/") + s.name + (fromBase ? "/base" : "");
             benchmark::RegisterBenchmark(name.c_str(), FrameCost, &s, build)

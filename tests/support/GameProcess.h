@@ -54,6 +54,8 @@ public:
     int Wait(int timeoutMs);
     bool Running();
     void Signal(int signal);
+    // The running game's process id (-1 once it has ended or before Start).
+    pid_t Pid() const { return m_Pid; }
     // Waits (at most timeoutMs) until the game's window answers close requests,
     // which it does from its message loop.
     bool WaitUntilRunning(int timeoutMs);
