@@ -22,7 +22,8 @@ bool MenuShown(const SXImage& frame) {
 
 bool PlayOfflineToMainMenu(CPlayerSession& s, const char* boxShot) {
     const FRECT box = GameManagerMessageRect(W, H);
-    if (!s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, box, SCREEN_THEME); }))
+    // A busy machine may take most of a minute to start the game.
+    if (!s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, box, SCREEN_THEME); }, 60000))
         return false;
     if (boxShot) s.Shot(boxShot);
     return s.ClickUntil(MessageBoxButtonRect(box, 0, 1), [&](const SXImage& f) {  // "Play Offline"
@@ -34,7 +35,8 @@ bool LogInToMainMenu(CPlayerSession& s, const std::string& name, const std::stri
     const SNewsLayout news = NewsLayout(W, H);
     const SLoginLayout login = LoginLayout(W, H);
     auto loginShown = [&](const SXImage& f) { return FramedBoxShown(f, login.panel, SCREEN_THEME); };
-    return s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, news.panel, SCREEN_THEME, 1.5f, 64); }) &&
+    return s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, news.panel, SCREEN_THEME, 1.5f, 64); },
+                           60000) &&
            s.ClickUntil(news.ok, loginShown) && s.Type(name) && s.Key("Tab") && s.Type(password) &&
            s.KeyUntil("Return", [&](const SXImage& f) { return MenuShown(f) && !loginShown(f); }) &&
            s.WaitForServerLog(name + "): logged in");

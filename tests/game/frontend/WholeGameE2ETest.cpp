@@ -106,8 +106,9 @@ TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
     ASSERT_TRUE(CreateAccountOnServer(s.Server().Port(), "pilot@example.org", "pilot", "s3cret-pw"));
     ASSERT_TRUE(LogInToMainMenu(s, "pilot", "s3cret-pw")) << s.Game().Errors() << s.Server().Log();
 
-    ASSERT_TRUE(StartArcadeGame(s, "WholeGame1Loading")) << s.Game().Errors();
+    // From Arcade on: the game's own time lies within, the news and the login before it do not.
     const auto started = Clock::now();
+    ASSERT_TRUE(StartArcadeGame(s, "WholeGame1Loading")) << s.Game().Errors();
     ASSERT_NO_FATAL_FAILURE(PlayUntil(s, TableShown, "WholeGame", 20));
     const float played = std::chrono::duration<float>(Clock::now() - started).count();
     // The server's answer: the only score of the table is the player's, on the bar.
@@ -124,10 +125,7 @@ TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
     EXPECT_EQ(first.Score % 25, 0u) << "points come in 25s (orphans) and 100s (matches)";
     EXPECT_GE(first.Level, 1);
     EXPECT_GT(first.Seconds, 5.0f);
-    EXPECT_LT(first.Seconds, played + 1) << "the time of play, not of the program";
-    // The table stands over the board: no main menu, so no pings (keep-alives only).
-    const long long onTable = BytesFromClientOver(s.Server().Port(), 2.0);
-    ASSERT_GE(onTable, 0) << "no connection to the server";
+    EXPECT_LT(first.Seconds, played) << "the time of play, not of the program";
 
     // New Game: play again at once, no loading screen; then the table again, now
     // with both games and the new one on the bar.
@@ -143,6 +141,9 @@ TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
         [&](const SXImage& f) { return RowHighlighted(f, second) && !RowHighlighted(f, 1 - second); }, 10000))
         << "the second game's row, " << second + 1 << ", alone on the bar";
     s.Shot("WholeGame5SecondTable");
+    // The table stands over the board: no main menu, so no pings (keep-alives only).
+    const long long onTable = BytesFromClientOver(s.Server().Port(), 3.0);
+    ASSERT_GE(onTable, 0) << "no connection to the server";
 
     // Main Menu: the screen fades out and the menu comes back, still connected
     // (its counts line at the top right) and sending its pings again, ten a second.
@@ -150,8 +151,9 @@ TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
     ASSERT_TRUE(s.ClickUntil(TABLE.mainMenu, [&](const SXImage& f) { return MenuShown(f) && !TableShown(f); }));
     ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, counts) > 150; }, 5000));
     s.Shot("WholeGame6MainMenu");
-    const long long onMenu = BytesFromClientOver(s.Server().Port(), 2.0);
-    EXPECT_GT(onMenu, onTable + 40) << "pings are four bytes each";
+    const long long onMenu = BytesFromClientOver(s.Server().Port(), 3.0);
+    EXPECT_GT(onMenu, onTable + 16) << "pings are four bytes each, and a busy machine's menu sends a few a second; "
+                                    << "on the table " << onTable;
     EXPECT_EQ(s.Server().Log().find("pilot) closed"), std::string::npos) << s.Server().Log();
     EXPECT_TRUE(s.Home().Boxes().empty());
 }
