@@ -31,7 +31,7 @@ constexpr float FIRST_PERSON_SPEED = 60;
 
 class CToolCCFirstPerson : public CTool {
 public:
-    // Child of the owner; the eight bindings from the key map (Part order).
+    // Child of the owner; its eight bindings from the key map.
     explicit CToolCCFirstPerson(CGameObject* owner);
     uint32_t GetObjectType() override { return TOOL_CC_FIRST_PERSON; }
     void OnParentDeleted(CGameObject*) override { delete this; }

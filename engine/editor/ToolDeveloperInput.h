@@ -41,13 +41,13 @@ extern float ParticleTestTime;
 
 class CToolDeveloperInput : public CTool {
 public:
-    // No owner; the twenty bindings in the Part's order.
+    // No owner; its twenty bindings.
     CToolDeveloperInput();
     ~CToolDeveloperInput() override;
     // The held keys move and turn the main camera; then the two test generators.
     void FrameMove() override;
     uint32_t GetObjectType() override { return TOOL_DEVELOPER_INPUT; }
-    // The commands; 1 (consumed) except where the Part answers 0. Nothing
+    // The commands; 1 (consumed) except for the few that answer 0. Nothing
     // without a main camera.
     int HandleAction(int32_t action, const SInputEvent& event) override;
 

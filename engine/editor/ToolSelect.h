@@ -25,7 +25,7 @@ enum : int32_t {
 
 class CToolSelect : public CTool {
 public:
-    // No owner; the seven bindings in the Part's order.
+    // No owner; its seven bindings.
     CToolSelect();
     ~CToolSelect() override;
     uint32_t GetObjectType() override { return TOOL_SELECT; }

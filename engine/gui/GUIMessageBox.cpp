@@ -115,7 +115,7 @@ FRECT MessageBoxButtonRect(const FRECT& rect, size_t index, size_t count) {
     float w = row.right - row.left;
     float gap = (w * (n - 1) * 0.05f / n) / 2;
     // PORT: four buttons 0.3 of the row wide overflow it; they narrow to fit
-    // (three or fewer keep the Part's 0.3).
+    // (three or fewer keep 0.3).
     float width = std::min(0.3f * w, (w - 2 * std::max(1.0f, n - 2) * gap) / n);
     float left = (row.left + row.right) / 2 - n * width / 2 - gap + static_cast<float>(index) * (width + gap);
     return FRECT{left, row.top, left + width, row.bottom};

@@ -72,7 +72,7 @@ public:
 
     SMainMenuLayout m_Layout{};
     float m_ShowTime = 0;       // the menu timer's time at the last Show (true); 0 while hidden
-    // PORT: -1 (none) at construction, where the Part has 0: 0 is Arcade, and a menu
+    // PORT: -1 (none) at construction, where the Windows build has 0: 0 is Arcade, and a menu
     // made while the screen is black (at the end of the credits) would start a game.
     int32_t m_ChosenAction = -1;  // the item whose fade-out runs
     bool m_ClosePosted = false;  // Exit's close went to the main window

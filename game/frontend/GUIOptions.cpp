@@ -64,7 +64,7 @@ bool ShaderModelThree() {
 }
 
 // PORT: the engine's music master volume takes the slider's 0 .. 0.15 as the
-// Part gives it, though its own reader clamps "MusicVolume" to 0.65 .. 1: no
+// Windows build gives it, though its own reader clamps "MusicVolume" to 0.65 .. 1: no
 // sound buffer carries the music flag, so nothing plays at that volume.
 void SetMusicVolumes(float value) {
     SetMusicVolume(value);

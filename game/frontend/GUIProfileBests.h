@@ -54,7 +54,7 @@ public:
     std::string userName;
 };
 
-// RequestBests of the Part: the profile's bests list asks for a game mode.
+// The profile's bests list asks the server for a game mode's bests.
 void RequestBests(CGUIProfileBests* bests, int32_t gameMode);
 
 // One row of the profile screen's bests list.

@@ -144,7 +144,7 @@ bool HasObjectOfType(uint32_t type) {
     return false;
 }
 
-// Each tool's owner puts its maker in its row.
+// The game's tools with their makers.
 const SGameToolType GAME_TOOLS[] = {
     {TOOL_SHIP, CreateToolShip},
     {TOOL_INTRO, CreateToolIntro},
@@ -175,7 +175,6 @@ const SGameToolType* GetGameToolTypes(int* count) {
 int CreateGameTool(const SToolRequest& request) {
     for (const SGameToolType& t : GAME_TOOLS) {
         if (t.type != request.type) continue;
-        if (!t.make) return 0;  // not built yet: the engine's factory reports it
         t.make(request);
         return 1;
     }

@@ -35,7 +35,7 @@ void DrawSpikeTrapEye();
 // high-score table's and pause menu's makers come with those screens.
 void InstallBoardHooks();
 
-// A game tool's maker; null until that tool exists.
+// A game tool's maker: the tool joins the tool list under the request's owner.
 using GameToolMaker = void (*)(const SToolRequest& request);
 struct SGameToolType {
     int32_t type;

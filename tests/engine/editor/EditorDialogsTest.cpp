@@ -103,7 +103,7 @@ TEST_F(Dialogs, TrackbarsSetTheLightTheFogAndTheCamera) {
     CEditorDialog* d = Open();
     d->SetTrackbarPos(IDC_AMBIENT_G, 10);
     d->SetTrackbarPos(IDC_DIFFUSE_B, 90);
-    // The edge case of the Part: (50, 100, 50) is straight up, nudged off the axis
+    // An edge case: (50, 100, 50) is straight up, nudged off the axis
     // so the light matrix takes it without its box.
     d->SetTrackbarPos(IDC_DIRECTION_X, 50);
     d->SetTrackbarPos(IDC_DIRECTION_Y, 100);

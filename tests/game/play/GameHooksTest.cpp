@@ -273,18 +273,14 @@ TEST_F(GameHooks, ChangedXmlRemakesTheCredits) {
 namespace {
 
 TEST(GameTools, FactoryAnswersOnlyForGameToolsThatExist) {
-    // The game's tool types, as the game's hook Part numbers them.
+    // The game's tool types, each with its maker.
     const std::vector<int32_t> gameTools = {165, 208, 215, 221, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235};
     int count = 0;
     const SGameToolType* types = GetGameToolTypes(&count);
     std::vector<int32_t> listed;
     for (int i = 0; i < count; ++i) listed.push_back(types[i].type);
     EXPECT_EQ(listed, gameTools);
-    for (int i = 0; i < count; ++i) {
-        if (!types[i].make) {
-            EXPECT_EQ(CreateGameTool(SToolRequest{types[i].type, nullptr}), 0) << types[i].type;
-        }
-    }
+    for (int i = 0; i < count; ++i) EXPECT_NE(types[i].make, nullptr) << types[i].type;
     // Engine tool types are never the game's.
     for (int32_t engineTool : {14, 15, 27, 48, 80, 84, 89, 134})
         EXPECT_EQ(CreateGameTool(SToolRequest{engineTool, nullptr}), 0) << engineTool;
