@@ -76,6 +76,16 @@ void CGUITextList::SetDrawMode(uint32_t value) {
     for (CGUIText* item : Items(this)) item->technique = textTechnique;
 }
 
+FRECT TextListItemRect(const FRECT& button, size_t count, size_t i) {
+    const float h = button.bottom - button.top, t = TEXT_LIST_MARGIN * h;
+    const float n = float(count);
+    const FRECT items{button.left + 2 * t, button.bottom + 2 * t, button.right - 2 * t,
+                      button.bottom + n * TEXT_LIST_ITEM * h};
+    const float step = count ? (items.bottom - items.top) / n : 0;
+    const float top = items.top + float(i) * step;
+    return FRECT{items.left, top, items.right, top + step};
+}
+
 void CGUITextList::FrameMove() {
     // Focus first, so a list closed this frame is laid out closed: nothing of it
     // hangs over other widgets for a frame.
@@ -85,26 +95,23 @@ void CGUITextList::FrameMove() {
     }
     std::vector<CGUIText*> items = Items(this);
     const float h = listRect.bottom - listRect.top;
-    const float t = 0.1f * h, a = 0.7f * h;
+    const float t = TEXT_LIST_MARGIN * h;
     if (open) {
-        const float n = static_cast<float>(items.size());
-        SetLayoutRect(FRECT{listRect.left, listRect.bottom, listRect.right, listRect.bottom + n * a + 2 * t});
+        SetLayoutRect(FRECT{listRect.left, listRect.bottom, listRect.right,
+                            listRect.bottom + float(items.size()) * TEXT_LIST_ITEM * h + 2 * t});
         frameRect = rect.Inset(t);
         itemsArea = frameRect.Inset(t);
     } else {
         rect = frameRect = itemsArea = FRECT{};
     }
-    const float step =
-        items.empty() ? 0 : (itemsArea.bottom - itemsArea.top) / static_cast<float>(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         CGUIText* item = items[i];
-        item->height = a;
+        item->height = TEXT_LIST_ITEM * h;
         if (!open) {
             item->rect = FRECT{};
             continue;
         }
-        float top = itemsArea.top + static_cast<float>(i) * step;
-        item->SetLayoutRect(FRECT{itemsArea.left, top, itemsArea.right, top + step});
+        item->SetLayoutRect(TextListItemRect(listRect, items.size(), i));
     }
 }
 

@@ -8,6 +8,7 @@
 // With the pad or the keys, opening selects the first item and a choice selects
 // the button again. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@
 #include "engine/gui/GUIListBase.h"
 
 class CGUIButton;
+
+// An open list's margin around its items and each item's height, as shares of
+// the button's height.
+constexpr float TEXT_LIST_MARGIN = 0.1f, TEXT_LIST_ITEM = 0.7f;
+// Item i of an open list of `count` items hanging below the button's rectangle.
+FRECT TextListItemRect(const FRECT& button, size_t count, size_t i);
 
 class CGUITextList : public CGUIListBase {
 public:

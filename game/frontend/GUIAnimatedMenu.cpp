@@ -18,6 +18,12 @@ FRECT CentredFractions(float W, float H, float w, float h) {
 
 }  // namespace
 
+FRECT AnimatedMenuOpenRect(float W, float H) {
+    return CentredFractions(W, H, CGUIAnimatedMenu::OPEN_FRACTION, CGUIAnimatedMenu::OPEN_FRACTION);
+}
+
+FRECT AnimatedMenuContentRect(float W, float H) { return AnimatedMenuOpenRect(W, H).Inset(FRAME_INSET); }
+
 CGUIAnimatedMenu::CGUIAnimatedMenu() : CGUIBase(OBJECT_FRAME_MOVE, GUIRoot) {
     m_Timer = FindTimer(MENU_PANEL_TIMER);
     m_CreationTime = m_Timer ? m_Timer->GetRunningTime() : 0.0f;
@@ -74,7 +80,7 @@ void CGUIAnimatedMenu::FrameMove() {
     const float W = float(width), H = float(height);
     SetLayoutRect(CentredFractions(W, H, widthFraction, heightFraction));
     innerRect = rect.Inset(FRAME_INSET);
-    contentRect = CentredFractions(W, H, OPEN_FRACTION, OPEN_FRACTION).Inset(FRAME_INSET);
+    contentRect = AnimatedMenuContentRect(W, H);
     // Last: a derived panel may delete itself when it hears of the close.
     if (closed) OnClosed();
 }

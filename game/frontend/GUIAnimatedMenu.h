@@ -52,3 +52,8 @@ public:
     int32_t slideState = SLIDE_IDLE;
     uint32_t technique = TECHNIQUE_DEFAULT_RHW;
 };
+
+// A fully open panel's rectangle on a back buffer of W x H pixels, and its
+// content rectangle (inside the frame).
+FRECT AnimatedMenuOpenRect(float W, float H);
+FRECT AnimatedMenuContentRect(float W, float H);

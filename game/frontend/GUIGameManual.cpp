@@ -88,21 +88,30 @@ void CGUIGameManual::SetNavigation() {
     SetJoystickTable(close, close, close, next, back);
 }
 
+SGameManualLayout GameManualLayout(float W, float H) {
+    SGameManualLayout l;
+    const float side = 0.9f * std::min(W, H);
+    l.rect = FRECT{(W - side) / 2, (H - side) / 2, (W + side) / 2, (H + side) / 2};
+    l.inner = l.rect.Inset(INSET);
+    const float innerWidth = l.inner.right - l.inner.left, innerHeight = l.inner.bottom - l.inner.top;
+    l.pageArea = FRECT{l.inner.left, l.inner.top, l.inner.right, l.inner.bottom - BUTTON_STRIP * innerHeight};
+    const float b = BUTTON_STRIP * innerWidth, bottom = l.inner.bottom;
+    const float from[] = {0.325f, 0.525f, 0.8f}, to[] = {0.475f, 0.675f, 0.95f};
+    for (int i = 0; i < 3; ++i)
+        l.buttons[i] = FRECT{l.inner.left + from[i] * innerWidth, bottom - b - 2, l.inner.left + to[i] * innerWidth,
+                             bottom - 2};
+    return l;
+}
+
 void CGUIGameManual::FrameMove() {
     int width = 0, height = 0;
     GetBackBufferSize(&width, &height);
-    const float W = float(width), H = float(height), side = 0.9f * std::min(W, H);
-    SetLayoutRect(FRECT{(W - side) / 2, (H - side) / 2, (W + side) / 2, (H + side) / 2});
-    m_Inner = FRECT{rect.left + INSET, rect.top + INSET, rect.right - INSET, rect.bottom - INSET};
-    const float innerWidth = m_Inner.right - m_Inner.left, innerHeight = m_Inner.bottom - m_Inner.top;
-    m_PageArea = FRECT{m_Inner.left, m_Inner.top, m_Inner.right, m_Inner.bottom - BUTTON_STRIP * innerHeight};
-
-    const float b = BUTTON_STRIP * innerWidth, bottom = m_Inner.bottom;
-    const float from[] = {0.325f, 0.525f, 0.8f}, to[] = {0.475f, 0.675f, 0.95f};
+    const SGameManualLayout layout = GameManualLayout(float(width), float(height));
+    SetLayoutRect(layout.rect);
+    m_Inner = layout.inner;
+    m_PageArea = layout.pageArea;
     for (uint16_t id = MANUAL_BACK; id <= MANUAL_CLOSE; ++id)
-        if (CGUIButton* button = Button(id))
-            button->SetLayoutRect(FRECT{m_Inner.left + from[id - 1] * innerWidth, bottom - b - 2,
-                                        m_Inner.left + to[id - 1] * innerWidth, bottom - 2});
+        if (CGUIButton* button = Button(id)) button->SetLayoutRect(layout.buttons[id - MANUAL_BACK]);
 
     auto enable = [](CGUIButton* button, bool on) {
         if (!button) return;

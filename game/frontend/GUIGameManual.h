@@ -20,6 +20,15 @@ constexpr int ACHIEVEMENT_MANUAL = 12;
 // Control ids of the manual's buttons.
 enum : uint16_t { MANUAL_BACK = 1, MANUAL_NEXT = 2, MANUAL_CLOSE = 3 };
 
+// The manual's places on a back buffer of W x H pixels: the square of side
+// 0.9 min(W, H) centred, its inner rectangle (inset by 3), the page area above
+// the button strip, and the buttons Back, Next and Close.
+struct SGameManualLayout {
+    FRECT rect, inner, pageArea;
+    FRECT buttons[3];
+};
+SGameManualLayout GameManualLayout(float W, float H);
+
 class CGUIGameManual final : public CGUIBase {
 public:
     // Shows the manual when it exists, else builds it (reading its file).

@@ -34,6 +34,11 @@ FRECT LevelSelectRect(float W, float H) {
     return FRECT{0.6f * W - w / 2, 0.6f * H - h / 2, 0.6f * W + w / 2, 0.6f * H + h / 2};
 }
 
+SLevelSelectLayout LevelSelectLayout(const FRECT& r) {
+    return SLevelSelectLayout{Fractions(r, 0.1f, 0.3f, 0.9f, 0.6f), Fractions(r, 0.15f, 0.7f, 0.45f, 0.9f),
+                              Fractions(r, 0.55f, 0.7f, 0.85f, 0.9f)};
+}
+
 void ShowLevelSelect(CGameObject* parent) {
     if (LevelSelect)
         LevelSelect->SetActive(true);
@@ -79,18 +84,18 @@ void CGUILevelSelect::SetActive(bool active) {
 }
 
 void CGUILevelSelect::FrameMove() {
+    const SLevelSelectLayout layout = LevelSelectLayout(rect);
     if (CGUISliderH* slider = Slider()) {
-        slider->SetLayoutRect(Fractions(rect, 0.1f, 0.3f, 0.9f, 0.6f));
+        slider->SetLayoutRect(layout.slider);
         if (CGUIThumb* thumb = slider->Thumb()) {
             char text[32];
             std::snprintf(text, sizeof text, "%d", int(slider->value));
             thumb->label = text;
         }
     }
-    if (auto* ok = static_cast<CGUIBase*>(FindChild(this, LEVEL_SELECT_ID_OK, GUI_BUTTON)))
-        ok->SetLayoutRect(Fractions(rect, 0.15f, 0.7f, 0.45f, 0.9f));
+    if (auto* ok = static_cast<CGUIBase*>(FindChild(this, LEVEL_SELECT_ID_OK, GUI_BUTTON))) ok->SetLayoutRect(layout.ok);
     if (auto* cancel = static_cast<CGUIBase*>(FindChild(this, LEVEL_SELECT_ID_CANCEL, GUI_BUTTON)))
-        cancel->SetLayoutRect(Fractions(rect, 0.55f, 0.7f, 0.85f, 0.9f));
+        cancel->SetLayoutRect(layout.cancel);
 }
 
 void CGUILevelSelect::Draw() {

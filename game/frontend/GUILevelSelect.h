@@ -21,6 +21,11 @@ enum : uint16_t {
 // The dialog's rectangle on a back buffer of W x H pixels (the main menu sets
 // it every frame): centred on (0.6 W, 0.6 H), 0.35 H wide, 0.35 H / 1.5 high.
 FRECT LevelSelectRect(float W, float H);
+// The slider, OK and Cancel in the dialog's rectangle.
+struct SLevelSelectLayout {
+    FRECT slider, ok, cancel;
+};
+SLevelSelectLayout LevelSelectLayout(const FRECT& rect);
 
 class CGUILevelSelect : public CGUIBase {
 public:

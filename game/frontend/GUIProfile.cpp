@@ -117,20 +117,27 @@ int CGUIProfile::OnMessage(uint32_t message, const SInputEvent&, uint16_t contro
     return 1;
 }
 
+SProfileLayout ProfileLayout(const FRECT& c) {
+    SProfileLayout l;
+    l.scrollBar = Fractions(c, 0.925f, 0.25f, 0.975f, 0.975f);
+    l.list = Fractions(c, 0.025f, 0.25f, 0.975f, 0.975f);
+    const float W = c.right - c.left, o = 0.01f * W, t = 0.05f * W, R = c.right;
+    l.close = FRECT{R - t - o, c.top + o, R - o, c.top + o + t};
+    l.tabs = Fractions(c, 0.5125f, 0.15f, 0.975f, 0.225f);
+    return l;
+}
+
 void CGUIProfile::FrameMove() {
     CGUIAnimatedMenu::FrameMove();
     if (m_DeletePending) return;
-    const FRECT& c = contentRect;
-    const float W = c.right - c.left;
-    if (CGUISliderV* scroll = ScrollBar()) scroll->SetLayoutRect(Fractions(c, 0.925f, 0.25f, 0.975f, 0.975f));
-    listRect = Fractions(c, 0.025f, 0.25f, 0.975f, 0.975f);
+    const SProfileLayout layout = ProfileLayout(contentRect);
+    if (CGUISliderV* scroll = ScrollBar()) scroll->SetLayoutRect(layout.scrollBar);
+    listRect = layout.list;
     innerListRect = listRect.Inset(2);
-    if (auto* close = static_cast<CGUIBase*>(FindChild(this, PROFILE_ID_CLOSE, GUI_BUTTON))) {
-        const float o = 0.01f * W, t = 0.05f * W, R = c.right;
-        close->SetLayoutRect(FRECT{R - t - o, c.top + o, R - o, c.top + o + t});
-    }
+    if (auto* close = static_cast<CGUIBase*>(FindChild(this, PROFILE_ID_CLOSE, GUI_BUTTON)))
+        close->SetLayoutRect(layout.close);
     if (CGUITextList* tabs = Tabs()) {
-        tabs->SetRect(Fractions(c, 0.5125f, 0.15f, 0.975f, 0.225f));
+        tabs->SetRect(layout.tabs);
         FRECT clip = rect;
         if (tabs->rect.bottom > clip.bottom) clip.bottom = tabs->rect.bottom;
         tabs->SetClipRect(clip);

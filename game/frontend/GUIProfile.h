@@ -34,6 +34,14 @@ enum : int32_t {
 // "Paladin Rank: N/6" with N = highestStoryLevel / 20 + 1.
 std::string PaladinRankText(int highestStoryLevel);
 
+// The panel's places in its content rectangle (an open panel's): the scroll bar,
+// the framed list area, the close button (a square in the top right corner) and
+// the tab list's button.
+struct SProfileLayout {
+    FRECT scrollBar, list, close, tabs;
+};
+SProfileLayout ProfileLayout(const FRECT& content);
+
 class CGUIProfile : public CGUIAnimatedMenu {
 public:
     // Builds the panel with the achievements as earned now; the master timer

@@ -97,16 +97,18 @@ void RequestBests(CGUIProfileBests* bests, int32_t gameMode) {
     if (bests) bests->Request(gameMode);
 }
 
+FRECT BestsRowRect(const FRECT& in, uint32_t row) {
+    const float top = in.top + 0.1f * (in.bottom - in.top), r = (in.bottom - top) / float(BESTS_MAX_ROWS);
+    const float j = float(row);
+    return FRECT{in.left, top + j * r, in.right, top + (j + 1) * r};
+}
+
 void CGUIProfileBests::FrameMove() {
     CGUIProfile* profile = ProfileParent(this);
     if (!profile || RowCount() == 0 || Now() - requestTime <= BESTS_WAIT) return;
-    const FRECT& in = profile->innerListRect;
-    const float top = in.top + 0.1f * (in.bottom - in.top), r = (in.bottom - top) / float(BESTS_MAX_ROWS);
-    for (CGameObject* c = m_FirstChild; c; c = c->m_NextSibling) {
-        if (c->GetObjectType() != GUI_BESTS_BAR) continue;
-        const float j = float(c->m_Id);
-        static_cast<CGUIBase*>(c)->SetLayoutRect(FRECT{in.left, top + j * r, in.right, top + (j + 1) * r});
-    }
+    for (CGameObject* c = m_FirstChild; c; c = c->m_NextSibling)
+        if (c->GetObjectType() == GUI_BESTS_BAR)
+            static_cast<CGUIBase*>(c)->SetLayoutRect(BestsRowRect(profile->innerListRect, c->m_Id));
 }
 
 void CGUIProfileBests::Draw() {

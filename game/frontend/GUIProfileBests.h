@@ -25,6 +25,10 @@ struct SBestsRowTexts {
 SBestsRowTexts BestsRowTexts(uint16_t position, uint32_t score, uint16_t level, float seconds,
                              const std::string& name);
 
+// Row j of the list in the profile's inner list rectangle: eleven bands below
+// the column headers' tenth.
+FRECT BestsRowRect(const FRECT& innerList, uint32_t row);
+
 class CGUIProfileBests : public CGUIBase {
 public:
     explicit CGUIProfileBests(CGameObject* profile);

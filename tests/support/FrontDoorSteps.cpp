@@ -43,8 +43,11 @@ bool LogInToMainMenu(CPlayerSession& s, const std::string& name, const std::stri
 }
 
 bool StartArcadeGame(CPlayerSession& s, const char* loadingShot) {
-    if (!s.ClickUntil(MenuLayout().Item(MENU_ARCADE), [&](const SXImage& f) { return !MenuShown(f); }))
-        return false;
+    return s.ClickUntil(MenuLayout().Item(MENU_ARCADE), [&](const SXImage& f) { return !MenuShown(f); }) &&
+           PlayFromLoadingScreen(s, loadingShot);
+}
+
+bool PlayFromLoadingScreen(CPlayerSession& s, const char* loadingShot) {
     const FRECT prompt{W * 3 / 8, 0, W * 5 / 8, 0.1f * H};
     const FRECT hudRows{W - 200, 60, W - 20, 200};
     auto playing = [&](const SXImage& f) { return BrightestIn(f, hudRows) > 150; };

@@ -27,3 +27,5 @@ bool LogInToMainMenu(CPlayerSession& session, const std::string& name, const std
 // From the main menu: Arcade, the loading screen's prompt for Fire (photographed
 // as loadingShot when given), Fire, until the HUD's rows show at the right.
 bool StartArcadeGame(CPlayerSession& session, const char* loadingShot = nullptr);
+// The same from the loading screen on, for a game the menu has already started.
+bool PlayFromLoadingScreen(CPlayerSession& session, const char* loadingShot = nullptr);

@@ -188,6 +188,12 @@ bool CXDisplay::Type(const std::string& text, int delayMs) const {
 }
 
 bool CXDisplay::MoveMouse(int x, int y) const {
+    // --sync waits for the pointer to move, which it never does when it is
+    // there already (xdotool then hangs for seconds): a second click at one place.
+    std::string where;
+    if (Run({"xdotool", "getmouselocation", "--shell"}, &where) == 0 &&
+        where.rfind("X=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\n", 0) == 0)
+        return true;
     return Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}) == 0;
 }
 
