@@ -298,32 +298,57 @@ int TopOfRoll(const SXImage& f) {
     return int(H);
 }
 
-// Credits from the main menu: the menu fades to black, then the roll comes up
-// from the bottom edge until its top is above `top`.
+// The main menu's board at the left edge, beside which the roll's centred rows end.
+const FRECT MENU_BOARD{0, 250, 120, 520};
+
+// The credits are on: the menu's board has faded out and the roll's top is above `top`.
+bool CreditsShown(const SXImage& f, int top) { return BrightestIn(f, MENU_BOARD) < 30 && TopOfRoll(f) < top; }
+// The menu is back: its board as well as its items (rows of the roll pass where
+// the items stand).
+bool MenuBack(const SXImage& f) { return MenuShown(f) && BrightestIn(f, MENU_BOARD) > 100; }
+
+// Credits from the main menu: the menu fades out, then the roll comes up from
+// the bottom edge until its top is above `top`.
 bool RollCredits(CPlayerSession& s, int top) {
-    auto black = [](const SXImage& f) { return f.Brightest(0, 0, f.width, f.height) < 40; };
-    return s.ClickUntil(MenuLayout().Item(MENU_CREDITS), black) &&
-           s.WaitForScreen([&](const SXImage& f) { return TopOfRoll(f) < top; }, 15000);
+    return s.ClickUntil(MenuLayout().Item(MENU_CREDITS), [&](const SXImage& f) { return CreditsShown(f, top); });
 }
+
+// A frame and the span of time in which it was taken.
+struct STimedFrame {
+    Clock::time_point from;
+    SXImage frame;
+    Clock::time_point to;
+};
+STimedFrame TimedCapture(CPlayerSession& s) {
+    STimedFrame t;
+    t.from = Clock::now();
+    t.frame = s.Display().Capture();
+    t.to = Clock::now();
+    return t;
+}
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 TEST(CreditsRun, TheCreditsRiseAtTheirRateAndEscapeReturnsToTheMenu) {
     CPlayerSession s;
     ASSERT_TRUE(s.Start(false)) << s.Why();
     ASSERT_TRUE(PlayOfflineToMainMenu(s)) << s.Game().Errors();
 
-    // The menu fades out; the roll starts at the bottom edge and rises.
+    // The menu fades out; the roll starts at the bottom edge and rises at 0.07
+    // screen heights a second (assets/data/Credits.xml).
     ASSERT_TRUE(RollCredits(s, int(H) - 60)) << s.Game().Errors();
-    const SXImage early = s.Display().Capture();
+    const STimedFrame early = TimedCapture(s);
     s.Shot("Credits1Rising");
     Pause(2000);
-    const SXImage later = s.Display().Capture();
+    const STimedFrame later = TimedCapture(s);
     s.Shot("Credits2Later");
-    // 0.07 screen heights a second (assets/data/Credits.xml): about 107 pixels in 2 s.
-    const int risen = TopOfRoll(early) - TopOfRoll(later);
-    EXPECT_GT(risen, 60);
-    EXPECT_LT(risen, 250);
+    // At most as far as the rate takes it in the time; less on a busy machine,
+    // whose frames of a second or more count for nothing on the game's clock.
+    const double perSecond = 0.07 * H, slack = 12;
+    const int risen = TopOfRoll(early.frame) - TopOfRoll(later.frame);
+    EXPECT_GE(risen, 20);
+    EXPECT_LE(risen, perSecond * Seconds(later.to - early.from) + slack);
 
-    ASSERT_TRUE(s.KeyUntil("Escape", MenuShown));
+    ASSERT_TRUE(s.KeyUntil("Escape", MenuBack));
     Pause(500);
     s.Shot("Credits3BackAtTheMenu");
     EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
@@ -348,12 +373,21 @@ TEST(CreditsRun, ARollWatchedToItsEndEarnsItsAwardAndBringsTheMenuBack) {
 
     ASSERT_TRUE(RollCredits(s, int(H) / 2)) << s.Game().Errors();
     s.Shot("CreditsFast1Rolling");
-    // 4.56 screen heights at 0.7 a second, the stop with the award, 5 s held, the fade.
-    EXPECT_TRUE(WaitForAchievement(s, "fan", ACHIEVEMENT_CREDITS, 20000)) << s.Server().Log();
+    // 4.56 screen heights at 0.7 a second, then the last rows stand still for
+    // 5 s (the award's pop-up slides in at the lower left) before the fade.
+    const FRECT rows{W / 4, 0, W * 3 / 4, H};
+    bool held = false;
+    for (auto deadline = Clock::now() + std::chrono::seconds(30); !held && Clock::now() < deadline;) {
+        const SXImage a = s.Display().Capture();
+        Pause(1000);
+        const SXImage b = s.Display().Capture();
+        if (MenuBack(b)) break;
+        held = !a.Empty() && !b.Empty() && TopOfRoll(b) < H && ChangedIn(a, b, rows) < 0.001;
+    }
+    EXPECT_TRUE(held) << "the roll stops and holds its last rows";
     s.Shot("CreditsFast2Stopped");
-    const auto stopped = Clock::now();
-    ASSERT_TRUE(s.WaitForScreen(MenuShown, 20000)) << s.Game().Errors();
-    EXPECT_GE(Clock::now() - stopped, std::chrono::seconds(3)) << "the last rows are held before the fade";
+    EXPECT_TRUE(WaitForAchievement(s, "fan", ACHIEVEMENT_CREDITS, 20000)) << s.Server().Log();
+    ASSERT_TRUE(s.WaitForScreen(MenuBack, 20000)) << s.Game().Errors();
     s.Shot("CreditsFast3BackAtTheMenu");
     EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
     EXPECT_TRUE(s.Home().Boxes().empty());
