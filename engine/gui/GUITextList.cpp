@@ -76,6 +76,12 @@ void CGUITextList::SetDrawMode(uint32_t value) {
     for (CGUIText* item : Items(this)) item->technique = textTechnique;
 }
 
+FRECT TextListOpenRect(const FRECT& button, size_t count) {
+    const float h = button.bottom - button.top;
+    return FRECT{button.left, button.bottom, button.right,
+                 button.bottom + float(count) * TEXT_LIST_ITEM * h + 2 * TEXT_LIST_MARGIN * h};
+}
+
 FRECT TextListItemRect(const FRECT& button, size_t count, size_t i) {
     const float h = button.bottom - button.top, t = TEXT_LIST_MARGIN * h;
     const float n = float(count);
@@ -97,8 +103,7 @@ void CGUITextList::FrameMove() {
     const float h = listRect.bottom - listRect.top;
     const float t = TEXT_LIST_MARGIN * h;
     if (open) {
-        SetLayoutRect(FRECT{listRect.left, listRect.bottom, listRect.right,
-                            listRect.bottom + float(items.size()) * TEXT_LIST_ITEM * h + 2 * t});
+        SetLayoutRect(TextListOpenRect(listRect, items.size()));
         frameRect = rect.Inset(t);
         itemsArea = frameRect.Inset(t);
     } else {

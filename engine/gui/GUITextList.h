@@ -21,7 +21,9 @@ class CGUIButton;
 // An open list's margin around its items and each item's height, as shares of
 // the button's height.
 constexpr float TEXT_LIST_MARGIN = 0.1f, TEXT_LIST_ITEM = 0.7f;
-// Item i of an open list of `count` items hanging below the button's rectangle.
+// The framed box of an open list of `count` items hanging below the button's
+// rectangle, and item i in it.
+FRECT TextListOpenRect(const FRECT& button, size_t count);
 FRECT TextListItemRect(const FRECT& button, size_t count, size_t i);
 
 class CGUITextList : public CGUIListBase {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -101,6 +102,21 @@ bool OwnRowShown(const SXImage& f, uint32_t j) {
     return Near(f.At(int(x), int((row.top + row.bottom) / 2)), THEME);
 }
 
+// A tab chosen from the tab list: its button opens the list (its framed box
+// below the button; photographed as openShot when given), a click on the item
+// chooses it, until `chosen` shows.
+bool ChooseTab(CPlayerSession& s, int32_t tab, const std::function<bool(const SXImage&)>& chosen,
+               const char* openShot = nullptr) {
+    const FRECT list = TextListOpenRect(PROFILE.tabs, 4);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!s.ClickUntil(PROFILE.tabs, [&](const SXImage& f) { return FramedBoxShown(f, list, THEME, 1.5f); }))
+            return false;
+        if (openShot) s.Shot(openShot);
+        if (s.ClickAt(TextListItemRect(PROFILE.tabs, 4, size_t(tab))) && s.WaitForScreen(chosen, 10000)) return true;
+    }
+    return false;
+}
+
 // Two Arcade games of the player, sent as the game's end sends them from another
 // machine logged in to the same account.
 bool PlayedElsewhere(uint16_t port, const std::string& name, const std::string& password) {
@@ -136,12 +152,7 @@ TEST(ProfileScreenRun, ALoggedInPlayerOpensTheProfileAndReadsTheLeaderBoardOfIts
     EXPECT_FALSE(MenuShown(s.Display().Capture())) << "the menu's items hide under the panel";
 
     // The tab list opens below its button; "Leader Board - Arcade" asks the server.
-    ASSERT_TRUE(s.ClickUntil(PROFILE.tabs, [](const SXImage& f) {
-        return BrightestIn(f, TextListItemRect(PROFILE.tabs, 4, PROFILE_TAB_PRACTICE)) > 150;
-    }));
-    s.Shot("Profile2Tabs");
-    ASSERT_TRUE(s.ClickUntil(TextListItemRect(PROFILE.tabs, 4, PROFILE_TAB_ARCADE),
-                             [](const SXImage& f) { return OwnRowShown(f, 0); }))
+    ASSERT_TRUE(ChooseTab(s, PROFILE_TAB_ARCADE, [](const SXImage& f) { return OwnRowShown(f, 0); }, "Profile2Tabs"))
         << s.Server().Log();
     const SXImage board = s.Display().Capture();
     s.Shot("Profile3ArcadeBests");
@@ -149,11 +160,7 @@ TEST(ProfileScreenRun, ALoggedInPlayerOpensTheProfileAndReadsTheLeaderBoardOfIts
     EXPECT_FALSE(OwnRowShown(board, 2)) << "and only two";
 
     // The Story board holds no game of this player: the waiting picture, no row.
-    ASSERT_TRUE(s.ClickUntil(PROFILE.tabs, [](const SXImage& f) {
-        return BrightestIn(f, TextListItemRect(PROFILE.tabs, 4, PROFILE_TAB_PRACTICE)) > 150;
-    }));
-    ASSERT_TRUE(s.ClickUntil(TextListItemRect(PROFILE.tabs, 4, PROFILE_TAB_STORY),
-                             [](const SXImage& f) { return !OwnRowShown(f, 0); }));
+    ASSERT_TRUE(ChooseTab(s, PROFILE_TAB_STORY, [](const SXImage& f) { return !OwnRowShown(f, 0); }));
     Pause(1000);
     EXPECT_FALSE(OwnRowShown(s.Display().Capture(), 0));
     s.Shot("Profile4StoryBests");
