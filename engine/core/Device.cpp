@@ -1,6 +1,7 @@
 // The device, its creation and reset, the three device-object passes, the core
 // effects, the shared declarations and quad buffers, and the effect compiler run.
 #include "engine/core/Device.h"
+#include "engine/core/QuadCache.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -318,6 +319,7 @@ void CGameObject::RestoreAllDeviceObjects() {
 
 void CGameObject::InvalidateAllDeviceObjects() {
     CPostProcess::ReleaseStaticDeviceObjects();
+    CQuadCache::ReleaseAll();
     CShadowMap::ReleaseStaticDeviceObjects();
     CallEngineHook(HOOK_INVALIDATE_DEVICE_OBJECTS);
     for (CGameObject* o = s_First; o; o = o->m_Next) o->InvalidateDeviceObjects();
@@ -327,6 +329,7 @@ void CGameObject::InvalidateAllDeviceObjects() {
 void CGameObject::DeleteAllDeviceObjects() {
     // PORT: also here, so that the device's last reference goes with it.
     CPostProcess::ReleaseStaticDeviceObjects();
+    CQuadCache::ReleaseAll();
     ReleaseDefaultTexture();  // and waits for a running texture loader
     ReleaseFontTextures();
     ReleaseDebugVolumeTextures();

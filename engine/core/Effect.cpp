@@ -11,6 +11,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuadCache.h"
 #include "engine/core/Registry.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/VertexBuffer.h"
@@ -87,6 +88,8 @@ int32_t DebugDrawMode = 0;
 
 namespace {
 
+void OpenPass(CGfxEffect* effect, int technique);
+
 IGfxVertexBuffer* g_stream = nullptr;
 uint32_t g_streamStride = 0;
 IGfxVertexDeclaration* g_declaration = nullptr;
@@ -129,12 +132,24 @@ IGfxTexture* DeviceTexture(CTextureContainer* entry) {
     return t ? t : WhiteTexture;
 }
 
-// Steps 3 to 7 of a screen quad, after its textures are bound.
+// Steps 3 to 7 of a screen quad, after its textures are bound; a recording quad
+// cache takes the quad instead (after the pass, so it sees the pass's states).
 void SubmitQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* maskCorners) {
     if (!Device || !RHWEffect || !GUIQuadBuffer) return;
+    BeginQuadPass(technique);
+    if (RecordQuad(corners, color, technique, maskCorners)) return;
+    DrawQuadInPass(corners, color, maskCorners);
+}
+
+}  // namespace
+
+void BeginQuadPass(int technique) {
     SetStreamSourceCached(GUIQuadBuffer->m_Buffer, 28);
     SetVertexDeclarationCached(GetVertexDeclaration(0));
-    SetupPass(RHWEffect, technique);
+    OpenPass(RHWEffect, technique);
+}
+
+void DrawQuadInPass(const Vector4 corners[6], const SColor& color, const Vector4* maskCorners) {
     RefreshQuadHandles();
     if (FAILED(RHWEffect->SetVector(g_quad.color, &color.r))) ReportSetterFailure("SetVector", "fColor");
     if (FAILED(RHWEffect->SetVectorArray(g_quad.vertexData, &corners[0].x, 6)))
@@ -146,8 +161,6 @@ void SubmitQuad(const Vector4 corners[6], const SColor& color, int technique, co
     RenderStats.quadVertices += 6;
     RenderStats.quadDrawCalls += 1;
 }
-
-}  // namespace
 
 void BeginQuadStates() {
     CGameObject::SetRenderState(D3DZB_FALSE, D3DRS_ZENABLE);
@@ -267,7 +280,9 @@ void EndOpenEffect() {
     CurrentTechnique = -1;
 }
 
-void SetupPass(CGfxEffect* effect, int technique) {
+namespace {
+
+void OpenPass(CGfxEffect* effect, int technique) {
     if (technique > 59 || technique < 0) {
         ShowMessageBox(MB_OK, "The argument technique is out of bounds.", nullptr, "SetupPass() Error");
         return;
@@ -281,6 +296,28 @@ void SetupPass(CGfxEffect* effect, int technique) {
     uint32_t passes = 0;
     effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
     effect->BeginPass(0);
+}
+
+}  // namespace
+
+bool SetupNamedPass(CGfxEffect* effect, const char* name) {
+    QuadCacheBarrier();
+    EndOpenEffect();
+    if (!effect || !name || FAILED(effect->SetTechnique(name))) return false;
+    ++RenderStats.techniqueChanges;
+    CurrentEffect = effect;
+    CurrentTechnique = TECHNIQUE_NAMED;
+    uint32_t passes = 0;
+    effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
+    effect->BeginPass(0);
+    return true;
+}
+
+void SetupPass(CGfxEffect* effect, int technique) {
+    // Every draw but the screen quads' opens a pass here: a recording quad cache
+    // draws its quads first, so the order stays.
+    QuadCacheBarrier();
+    OpenPass(effect, technique);
 }
 
 // The reports: callers set parameters on the effect and call these on failure.

@@ -15,7 +15,7 @@
 class CXRef;
 class CTextureContainer;
 
-enum : int { TECHNIQUE_COUNT = 60 };
+enum : int { TECHNIQUE_COUNT = 60, TECHNIQUE_NAMED = -2 };
 extern const char* const TechniqueNames[TECHNIQUE_COUNT];
 enum : int {
     TECHNIQUE_ATTACHING_TO_SHIP = 30,
@@ -42,7 +42,13 @@ void ClearBindingCaches();
 // The open effect and its technique number (null and -1 when none is open).
 extern CGfxEffect* CurrentEffect;
 extern int CurrentTechnique;
+// Opens the technique's pass (nothing when it is open already). Draws what a
+// recording quad cache holds first (QuadCacheBarrier).
 void SetupPass(CGfxEffect* effect, int technique);
+// Opens the first pass of a technique by name, one the numbered table does not
+// hold (CurrentTechnique is then TECHNIQUE_NAMED); false, with no pass open, when
+// the effect has no such technique.
+bool SetupNamedPass(CGfxEffect* effect, const char* name);
 // Ends the open pass and effect, if any.
 void EndOpenEffect();
 
@@ -104,6 +110,12 @@ inline void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, std::nullp
                            const FRECT& maskRect, const SColor& color) {
     DrawMaskedQuad(screen, texture, static_cast<CTextureContainer*>(nullptr), mask, maskRect, color);
 }
+// The two halves of drawing one screen quad, for the quad cache's replay: binds
+// the quad buffer and opens the technique's pass; then sets the colour and corners
+// (and the mask's, for the masked technique) and draws, with the textures, states
+// and pass as they are.
+void BeginQuadPass(int technique);
+void DrawQuadInPass(const Vector4 corners[6], const SColor& color, const Vector4* maskCorners);
 // The six corners DrawQuad sends for a rectangle (x, y, u, v each).
 void BuildQuadCorners(const FRECT& screen, const FRECT& texture, Vector4 out[6]);
 void BuildSkewedCorners(const FRECT& texture, const Vector2 corners[4], Vector4 out[6]);

@@ -10,6 +10,7 @@
 #include "engine/core/Effect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameInterface.h"
+#include "engine/core/QuadCache.h"
 #include "engine/core/ShaderConstants.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/HighlightDecals.h"
@@ -49,6 +50,7 @@ void RenderFrame() {
         CPostProcess::SetRenderTargets(c);
         if (CachedTexture(7) != ShadowMapTexture) SetTextureCached(7, ShadowMapTexture);
         Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+        NoteQuadCacheClear();
         CGameObject::SetRenderState(WireframeMode ? D3DFILL_WIREFRAME : D3DFILL_SOLID, D3DRS_FILLMODE);
         SetCameraConstants(c);
         for (int i = 0; i < c->m_OpaqueCount; ++i) c->m_Opaque[i].object->Render(c);
@@ -63,6 +65,7 @@ void RenderFrame() {
         CGameObject::SetRenderState(D3DFILL_SOLID, D3DRS_FILLMODE);
         DrawBoundingSpheres(c);
         CallEngineHook(HOOK_BEFORE_GAME_LAYER);
+        CPostProcess::BeginScreenLayer(c);
         DrawGameLayer(c);
         CPostProcess::Render(c);
         DrawOverheadBars(c);

@@ -85,12 +85,17 @@ void SetQuadCorners(CCamera* camera) {
         CGameObject::SetVectorArray("fVertexData", E_FAIL);
 }
 
-void DrawPass(int technique) {
-    SetupPass(RHWEffect, technique);
+// The viewport's quad through the open pass.
+void DrawOpenPass() {
     RHWEffect->CommitChanges();
     Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
     RenderStats.quadVertices += 4;
     RenderStats.quadDrawCalls += 1;
+}
+
+void DrawPass(int technique) {
+    SetupPass(RHWEffect, technique);
+    DrawOpenPass();
 }
 
 bool RendersToTexture(CCamera* camera) {
@@ -111,6 +116,16 @@ bool FinalPassCopiesOnly(CCamera* camera) {
 // it began: a count unchanged at the final pass means an empty scene.
 CCamera* g_sceneCamera = nullptr;
 uint64_t g_drawsBeforeScene = 0;
+
+// What has reached the scene's target: draws, and copies (a quad cache's picture).
+uint64_t SceneWork() {
+    const SGfxStats& s = Device->GetStats();
+    return s.drawCalls + s.copies;
+}
+
+// The scene's draws have all been screen quads and texts over its clear: the
+// depth map holds the near plane everywhere (see BeginScreenLayer).
+bool g_nearDepth = false;
 
 // The colour factor the final pass would multiply in.
 float FinalColorFactor() {
@@ -186,10 +201,27 @@ void CPostProcess::SetRenderTargets(CCamera* camera) {
     if (!Device) return;
     const bool toTexture = RendersToTexture(camera) && !FinalPassCopiesOnly(camera);
     g_sceneCamera = toTexture ? camera : nullptr;
-    g_drawsBeforeScene = Device->GetStats().drawCalls;
+    g_drawsBeforeScene = SceneWork();
     SetTarget(toTexture ? camera->m_RenderTarget : nullptr);
     // The scene's effects write their depth into the second target.
     SetSecondTarget(toTexture ? DepthMap : nullptr);
+}
+
+void CPostProcess::BeginScreenLayer(CCamera* camera) {
+    g_nearDepth = false;
+    if (!Device || !camera || camera != g_sceneCamera || !DepthMap) return;
+    if (SceneWork() != g_drawsBeforeScene) return;
+    // Screen quads and texts write the near plane's depth, 0, which the cleared map
+    // holds already: the map is left as it is, and the final pass knows it is flat.
+    SetSecondTarget(nullptr);
+    g_nearDepth = true;
+}
+
+const char* CPostProcess::NearDepthTechnique(int32_t flags, float sepia) {
+    if (!(flags & RENDER_DEPTH_OF_FIELD)) return nullptr;
+    static const char* const names[2][2] = {{"NearDepthOfField", "NearDepthOfFieldSepia"},
+                                            {"NearDepthOfFieldBloom", "NearDepthOfFieldSepiaBloom"}};
+    return names[(flags & RENDER_BLOOM) != 0][sepia != 0.0f];
 }
 
 void CPostProcess::RenderBloom(CCamera* camera) {
@@ -230,6 +262,8 @@ void CPostProcess::Render(CCamera* camera) {
     if (!Device || !RHWEffect) return;
     const float white[4] = {1, 1, 1, 1};
     if (FAILED(RHWEffect->SetVector("fColor", white))) CGameObject::SetVector("fColor", E_FAIL);
+    const bool nearDepth = g_nearDepth;
+    g_nearDepth = false;
     if (!RendersToTexture(camera) || camera != g_sceneCamera || !GUIQuadBuffer) return;
     g_sceneCamera = nullptr;
     SetSecondTarget(nullptr);
@@ -237,7 +271,7 @@ void CPostProcess::Render(CCamera* camera) {
     // the passes would show black, so the viewport is cleared to the empty scene's
     // transparent black instead. (The depth of field's faint grain, at most 4 of
     // 255 levels, is not drawn over an empty or black scene.)
-    if (Device->GetStats().drawCalls == g_drawsBeforeScene || FinalColorFactor() <= 0.0f) {
+    if (SceneWork() == g_drawsBeforeScene || FinalColorFactor() <= 0.0f) {
         const float w = (float)BackBufferDesc.Width, h = (float)BackBufferDesc.Height;
         const RECT viewport = {(int32_t)(camera->m_Viewport.x * w), (int32_t)(camera->m_Viewport.y * h),
                                (int32_t)(camera->m_Viewport.z * w), (int32_t)(camera->m_Viewport.w * h)};
@@ -260,7 +294,14 @@ void CPostProcess::Render(CCamera* camera) {
     if (RenderFlags & RENDER_DEPTH_OF_FIELD) BindDepthOfField();
     SetTarget(nullptr);
     SetTextureCached(0, camera->m_RenderTarget);
-    DrawPass(FinalTechnique(RenderFlags, FrameSepia));
+    // Over a flat depth map the depth of field blurs nothing: its variant without
+    // the blur's taps gives the same pixels.
+    const char* nearTechnique = nearDepth ? NearDepthTechnique(RenderFlags, FrameSepia) : nullptr;
+    if (nearTechnique && SetupNamedPass(RHWEffect, nearTechnique)) {
+        DrawOpenPass();
+    } else {
+        DrawPass(FinalTechnique(RenderFlags, FrameSepia));
+    }
 
     CGameObject::SetRenderState(D3DZB_TRUE, D3DRS_ZENABLE);
     CGameObject::SetRenderState(1, D3DRS_ZWRITEENABLE);

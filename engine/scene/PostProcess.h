@@ -47,6 +47,14 @@ struct CPostProcess {
     // the bloom passes and the depth bindings as the flags say, then the camera's
     // texture to the back buffer through the fading technique.
     static void Render(CCamera* camera);
+    // Before the game's draw pass: when nothing has been drawn into the camera's
+    // texture since its clear, the depth map is not written (the pass draws at the
+    // near plane, which the clear holds) and the final pass uses the depth of
+    // field's variant for a flat map.
+    static void BeginScreenLayer(CCamera* camera);
+    // That variant's technique name for the flags and the sepia value; null
+    // without depth of field.
+    static const char* NearDepthTechnique(int32_t flags, float sepia);
     static void RenderBloom(CCamera* camera);
     static void BindDepthOfField();
 

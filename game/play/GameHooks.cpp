@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTypes.h"
+#include "engine/core/QuadCache.h"
 #include "engine/core/Ramp.h"
 #include "engine/core/Tool.h"
 #include "engine/core/XRef.h"
@@ -214,12 +215,16 @@ void OnLevelLoaded() {
     GameLinks.createIntro();
 }
 
+// The game layer's picture while its quads stay the same.
+CQuadCache GameLayerCache;
+
 // The game's draw pass for a camera, in its fixed order; with the pause menu or
 // the options up only the background, the board frame, the ship, the eye, the
 // pickups, bombs and explosions are drawn. Texture stages 0 and 1 address with
 // clamp while it runs and go back to wrap after.
 void DrawGameLayer(CCamera*) {
     const SGameLinks& g = GameLinks;
+    GameLayerCache.Begin();
     GUISetSamplerAddress(D3DTADDRESS_CLAMP);
     const bool menuUp = IsUp(g.pauseMenu()) || IsUp(g.optionsScreen());
     g.drawBackground();
@@ -254,6 +259,7 @@ void DrawGameLayer(CCamera*) {
     g.drawCatalyticExplosions();
     g.drawShipExplosions();
     GUISetSamplerAddress(D3DTADDRESS_WRAP);
+    GameLayerCache.End();
 }
 
 // Pause menu present: resume when it is up, else pause. Always 1.

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameInterface.h"
 
+class CQuadCache;
 class SPacketBase;
 struct SToolRequest;
 
@@ -44,3 +45,5 @@ struct SGameToolType {
 // The game's tool types with their makers.
 const SGameToolType* GetGameToolTypes(int* count);
 
+// Keeps the game layer's unchanged quads (DrawGameLayer); its last frame tells the tests.
+extern CQuadCache GameLayerCache;

@@ -45,6 +45,10 @@ public:
 
 class IGfxTexture : public IGfxResource {
 public:
+    // A number no other texture has had, renewed whenever the pixels are unlocked
+    // after a lock: two equal ids mean the same pixels. (A render target's pixels
+    // change with every draw into it; its id does not tell.) Any thread.
+    uint64_t GetContentId() const { return m_contentId.load(std::memory_order_acquire); }
     virtual uint32_t GetLevelCount() const = 0;
     virtual HRESULT GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) const = 0;
     // A surface of one level (render targets bind it); the caller releases it.
@@ -52,6 +56,20 @@ public:
     // Managed and system-memory textures only; rect null = the whole level.
     virtual HRESULT LockRect(uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags) = 0;
     virtual HRESULT UnlockRect(uint32_t level) = 0;
+    // The pixels of a level as last unlocked, for reading only (rows of *pitch
+    // bytes), or null where the texture keeps none (render targets, the default
+    // pool, generated levels). Valid until the next lock or the release.
+    virtual const uint8_t* PeekLevel(uint32_t /*level*/, uint32_t* /*pitch*/) const { return nullptr; }
+
+protected:
+    void RenewContentId() { m_contentId.store(NextContentId(), std::memory_order_release); }
+
+private:
+    static uint64_t NextContentId() {
+        static std::atomic<uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::atomic<uint64_t> m_contentId{NextContentId()};
 };
 
 class IGfxVertexBuffer : public IGfxResource {
@@ -93,6 +111,7 @@ struct SGfxStats {
     uint64_t uniformUploads = 0;
     uint64_t drawCalls = 0;
     uint64_t clears = 0;
+    uint64_t copies = 0;  // StretchRect calls that copied
     uint64_t presents = 0;
 };
 
@@ -180,6 +199,12 @@ public:
     virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
     virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) const = 0;
     virtual HRESULT SetScissorRect(const RECT* rect) = 0;
+    // Copies a rectangle of one render-target surface (a texture level or the back
+    // buffer) into another, scaled with the filter (D3DTEXF_POINT or D3DTEXF_LINEAR);
+    // null rectangles are the whole surfaces. As in Direct3D, the copy ignores the
+    // viewport, the scissor, blending and every write mask.
+    virtual HRESULT StretchRect(IGfxSurface* source, const RECT* sourceRect, IGfxSurface* dest,
+                                const RECT* destRect, uint32_t filter) = 0;
 
     // Flags D3DSGR_*; the ramp is applied when the back buffer is blitted.
     virtual void SetGammaRamp(uint32_t flags, const D3DGAMMARAMP* ramp) = 0;

@@ -266,7 +266,8 @@ bool ValidRenderState(uint32_t state, uint32_t v) {
         case D3DRS_DESTBLEND:
         case D3DRS_SRCBLENDALPHA:
         case D3DRS_DESTBLENDALPHA:
-            return BlendFactor(v) != 0;
+            // Mended: D3DBLEND_ZERO is OpenGL's GL_ZERO, which is 0 too.
+            return v == D3DBLEND_ZERO || BlendFactor(v) != 0;
         case D3DRS_BLENDOP:
         case D3DRS_BLENDOPALPHA:
             return BlendOp(v) != 0;
@@ -383,6 +384,8 @@ public:
         return D3D_OK;
     }
     HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT StretchRect(IGfxSurface* source, const RECT* sourceRect, IGfxSurface* dest, const RECT* destRect,
+                        uint32_t filter) override;
     void SetGammaRamp(uint32_t flags, const D3DGAMMARAMP* ramp) override;
     void GetGammaRamp(D3DGAMMARAMP* ramp) const override { *ramp = m_gamma; }
     HRESULT ReadPixels(IGfxSurface* surface, std::vector<uint32_t>& pixels, uint32_t* width,
@@ -451,6 +454,7 @@ private:
     CSurface* m_renderTarget1 = nullptr;  // the second colour target (a texture level), or none
     CSurface* m_depth = nullptr;
     GLuint m_fbo = 0;  // render target and depth attached as set
+    GLuint m_copyFbos[2] = {};  // StretchRect's source and destination
     bool m_targetDirty = true;
     bool m_direct = true;              // the back buffer is the window (linear gamma ramp)
     bool m_windowBound = false;        // the window's framebuffer is the bound target
@@ -506,6 +510,7 @@ bool CGLDevice::Init() {
     glGenVertexArrays(1, &m_blitVao);
     glGenFramebuffers(1, &m_fbo);
     glGenFramebuffers(1, &m_presentFbo);
+    glGenFramebuffers(2, m_copyFbos);
     glGenSamplers(8, m_samplers);
     for (GLuint i = 0; i < 8; ++i) glBindSampler(i, m_samplers[i]);
 
@@ -553,6 +558,7 @@ CGLDevice::~CGLDevice() {
         m_shared->Flush();
         glDeleteFramebuffers(1, &m_fbo);
         glDeleteFramebuffers(1, &m_presentFbo);
+        glDeleteFramebuffers(2, m_copyFbos);
         glDeleteTextures(1, &m_presentTexture);
         glDeleteTextures(1, &m_rampTexture);
         glDeleteSamplers(8, m_samplers);
@@ -1123,6 +1129,61 @@ HRESULT CGLDevice::SetScissorRect(const RECT* rect) {
     m_scissor = *rect;
     const int32_t h = std::max(0, rect->bottom - rect->top);
     glScissor(rect->left, TargetY(rect->top, h), std::max(0, rect->right - rect->left), h);
+    return D3D_OK;
+}
+
+HRESULT CGLDevice::StretchRect(IGfxSurface* source, const RECT* sourceRect, IGfxSurface* dest,
+                               const RECT* destRect, uint32_t filter) {
+    auto* src = static_cast<CSurface*>(source);
+    auto* dst = static_cast<CSurface*>(dest);
+    if (!src || !dst || src->m_kind == CSurface::DEPTH || dst->m_kind == CSurface::DEPTH) return D3DERR_INVALIDCALL;
+    auto whole = [](const CSurface* s) {
+        return RECT{0, 0, (int32_t)s->m_desc.Width, (int32_t)s->m_desc.Height};
+    };
+    const RECT sr = sourceRect ? *sourceRect : whole(src), dr = destRect ? *destRect : whole(dst);
+    auto inside = [](const RECT& r, const CSurface* s) {
+        return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+               r.right <= (int32_t)s->m_desc.Width && r.bottom <= (int32_t)s->m_desc.Height;
+    };
+    if (!inside(sr, src) || !inside(dr, dst)) return D3DERR_INVALIDCALL;
+    FlushRenderStates();
+    // Each surface's framebuffer, and the OpenGL rows of the rectangle's top and
+    // bottom edges: textures keep row 0 first, the window counts from the bottom.
+    struct SEnds {
+        GLint top, bottom;
+    };
+    auto attach = [&](CSurface* s, GLenum binding, GLuint fbo, const RECT& r) -> SEnds {
+        if (s->m_kind == CSurface::BACK_BUFFER && m_direct) {
+            glBindFramebuffer(binding, 0);
+            const GLint h = (GLint)s->m_desc.Height;
+            return {h - r.top, h - r.bottom};
+        }
+        GLuint name = s->m_glName;
+        GLint level = 0;
+        if (s->m_kind == CSurface::TEXTURE_LEVEL) {
+            name = s->m_texture->Prepare();
+            level = (GLint)s->m_level;
+            m_boundTextures[0] = 0xFFFFFFFF;  // Prepare may have used unit 0
+        }
+        glBindFramebuffer(binding, fbo);
+        glFramebufferTexture2D(binding, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, level);
+        return {r.top, r.bottom};
+    };
+    const SEnds from = attach(src, GL_READ_FRAMEBUFFER, m_copyFbos[0], sr);
+    const SEnds to = attach(dst, GL_DRAW_FRAMEBUFFER, m_copyFbos[1], dr);
+    const bool readsWindow = src->m_kind == CSurface::BACK_BUFFER && m_direct;
+    if (readsWindow) glReadBuffer(m_drawnSincePresent || m_backSurvivesSwap ? GL_BACK : GL_FRONT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const bool scaled = sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top;
+    glBlitFramebuffer(sr.left, from.top, sr.right, from.bottom, dr.left, to.top, dr.right, to.bottom,
+                      GL_COLOR_BUFFER_BIT, scaled && filter != D3DTEXF_POINT ? GL_LINEAR : GL_NEAREST);
+    if (readsWindow) glReadBuffer(GL_BACK);
+    if (dst->m_kind == CSurface::BACK_BUFFER && m_direct) m_drawnSincePresent = true;
+    ApplyRenderState(D3DRS_SCISSORTESTENABLE);
+    ApplyRenderState(D3DRS_COLORWRITEENABLE);
+    m_targetDirty = true;
+    ++m_stats.copies;
     return D3D_OK;
 }
 

@@ -36,7 +36,10 @@ public:
         l->pBits = m_data.data();
         return D3D_OK;
     }
-    HRESULT UnlockRect(uint32_t) override { return D3D_OK; }
+    HRESULT UnlockRect(uint32_t) override {
+        RenewContentId();
+        return D3D_OK;
+    }
     D3DSURFACE_DESC m_desc;
     std::vector<uint8_t> m_data;
 };
@@ -273,6 +276,11 @@ public:
         return D3D_OK;
     }
     HRESULT SetScissorRect(const RECT*) override { return D3D_OK; }
+    HRESULT StretchRect(IGfxSurface* source, const RECT*, IGfxSurface* dest, const RECT*, uint32_t) override {
+        if (!source || !dest) return D3DERR_INVALIDCALL;
+        ++m_stats.copies;
+        return D3D_OK;
+    }
     void SetGammaRamp(uint32_t, const D3DGAMMARAMP* r) override { m_gamma = *r; }
     void GetGammaRamp(D3DGAMMARAMP* r) const override { *r = m_gamma; }
     HRESULT ReadPixels(IGfxSurface*, std::vector<uint32_t>&, uint32_t*, uint32_t*) override {

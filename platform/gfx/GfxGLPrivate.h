@@ -64,6 +64,7 @@ public:
     HRESULT GetSurfaceLevel(uint32_t level, IGfxSurface** surface) override;
     HRESULT LockRect(uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags) override;
     HRESULT UnlockRect(uint32_t level) override;
+    const uint8_t* PeekLevel(uint32_t level, uint32_t* pitch) const override;
 
     // Main thread: creates the OpenGL texture and uploads changed levels.
     GLuint Prepare();

@@ -173,10 +173,17 @@ HRESULT CTexture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const RECT* r
     return D3D_OK;
 }
 
+const uint8_t* CTexture::PeekLevel(uint32_t level, uint32_t* pitch) const {
+    if (level >= m_levels.size() || m_levels[level].data.empty() || m_lockedLevel == (int)level) return nullptr;
+    if (pitch) *pitch = m_levels[level].width * m_format->bytesPerPixel;
+    return m_levels[level].data.data();
+}
+
 HRESULT CTexture::UnlockRect(uint32_t level) {
     if ((int)level != m_lockedLevel) return D3DERR_INVALIDCALL;
     m_lockedLevel = -1;
     m_dirty.fetch_or(1u << std::min(level, 31u), std::memory_order_release);
+    RenewContentId();
     return D3D_OK;
 }
 

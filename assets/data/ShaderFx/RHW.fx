@@ -118,17 +118,21 @@ fragment SepiaBloomPS {
 // map (stage 1; 0 at the near plane), under a faint grain of animated noise
 // (stage 2).
 code {
+    vec4 WithGrain(vec4 c, vec2 uv) {
+        vec2 grain = uv * vecScreenSize.xy / 256.0 + vec2(fTime * 0.37, fTime * 0.61);
+        c.rgb += (texture(texStage2, grain).r - 0.5) * 0.03;
+        return c;
+    }
     vec4 DepthOfField(vec2 uv) {
         vec4 sharp = texture(texBase, uv);
         float k = smoothstep(0.4, 1.0, texture(texStage1, uv).r);
         vec2 t = 2.0 / vecScreenSize.xy;
         vec4 soft = (texture(texBase, uv + vec2(t.x, 0.0)) + texture(texBase, uv - vec2(t.x, 0.0)) +
                      texture(texBase, uv + vec2(0.0, t.y)) + texture(texBase, uv - vec2(0.0, t.y))) * 0.25;
-        vec4 c = mix(sharp, soft, k);
-        vec2 grain = uv * vecScreenSize.xy / 256.0 + vec2(fTime * 0.37, fTime * 0.61);
-        c.rgb += (texture(texStage2, grain).r - 0.5) * 0.03;
-        return c;
+        return WithGrain(mix(sharp, soft, k), uv);
     }
+    // The same over a depth map that is all near plane, where nothing blurs.
+    vec4 NearDepthOfField(vec2 uv) { return WithGrain(texture(texBase, uv), uv); }
 }
 
 fragment DepthOfFieldPS {
@@ -158,6 +162,38 @@ fragment DepthOfFieldSepiaBloomPS {
     in vec2 uv;
     void main() {
         vec4 c = DepthOfField(uv) * vColor;
+        c.rgb += texture(texBloom, uv).rgb;
+        FragColor = SepiaFade(c);
+    }
+}
+
+fragment NearDepthOfFieldPS {
+    in vec4 vColor;
+    in vec2 uv;
+    void main() { FragColor = Fade(NearDepthOfField(uv) * vColor); }
+}
+
+fragment NearDepthOfFieldBloomPS {
+    in vec4 vColor;
+    in vec2 uv;
+    void main() {
+        vec4 c = NearDepthOfField(uv) * vColor;
+        c.rgb += texture(texBloom, uv).rgb;
+        FragColor = Fade(c);
+    }
+}
+
+fragment NearDepthOfFieldSepiaPS {
+    in vec4 vColor;
+    in vec2 uv;
+    void main() { FragColor = SepiaFade(NearDepthOfField(uv) * vColor); }
+}
+
+fragment NearDepthOfFieldSepiaBloomPS {
+    in vec4 vColor;
+    in vec2 uv;
+    void main() {
+        vec4 c = NearDepthOfField(uv) * vColor;
         c.rgb += texture(texBloom, uv).rgb;
         FragColor = SepiaFade(c);
     }
@@ -376,6 +412,10 @@ technique DepthOfField { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfF
 technique DepthOfFieldBloom { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique DepthOfFieldSepia { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldSepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique DepthOfFieldSepiaBloom { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldSepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique NearDepthOfField { pass P0 { VertexShader = QuadVS; PixelShader = NearDepthOfFieldPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique NearDepthOfFieldBloom { pass P0 { VertexShader = QuadVS; PixelShader = NearDepthOfFieldBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique NearDepthOfFieldSepia { pass P0 { VertexShader = QuadVS; PixelShader = NearDepthOfFieldSepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique NearDepthOfFieldSepiaBloom { pass P0 { VertexShader = QuadVS; PixelShader = NearDepthOfFieldSepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique Explosion { pass P0 { VertexShader = QuadVS; PixelShader = ExplosionPS; SrcBlend = SrcAlpha; DestBlend = One; } }
 technique ImageButton { pass P0 { VertexShader = QuadVS; PixelShader = ImageButtonPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique Line { pass P0 { VertexShader = QuadVS; PixelShader = LinePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }

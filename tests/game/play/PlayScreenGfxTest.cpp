@@ -13,16 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Camera.h"
 #include "engine/core/CollisionObject.h"
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuadCache.h"
+#include "engine/core/Registry.h"
+#include "engine/core/RenderFrame.h"
 #include "engine/core/SoundBuffer.h"
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/SpriteSequencer.h"
 #include "engine/core/Text.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GUIRoot.h"
+#include "engine/scene/PostProcess.h"
+#include "engine/scene/ScreenFade.h"
 #include "game/play/BoardHooks.h"
 #include "game/play/BoardSprites.h"
 #include "game/play/Explosion.h"
@@ -311,4 +317,45 @@ TEST_F(PlayScreenGfx, TrapsOfEachKind) {
     }
     EXPECT_TRUE(GetBoxRecord().empty());
     for (const SLogEntry& e : GetLogEntries()) EXPECT_NE(e.category, LOG_ERROR) << e.text;
+}
+
+TEST_F(PlayScreenGfx, WholeFramesKeepTheirPixelsWhileTheGameLayerComesFromItsCache) {
+    // Whole frames as the game draws them, through the level's camera, with post
+    // effects off and on: while the board stays, its quads come from the game
+    // layer's cache; a frame drawn with the cache off has the same pixels, still
+    // and after the game has moved on.
+    const int32_t savedFlags = RenderFlags;
+    for (int32_t flags : {0, 7}) {
+        SCOPED_TRACE(flags);
+        RenderFlags = flags;
+        CPostProcess::ReleaseStaticDeviceObjects();
+        CPostProcess::RestoreStaticDeviceObjects();
+        auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+        auto frame = [&](bool cached) {
+            GameLayerCache.SetEnabled(cached);
+            UpdateCameraViews();
+            UpdateScreenFades();
+            RenderFrame();
+            return Pixels();
+        };
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            std::vector<uint32_t> withCache;
+            for (int f = 0; f < 16; ++f) withCache = frame(true);
+            EXPECT_TRUE(GameLayerCache.LastFrame().used);
+            EXPECT_GT(GameLayerCache.LastFrame().cached, 40);  // the plates, tiles and spheres
+            const std::vector<uint32_t> without = frame(false);
+            ASSERT_EQ(withCache.size(), without.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < without.size(); ++i) differ += withCache[i] != without[i];
+            EXPECT_EQ(differ, 0u);
+            if (step == 0) Save(flags ? "CachedLayerPostEffects" : "CachedLayer");
+            Shoot(uint16_t(step + 1));  // the board changes
+        }
+        delete camera;
+        GameLayerCache.SetEnabled(true);
+    }
+    RenderFlags = savedFlags;
+    CPostProcess::ReleaseStaticDeviceObjects();
+    CPostProcess::RestoreStaticDeviceObjects();
 }

@@ -1,0 +1,543 @@
+#include "engine/core/QuadCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/GameObject.h"
+
+namespace {
+
+// The render states and the sampler states (stages 0 and 1) a quad's pixels
+// depend on besides its pass.
+constexpr uint32_t kStates[] = {
+    D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,       D3DRS_DESTBLEND,        D3DRS_BLENDOP,
+    D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOPALPHA,
+    D3DRS_ALPHATESTENABLE,  D3DRS_ALPHAFUNC,      D3DRS_ALPHAREF,         D3DRS_COLORWRITEENABLE,
+    D3DRS_BLENDFACTOR,      D3DRS_FILLMODE,       D3DRS_CULLMODE,         D3DRS_ZENABLE,
+    D3DRS_STENCILENABLE,    D3DRS_SCISSORTESTENABLE,
+};
+constexpr size_t kStateCount = sizeof kStates / sizeof kStates[0];
+constexpr uint32_t kSamplerStates[] = {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER,
+                                       D3DSAMP_MIPFILTER};
+constexpr size_t kSamplerCount = sizeof kSamplerStates / sizeof kSamplerStates[0];
+
+// The quad techniques' parameters besides the colour, corners and fade (time,
+// pulses, meters, shimmer), and the texture stages they may read besides stage 0:
+// a quad of another technique is drawn with them as they were when it came.
+const char* const kParameters[] = {"fTime",       "fPulsePeriod", "fPulseVelocity",     "fPulseThreshold",
+                                   "fPulsePower", "fMeterLevel",  "fShimmerAmplitude", "fShimmerFrequency",
+                                   "bShimmer"};
+constexpr size_t kParameterCount = sizeof kParameters / sizeof kParameters[0];
+constexpr uint32_t kStages = 4;
+
+
+// Techniques whose pixels depend only on the colour, corners, textures and the
+// screen fade (the others read time, meters or pulse parameters).
+bool Repeatable(int technique) {
+    switch (technique) {
+        case 30:  // AttachingToShip (with its mask)
+        case 35:  // Default
+        case 36:  // DefaultWithFade
+        case 43:  // ImageButton
+        case 44:  // Line
+        case 49:  // Minimap
+        case 50:  // MinimapNoTexture
+        case 51:  // MovieSurface (a new frame is a new content id)
+        case 53:  // Scoreboard
+        case 54:  // SepiaWithFade
+            return true;
+    }
+    return false;
+}
+
+bool IsRenderTarget(IGfxTexture* t) {
+    D3DSURFACE_DESC d{};
+    return t && SUCCEEDED(t->GetLevelDesc(0, &d)) && (d.Usage & D3DUSAGE_RENDERTARGET);
+}
+
+float EffectFloat(const char* name, float fallback) {
+    std::vector<float> v;
+    return RHWEffect && RHWEffect->GetFloats(name, v) && !v.empty() ? v[0] : fallback;
+}
+
+bool Overlaps(const FRECT& a, const FRECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+float Area(const FRECT& r) { return std::max(0.0f, r.right - r.left) * std::max(0.0f, r.bottom - r.top); }
+
+CQuadCache* g_recording = nullptr;
+CQuadCache* g_firstCache = nullptr;
+// The device's counts right after RenderFrame's clear, and the target it cleared.
+struct SClearMark {
+    uint64_t draws = ~0ull, copies = ~0ull, clears = ~0ull;
+    IGfxSurface* target = nullptr;  // compared, never used
+} g_clear;
+
+IGfxSurface* CurrentTarget() {
+    IGfxSurface* s = nullptr;
+    if (FAILED(Device->GetRenderTarget(0, &s)) || !s) return nullptr;
+    s->Release();  // the device keeps it bound
+    return s;
+}
+
+uint64_t DeviceWork() {
+    const SGfxStats& s = Device->GetStats();
+    return s.drawCalls + s.clears + s.copies;
+}
+
+// A quad's cache that has not changed for this many frames, drawn over the copy,
+// is worth drawing the cache again for when such quads cover this share of it.
+constexpr int kSettledFrames = 30;
+// Quads that changed within so many frames are not cached (animated sprites step every few frames).
+constexpr int kSteadyFrames = 10;
+constexpr float kRedrawShare = 0.03f;
+// After drawing the cache anew, so many frames pass before it is drawn anew for a
+// quad it holds that changed: a section that keeps changing is drawn as recorded.
+constexpr int kRedrawPause = 4;
+
+}  // namespace
+
+struct SEffectParameters {
+    float values[kParameterCount] = {};
+    bool known[kParameterCount] = {};
+    IGfxTexture* textures[kStages] = {};
+
+    void Save() {
+        static std::vector<float> v;
+        for (size_t i = 0; i < kParameterCount; ++i) {
+            known[i] = RHWEffect->GetFloats(kParameters[i], v) && !v.empty();
+            values[i] = known[i] ? v[0] : 0;
+        }
+        for (uint32_t stage = 0; stage < kStages; ++stage) textures[stage] = CachedTexture(stage);
+    }
+    void Apply() const {
+        for (size_t i = 0; i + 1 < kParameterCount; ++i)
+            if (known[i]) RHWEffect->SetFloat(kParameters[i], values[i]);
+        if (known[kParameterCount - 1]) RHWEffect->SetBool(kParameters[kParameterCount - 1], values[kParameterCount - 1] != 0);
+        for (uint32_t stage = 0; stage < kStages; ++stage) SetTextureCached(stage, textures[stage]);
+    }
+};
+
+// Everything the pixels of one recorded quad depend on, compared as bytes.
+struct SQuadKey {
+    Vector4 corners[6];
+    Vector4 mask[6];
+    SColor color;
+    int32_t technique;
+    int32_t masked;
+    uint64_t textures[2];  // the textures' addresses and their content ids
+    uint64_t contents[2];
+    float colorFactor, sepiaFactor;
+    uint32_t states[kStateCount];
+    uint32_t samplers[2][kSamplerCount];
+};
+
+struct SQuadRecord {
+    SQuadKey key;
+    uint64_t hash = 0;
+    FRECT bounds{};        // on the target
+    bool always = false;   // never cached
+    SEffectParameters parameters;  // an always-drawn quad's (see kParameters)
+    int age = 0;           // frames it has been the same
+    IGfxTexture* textures[2] = {};
+};
+
+namespace {
+
+// Which texels of a texture's top level have alpha above 0, summed over the
+// rectangles from the top left, so that a query tells whether a rectangle of
+// texels is clear. Unknown (never clear) without the pixels or for other formats.
+struct SCoverage {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> sums;  // (width + 1) x (height + 1)
+
+    bool Clear(int x0, int y0, int x1, int y1) const {
+        if (sums.empty()) return false;
+        x0 = std::clamp(x0, 0, int(width));
+        x1 = std::clamp(x1, 0, int(width));
+        y0 = std::clamp(y0, 0, int(height));
+        y1 = std::clamp(y1, 0, int(height));
+        const size_t row = width + 1;
+        return sums[y1 * row + x1] - sums[y0 * row + x1] - sums[y1 * row + x0] + sums[y0 * row + x0] == 0;
+    }
+};
+
+// By content id: a texture's pixels are read once while they stay the same.
+std::unordered_map<uint64_t, SCoverage> g_coverage;
+
+const SCoverage& CoverageOf(IGfxTexture* texture) {
+    const uint64_t id = texture->GetContentId();
+    auto it = g_coverage.find(id);
+    if (it != g_coverage.end()) return it->second;
+    if (g_coverage.size() >= 64) g_coverage.clear();
+    SCoverage& c = g_coverage[id];
+    D3DSURFACE_DESC d{};
+    uint32_t pitch = 0;
+    const uint8_t* pixels = SUCCEEDED(texture->GetLevelDesc(0, &d)) ? texture->PeekLevel(0, &pitch) : nullptr;
+    // A8R8G8B8 keeps alpha in the fourth byte, A8 in its only one.
+    const uint32_t step = d.Format == D3DFMT_A8R8G8B8 ? 4 : d.Format == D3DFMT_A8 ? 1 : 0;
+    if (!pixels || !step) return c;
+    c.width = d.Width;
+    c.height = d.Height;
+    const size_t row = c.width + 1;
+    c.sums.assign(row * (c.height + 1), 0);
+    for (uint32_t y = 0; y < c.height; ++y) {
+        uint32_t run = 0;
+        const uint8_t* alpha = pixels + size_t(y) * pitch + (step - 1);
+        for (uint32_t x = 0; x < c.width; ++x, alpha += step) {
+            run += *alpha != 0;
+            c.sums[(y + 1) * row + x + 1] = c.sums[y * row + x + 1] + run;
+        }
+    }
+    return c;
+}
+
+// Whether a quad leaves every pixel of the area untouched: it is drawn upright
+// from inside its texture, and the texels its filtering may read there are clear.
+bool ClearOver(const SQuadRecord& r, const FRECT& area) {
+    const Vector4* c = r.key.corners;  // top-left, top-right, bottom-right, top-left, bottom-right, bottom-left
+    const bool upright = c[0].y == c[1].y && c[2].y == c[5].y && c[0].x == c[5].x && c[1].x == c[2].x &&
+                         c[0].w == c[1].w && c[2].w == c[5].w && c[0].z == c[5].z && c[1].z == c[2].z;
+    if (!upright || c[1].x <= c[0].x || c[2].y <= c[0].y || !r.textures[0]) return false;
+    for (int i : {0, 2})
+        if (c[i].z < 0 || c[i].z > 1 || c[i].w < 0 || c[i].w > 1) return false;  // wrapped or mirrored
+    const SCoverage& cover = CoverageOf(r.textures[0]);
+    if (cover.sums.empty()) return false;
+    const float du = (c[1].z - c[0].z) / (c[1].x - c[0].x), dv = (c[2].w - c[0].w) / (c[2].y - c[0].y);
+    const float ua = c[0].z + (area.left - c[0].x) * du, ub = c[0].z + (area.right - c[0].x) * du;
+    const float va = c[0].w + (area.top - c[0].y) * dv, vb = c[0].w + (area.bottom - c[0].y) * dv;
+    // Bilinear taps of the two mip levels a pixel may blend: up to four texels of
+    // the coarser level per pixel's worth of texels, each way.
+    const float texelsPerPixel =
+        std::max({1.0f, std::abs(du) * float(cover.width), std::abs(dv) * float(cover.height)});
+    const int margin = 2 + int(std::ceil(4 * texelsPerPixel));
+    const int x0 = int(std::floor(std::min(ua, ub) * float(cover.width))) - margin;
+    const int x1 = int(std::ceil(std::max(ua, ub) * float(cover.width))) + margin;
+    const int y0 = int(std::floor(std::min(va, vb) * float(cover.height))) - margin;
+    const int y1 = int(std::ceil(std::max(va, vb) * float(cover.height))) + margin;
+    return cover.Clear(x0, y0, x1, y1);
+}
+
+// Whether two quads' pixels meet, so their order shows.
+bool Meet(const SQuadRecord& a, const SQuadRecord& b) {
+    if (!Overlaps(a.bounds, b.bounds)) return false;
+    const FRECT both = {std::max(a.bounds.left, b.bounds.left), std::max(a.bounds.top, b.bounds.top),
+                        std::min(a.bounds.right, b.bounds.right), std::min(a.bounds.bottom, b.bounds.bottom)};
+    return !ClearOver(a, both) && !ClearOver(b, both);
+}
+
+bool MeetsAny(const std::vector<SQuadRecord>& records, const std::vector<int>& others, const SQuadRecord& r) {
+    for (int o : others)
+        if (Meet(records[o], r)) return true;
+    return false;
+}
+
+}  // namespace
+
+CQuadCache::CQuadCache() {
+    m_nextCache = g_firstCache;
+    g_firstCache = this;
+}
+
+CQuadCache::~CQuadCache() {
+    if (g_recording == this) g_recording = nullptr;
+    for (CQuadCache** c = &g_firstCache; *c; c = &(*c)->m_nextCache)
+        if (*c == this) {
+            *c = m_nextCache;
+            break;
+        }
+    Release();
+}
+
+void CQuadCache::ReleaseAll() {
+    for (CQuadCache* c = g_firstCache; c; c = c->m_nextCache) c->Release();
+}
+
+void CQuadCache::Release() {
+    if (m_texture) m_texture->Release();
+    m_texture = nullptr;
+    m_held.clear();
+    m_textureWidth = m_textureHeight = 0;
+}
+
+void CQuadCache::SetEnabled(bool enabled) {
+    if (!enabled) Release();
+    m_enabled = enabled;
+}
+
+void NoteQuadCacheClear() {
+    if (!Device) return;
+    const SGfxStats& s = Device->GetStats();
+    g_clear = {s.drawCalls, s.copies, s.clears, CurrentTarget()};
+}
+
+void CQuadCache::Begin() {
+    if (g_recording) g_recording->Flush();
+    m_records.clear();
+    m_flushed = false;
+    m_onCleared = false;
+    if (!m_enabled || !Device || !RHWEffect) return;
+    const SGfxStats& s = Device->GetStats();
+    m_onCleared = s.drawCalls == g_clear.draws && s.copies == g_clear.copies && s.clears == g_clear.clears &&
+                  CurrentTarget() == g_clear.target && TargetFits();
+    m_colorFactor = EffectFloat("fColorFactor", 1);
+    m_sepiaFactor = EffectFloat("fSepiaFactor", 0);
+    m_deviceWork = DeviceWork();
+    g_recording = this;
+}
+
+bool CQuadCache::TargetFits() {
+    IGfxSurface* target = CurrentTarget();
+    if (!target) return false;
+    D3DSURFACE_DESC d{};
+    target->GetDesc(&d);
+    D3DVIEWPORT9 vp{};
+    Device->GetViewport(&vp);
+    m_width = d.Width;
+    m_height = d.Height;
+    return vp.X == 0 && vp.Y == 0 && vp.Width == d.Width && vp.Height == d.Height;
+}
+
+bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask) {
+    if (!g_recording) return false;
+    // Something reached the device past SetupPass since the recording began: draw
+    // what is recorded now, so at least the rest keeps its order.
+    if (DeviceWork() != g_recording->m_deviceWork) {
+        g_recording->Flush();
+        return false;
+    }
+    g_recording->Record(corners, color, technique, mask);
+    return true;
+}
+
+void QuadCacheBarrier() {
+    if (g_recording) g_recording->Flush();
+}
+
+void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask) {
+    SQuadRecord r;
+    SQuadKey& k = r.key;
+    std::memset(static_cast<void*>(&k), 0, sizeof k);
+    std::memcpy(k.corners, corners, sizeof k.corners);
+    if (mask) std::memcpy(k.mask, mask, sizeof k.mask);
+    k.masked = mask != nullptr;
+    k.color = color;
+    k.technique = technique;
+    const bool repeatable = Repeatable(technique);
+    if (!repeatable) r.parameters.Save();
+    r.textures[0] = CachedTexture(0);
+    r.textures[1] = mask ? CachedTexture(1) : nullptr;
+    for (int i = 0; i < 2; ++i) {
+        k.textures[i] = reinterpret_cast<uintptr_t>(r.textures[i]);
+        k.contents[i] = r.textures[i] ? r.textures[i]->GetContentId() : 0;
+    }
+    k.colorFactor = m_colorFactor;
+    k.sepiaFactor = m_sepiaFactor;
+    for (size_t i = 0; i < kStateCount; ++i) k.states[i] = Device->GetRenderState(kStates[i]);
+    for (uint32_t stage = 0; stage < 2; ++stage)
+        for (size_t i = 0; i < kSamplerCount; ++i) k.samplers[stage][i] = Device->GetSamplerState(stage, kSamplerStates[i]);
+    // FNV-1a over the key's bytes (zeroed first, so the padding is too).
+    uint64_t h = 1469598103934665603ull;
+    const auto* b = reinterpret_cast<const uint8_t*>(&k);
+    for (size_t i = 0; i < sizeof k; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    r.hash = h;
+    FRECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (int i = 1; i < 6; ++i) {
+        box.left = std::min(box.left, corners[i].x);
+        box.right = std::max(box.right, corners[i].x);
+        box.top = std::min(box.top, corners[i].y);
+        box.bottom = std::max(box.bottom, corners[i].y);
+    }
+    r.bounds = {std::max(box.left, 0.0f), std::max(box.top, 0.0f), std::min(box.right, float(m_width)),
+                std::min(box.bottom, float(m_height))};
+    // Depth, stencil and scissor tests make the pixels depend on more than the key.
+    r.always = !repeatable || IsRenderTarget(r.textures[0]) || IsRenderTarget(r.textures[1]) ||
+               Device->GetRenderState(D3DRS_ZENABLE) != D3DZB_FALSE || Device->GetRenderState(D3DRS_STENCILENABLE) ||
+               Device->GetRenderState(D3DRS_SCISSORTESTENABLE);
+    m_records.push_back(r);
+}
+
+namespace {
+
+// Draws one recorded quad as SubmitQuad would have.
+void Replay(const SQuadRecord& r) {
+    if (!Repeatable(r.key.technique)) r.parameters.Apply();
+    SetTextureCached(0, r.textures[0]);
+    if (r.key.masked) SetTextureCached(1, r.textures[1]);
+    BeginQuadPass(r.key.technique);
+    for (size_t i = 0; i < kStateCount; ++i) CGameObject::SetRenderState(r.key.states[i], kStates[i]);
+    for (uint32_t stage = 0; stage < 2; ++stage)
+        for (size_t i = 0; i < kSamplerCount; ++i)
+            Device->SetSamplerState(stage, kSamplerStates[i], r.key.samplers[stage][i]);
+    DrawQuadInPass(r.key.corners, r.key.color, r.key.masked ? r.key.mask : nullptr);
+}
+
+bool SameKey(const SQuadRecord& a, const SQuadRecord& b) {
+    return a.hash == b.hash && std::memcmp(&a.key, &b.key, sizeof a.key) == 0;
+}
+
+// The states Replay sets, as they were before, to be put back after it.
+struct SSavedStates {
+    uint32_t states[kStateCount];
+    uint32_t samplers[2][kSamplerCount];
+    SEffectParameters parameters;
+    void Save() {
+        parameters.Save();
+        for (size_t i = 0; i < kStateCount; ++i) states[i] = Device->GetRenderState(kStates[i]);
+        for (uint32_t stage = 0; stage < 2; ++stage)
+            for (size_t i = 0; i < kSamplerCount; ++i) samplers[stage][i] = Device->GetSamplerState(stage, kSamplerStates[i]);
+    }
+    void Restore() const {
+        for (size_t i = 0; i < kStateCount; ++i) CGameObject::SetRenderState(states[i], kStates[i]);
+        for (uint32_t stage = 0; stage < 2; ++stage)
+            for (size_t i = 0; i < kSamplerCount; ++i) Device->SetSamplerState(stage, kSamplerStates[i], samplers[stage][i]);
+        parameters.Apply();
+    }
+};
+
+}  // namespace
+
+void CQuadCache::Flush() {
+    if (g_recording != this) return;
+    g_recording = nullptr;
+    m_flushed = true;
+    SSavedStates saved;
+    saved.Save();
+    for (const SQuadRecord& r : m_records) Replay(r);
+    saved.Restore();
+    m_records.clear();
+}
+
+bool CQuadCache::Redraw(const std::vector<int>& held) {
+    if (m_texture && (m_textureWidth != m_width || m_textureHeight != m_height)) Release();
+    if (!m_texture) {
+        if (FAILED(Device->CreateTexture(m_width, m_height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                         D3DPOOL_DEFAULT, &m_texture))) {
+            m_texture = nullptr;
+            return false;
+        }
+        m_textureWidth = m_width;
+        m_textureHeight = m_height;
+    }
+    IGfxSurface *surface = nullptr, *target = nullptr, *second = nullptr;
+    if (FAILED(m_texture->GetSurfaceLevel(0, &surface))) return false;
+    Device->GetRenderTarget(0, &target);
+    Device->GetRenderTarget(1, &second);
+    D3DVIEWPORT9 viewport{};
+    Device->GetViewport(&viewport);
+    Device->SetRenderTarget(0, surface);
+    Device->SetRenderTarget(1, nullptr);
+    // The target's clear, so the copy puts back what drawing in place would give.
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    m_held.clear();
+    for (int i : held) {
+        Replay(m_records[i]);
+        m_held.push_back(m_records[i]);
+    }
+    Device->SetRenderTarget(0, target);
+    Device->SetRenderTarget(1, second);
+    Device->SetViewport(&viewport);
+    if (target) target->Release();
+    if (second) second->Release();
+    surface->Release();
+    return true;
+}
+
+void CQuadCache::End() {
+    const bool recording = g_recording == this;
+    if (recording) g_recording = nullptr;
+    m_last = SFrameStats{};
+    m_last.recorded = int(m_records.size());
+    ++m_framesSinceRedraw;
+    // Ages: frames each quad has been drawn the same.
+    m_nextAges.clear();
+    for (SQuadRecord& r : m_records) {
+        auto it = m_ages.find(r.hash);
+        r.age = it == m_ages.end() ? 0 : it->second + 1;
+        m_nextAges[r.hash] = r.age;
+    }
+    std::swap(m_ages, m_nextAges);
+    if (!recording || m_flushed) return;
+
+    SSavedStates saved;
+    saved.Save();
+    // A fade or sepia value changed inside the section: nothing is comparable.
+    const bool usable = m_onCleared && EffectFloat("fColorFactor", 1) == m_colorFactor &&
+                        EffectFloat("fSepiaFactor", 0) == m_sepiaFactor;
+    // The quads the cache holds, matched in order; each quad it does not hold is
+    // drawn after the copy, and so is every later quad overlapping one of those.
+    std::vector<int> cached, candidate, over;
+    float cachedArea = 0, candidateArea = 0;
+    bool valid = usable && m_texture && !m_held.empty() && m_textureWidth == m_width && m_textureHeight == m_height;
+    if (valid) {
+        size_t j = 0;
+        for (int i = 0; i < int(m_records.size()); ++i) {
+            const SQuadRecord& r = m_records[i];
+            if (j < m_held.size() && SameKey(r, m_held[j]) && !MeetsAny(m_records, over, r)) {
+                cached.push_back(i);
+                cachedArea += Area(r.bounds);
+                ++j;
+            } else {
+                over.push_back(i);
+            }
+        }
+        valid = j == m_held.size();
+    }
+    // What the cache would hold if drawn now: the quads that were the same in the
+    // frame before, less those over a quad that was not.
+    over.clear();
+    float settledLive = 0;
+    for (int i = 0; i < int(m_records.size()); ++i) {
+        const SQuadRecord& r = m_records[i];
+        if (r.age >= kSteadyFrames && !r.always && !MeetsAny(m_records, over, r)) {
+            candidate.push_back(i);
+            candidateArea += Area(r.bounds);
+        } else {
+            over.push_back(i);
+        }
+    }
+    if (valid) {
+        // Quads drawn over the copy that have long been the same go into the cache
+        // when they cover enough of it.
+        for (size_t i = 0, j = 0; i < m_records.size(); ++i) {
+            if (j < cached.size() && cached[j] == int(i)) {
+                ++j;
+                continue;
+            }
+            if (m_records[i].age >= kSettledFrames && !m_records[i].always) settledLive += Area(m_records[i].bounds);
+        }
+    }
+    const float screen = float(m_width) * float(m_height);
+    const bool redraw = usable && !candidate.empty() && m_framesSinceRedraw > kRedrawPause &&
+                        (!valid || (settledLive > kRedrawShare * screen && candidateArea > cachedArea));
+    if (redraw && Redraw(candidate)) {
+        cached = candidate;
+        valid = true;
+        m_framesSinceRedraw = 0;
+        m_last.redrawn = true;
+    }
+    if (valid) {
+        IGfxSurface *surface = nullptr, *target = nullptr;
+        m_texture->GetSurfaceLevel(0, &surface);
+        Device->GetRenderTarget(0, &target);
+        valid = surface && target && SUCCEEDED(Device->StretchRect(surface, nullptr, target, nullptr, D3DTEXF_POINT));
+        if (surface) surface->Release();
+        if (target) target->Release();
+    }
+    if (!valid) cached.clear();
+    m_last.used = valid;
+    m_last.cached = int(cached.size());
+    for (size_t i = 0, j = 0; i < m_records.size(); ++i) {
+        if (j < cached.size() && cached[j] == int(i)) {
+            ++j;
+            continue;
+        }
+        Replay(m_records[i]);
+    }
+    saved.Restore();
+    m_records.clear();
+}

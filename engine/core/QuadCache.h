@@ -1,0 +1,94 @@
+#pragma once
+// CQuadCache: keeps the picture of a section of screen quads that is drawn each
+// frame onto a freshly cleared target, so that while the quads stay the same a
+// frame copies them from a texture instead of shading them again.
+//
+// Between Begin and End the screen quads (DrawQuad and its kin, which reach
+// SubmitQuad) are recorded with everything their drawing depends on (corners,
+// colour, technique, textures and their content, the render and sampler states,
+// the screen fade) instead of drawn. End draws them: the quads the cache holds are
+// copied from its texture, the others are drawn over the copy in their order.
+// Each pixel ends as if every quad had been drawn in order: a quad the cache does
+// not hold (new or changed since the frame before) is drawn after the cached
+// ones, so the cache holds no quad that comes after it and overlaps it.
+//
+// The cache is drawn anew when it holds a quad that changed or went, from the
+// quads that were the same in the frame before; it is not used (the quads are all
+// drawn as recorded) when the section does not start on a target cleared by
+// RenderFrame, on a texture target of another size, or when a draw the cache does
+// not record happens inside the section (QuadCacheBarrier ends the recording there).
+// Quads whose techniques read other parameters (time, meters, pulses) or textures
+// that are render targets are always drawn.
+//
+// Main thread. The texture is a render target in the default pool: ReleaseAll
+// (device objects invalidated or deleted) drops every cache's texture.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/CoreTypes.h"
+
+class IGfxTexture;
+struct SQuadRecord;
+
+class CQuadCache {
+public:
+    CQuadCache();
+    ~CQuadCache();
+    CQuadCache(const CQuadCache&) = delete;
+    CQuadCache& operator=(const CQuadCache&) = delete;
+
+    // Starts recording the screen quads (ends a recording still open elsewhere).
+    void Begin();
+    // Draws the recorded quads (see above) and stops recording.
+    void End();
+    // Drops the texture and what it held (the next frames draw it again).
+    void Release();
+    // Off: Begin records nothing, so every quad is drawn as it comes (on at first).
+    void SetEnabled(bool enabled);
+
+    // What the last End did, for tests and the benchmark.
+    struct SFrameStats {
+        int recorded = 0;  // quads recorded
+        int cached = 0;    // of them drawn by the copy
+        bool redrawn = false;  // the cache was drawn anew this frame
+        bool used = false;     // the cache texture was copied
+    };
+    const SFrameStats& LastFrame() const { return m_last; }
+
+    static void ReleaseAll();
+
+private:
+    friend bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask);
+    friend void QuadCacheBarrier();
+    void Record(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask);
+    // Draws what is recorded so far as recorded, and records nothing more this frame.
+    void Flush();
+    bool TargetFits();
+    bool Redraw(const std::vector<int>& held);
+
+    std::vector<SQuadRecord> m_records;
+    std::vector<SQuadRecord> m_held;  // the quads the texture shows, in order
+    std::unordered_map<uint64_t, int> m_ages, m_nextAges;  // frames each quad has been the same
+    IGfxTexture* m_texture = nullptr;
+    uint32_t m_width = 0, m_height = 0;  // the section's target
+    uint32_t m_textureWidth = 0, m_textureHeight = 0;
+    float m_colorFactor = 1, m_sepiaFactor = 0;
+    bool m_onCleared = false;
+    bool m_flushed = false;
+    bool m_enabled = true;
+    uint64_t m_deviceWork = 0;  // the device's draws, clears and copies when recording began
+    int m_framesSinceRedraw = 1000;
+    SFrameStats m_last;
+    CQuadCache* m_nextCache = nullptr;
+};
+
+// Called by SubmitQuad: true when a cache is recording (it took the quad).
+bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask);
+// Called before every draw that does not go through SubmitQuad: a recording cache
+// draws what it has and records nothing more until its End.
+void QuadCacheBarrier();
+// Called by RenderFrame right after it cleared a camera's target to 0: a section
+// that begins before anything else is drawn starts on that clear.
+void NoteQuadCacheClear();

@@ -1,0 +1,144 @@
+// The quad cache on the real device: over frames of screen quads, some still and
+// some changing, each frame's pixels are those of drawing every quad in order,
+// while the still ones come from the cache's copy.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/QuadCache.h"
+#include "support/DeviceWorld.h"
+
+namespace {
+
+constexpr int kW = 256, kH = 192;
+const FRECT kWholeTexture = {0, 0, 1, 1};
+
+struct SQuad {
+    FRECT rect;
+    SColor color;
+};
+
+class QuadCacheDraw : public DeviceWorld {
+protected:
+    QuadCacheDraw() : DeviceWorld(kW, kH, {"Textures"}) {}
+
+    // One frame: the target cleared as the frame's start clears it, then the
+    // quads, through the cache when `cache` is given, else straight.
+    std::vector<uint32_t> DrawWith(const std::vector<SQuad>& quads, CQuadCache* cache,
+                                   const std::function<void(size_t)>& between = nullptr) {
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+        NoteQuadCacheClear();
+        BeginQuadStates();
+        if (cache) cache->Begin();
+        for (size_t i = 0; i < quads.size(); ++i) {
+            DrawQuad(quads[i].rect, kWholeTexture, nullptr, quads[i].color, TECHNIQUE_DEFAULT_RHW);
+            if (between) between(i);
+        }
+        if (cache) cache->End();
+        EndQuadStates();
+        EndOpenEffect();
+        return Pixels();
+    }
+    // Draws the frame through the cache and straight: the pixels must be the same.
+    void ExpectSamePixels(const std::vector<SQuad>& quads, const std::function<void(size_t)>& between = nullptr,
+                          CQuadCache* through = nullptr) {
+        const std::vector<uint32_t> cached = DrawWith(quads, through ? through : &cache, between);
+        const std::vector<uint32_t> straight = DrawWith(quads, nullptr, between);
+        ASSERT_EQ(cached.size(), straight.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < cached.size(); ++i) differ += cached[i] != straight[i];
+        EXPECT_EQ(differ, 0u);
+    }
+
+    CQuadCache cache;
+};
+
+// Three overlapping half-transparent quads: a background, a middle one and a top one.
+std::vector<SQuad> Layers(SColor middle, float middleLeft = 60) {
+    return {{{0, 0, 200, 150}, {0.2f, 0.4f, 0.8f, 0.7f}},
+            {{middleLeft, 40, middleLeft + 80, 120}, middle},
+            {{100, 80, 240, 180}, {1, 0.5f, 0, 0.5f}}};
+}
+
+}  // namespace
+
+TEST_F(QuadCacheDraw, StillQuadsComeFromTheCopyWithTheSamePixels) {
+    const SColor middle = {0, 1, 0.3f, 0.6f};
+    for (int frame = 0; frame < 20; ++frame) ExpectSamePixels(Layers(middle));
+    EXPECT_TRUE(cache.LastFrame().used);
+    EXPECT_EQ(cache.LastFrame().recorded, 3);
+    EXPECT_EQ(cache.LastFrame().cached, 3);
+    EXPECT_GT(Device->GetStats().copies, 0u);
+}
+
+TEST_F(QuadCacheDraw, ChangingQuadsAndTheQuadsOverThemAreDrawnOverTheCopy) {
+    // The middle quad changes every frame (colour, then place); the top quad
+    // overlaps it, so it must be drawn after it too. Only the background is kept.
+    struct {
+        const char* name;
+        std::function<std::vector<SQuad>(int)> frame;
+        int cached;
+    } const cases[] = {
+        {"colour", [](int f) { return Layers({0, 1, 0.01f * float(f), 0.6f}); }, 1},
+        {"place", [](int f) { return Layers({0, 1, 0.3f, 0.6f}, 40 + float(f)); }, 1},
+        // The top quad alone changes: the two under it stay cached.
+        {"top",
+         [](int f) {
+             std::vector<SQuad> q = Layers({0, 1, 0.3f, 0.6f});
+             q[2].color.g = 0.01f * float(f);
+             return q;
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQuadCache fresh;
+        for (int frame = 0; frame < 24; ++frame) ExpectSamePixels(c.frame(frame), nullptr, &fresh);
+        EXPECT_TRUE(fresh.LastFrame().used);
+        EXPECT_EQ(fresh.LastFrame().cached, c.cached);
+    }
+}
+
+TEST_F(QuadCacheDraw, AHeldQuadThatChangesAfterLongStillnessKeepsThePixels) {
+    for (int frame = 0; frame < 20; ++frame) ExpectSamePixels(Layers({0, 1, 0.3f, 0.6f}));
+    ASSERT_EQ(cache.LastFrame().cached, 3);
+    // The middle quad the cache holds changes once, then stays: the cache is
+    // drawn anew from what is still, and holds all three again once it settles.
+    for (int frame = 0; frame < 40; ++frame) ExpectSamePixels(Layers({1, 0, 0.3f, 0.9f}));
+    EXPECT_TRUE(cache.LastFrame().used);
+    EXPECT_EQ(cache.LastFrame().cached, 3);
+}
+
+TEST_F(QuadCacheDraw, OtherDrawsInsideTheSectionOrAnUnclearedTargetAreDrawnAsRecorded) {
+    for (int frame = 0; frame < 20; ++frame) ExpectSamePixels(Layers({0, 1, 0.3f, 0.6f}));
+    ASSERT_TRUE(cache.LastFrame().used);
+    // A draw that is not a screen quad (its own pass) after the first quad.
+    ExpectSamePixels(Layers({0, 1, 0.3f, 0.6f}), [](size_t i) {
+        if (i == 0) SetupPass(RHWEffect, TECHNIQUE_DEFAULT_RHW);
+    });
+    EXPECT_FALSE(cache.LastFrame().used);
+
+    // A section that does not start on the frame's clear.
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    BeginQuadStates();
+    DrawQuad({210, 10, 230, 30}, kWholeTexture, nullptr, SColor{1, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+    cache.Begin();
+    for (const SQuad& q : Layers({0, 1, 0.3f, 0.6f}))
+        DrawQuad(q.rect, kWholeTexture, nullptr, q.color, TECHNIQUE_DEFAULT_RHW);
+    cache.End();
+    EndQuadStates();
+    EndOpenEffect();
+    EXPECT_FALSE(cache.LastFrame().used);
+    ExpectColor(220, 20, 255, 255, 255, 0);
+    ExpectColor(250, 2, 0x10, 0x20, 0x30, 0);
+
+    // Off: nothing recorded, every quad drawn straight.
+    cache.SetEnabled(false);
+    ExpectSamePixels(Layers({0, 1, 0.3f, 0.6f}));
+    EXPECT_EQ(cache.LastFrame().recorded, 0);
+    EXPECT_FALSE(cache.LastFrame().used);
+}
