@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,24 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
 constexpr SColor THEME = SCREEN_THEME;
-// The longest a game of a player who only fires may take.
-constexpr int GAME_TIMEOUT_S = 150;
-
 const SHighScoresLayout TABLE = HighScoresLayout(W, H);
 
-// The HUD's rows at the top right: a game is on.
-bool Playing(const SXImage& f) { return BrightestIn(f, FRECT{W - 200, 60, W - 20, 200}) > 150; }
-bool TableShown(const SXImage& f) { return FramedBoxShown(f, TABLE.panel, THEME); }
 bool OfflineBoxShown(const SXImage& f) { return FramedBoxShown(f, TABLE.messageBox, THEME); }
-
-// Whether row i of the table lies on the player's bar: the gap between the rank
-// and the name, in the middle of the row's band, is in the text colour.
-bool RowHighlighted(const SXImage& f, size_t i) {
-    const FRECT band = HighScoreRowBand(TABLE.table, i);
-    const int x = int(TABLE.table.left + 0.0875f * (TABLE.table.right - TABLE.table.left));
-    const uint8_t* p = f.At(x, int((band.top + band.bottom) / 2));
-    return std::abs(p[0] - 177) < 24 && std::abs(p[1] - 204) < 24 && std::abs(p[2] - 244) < 24;
-}
 
 // The bytes the server has received on its one established connection (ss's
 // TCP details), or -1 when it has none.
@@ -70,36 +54,6 @@ long long BytesFromClientOver(uint16_t serverPort, double seconds) {
     return before < 0 || after < 0 ? -1 : after - before;
 }
 
-// Plays until `ended` shows, frames on the way. For the first `steerS` seconds the
-// player steers to and fro between shots, so the spheres land all over the pile and
-// make matches; then it only fires (Space, a press at a time) at one place, and
-// the pile grows into the danger ring beside the ship.
-void PlayUntil(CPlayerSession& s, const std::function<bool(const SXImage&)>& ended, const std::string& shots,
-               int steerS = 0) {
-    const auto start = Clock::now();
-    const auto deadline = start + std::chrono::seconds(GAME_TIMEOUT_S + steerS);
-    int shot = 0;
-    for (int turn = 0;; ++turn) {
-        ASSERT_TRUE(s.Game().Running()) << s.Game().Errors();
-        ASSERT_LT(Clock::now(), deadline) << "the game did not end";
-        SXImage frame = s.Display().Capture();
-        if (!frame.Empty() && ended(frame)) return;
-        const auto played = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
-        if (shot < 2 && played >= 4 + 8 * shot) s.Shot(shots + "2Play" + std::to_string(++shot));
-        if (played < steerS && turn % 3 == 0) s.Key(turn % 6 == 0 ? "Left" : "Right");
-        s.Key("space");
-    }
-}
-
-std::vector<SScoreRow> ArcadeTable(CPlayerSession& s) {
-    CServerDatabase db;
-    std::string error;
-    EXPECT_TRUE(db.Open(s.Server().Path("server.db"), error)) << error;
-    std::vector<SScoreRow> rows = db.TableRows(GAME_MODE_ARCADE, 11);
-    db.Close();
-    return rows;
-}
-
 TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
     CPlayerSession s;
     ASSERT_TRUE(s.Start()) << s.Why();
@@ -109,14 +63,14 @@ TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
     // From Arcade on: the game's own time lies within, the news and the login before it do not.
     const auto started = Clock::now();
     ASSERT_TRUE(StartArcadeGame(s, "WholeGame1Loading")) << s.Game().Errors();
-    ASSERT_NO_FATAL_FAILURE(PlayUntil(s, TableShown, "WholeGame", 20));
+    ASSERT_TRUE(PlayUntil(s, HighScoreTableShown, 20, "WholeGame2Play")) << s.Game().Errors();
     const float played = std::chrono::duration<float>(Clock::now() - started).count();
     // The server's answer: the only score of the table is the player's, on the bar.
-    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return RowHighlighted(f, 0); }, 10000));
+    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return HighScoreRowIsPlayers(f, 0); }, 10000));
     s.Shot("WholeGame3Table");
 
     // In the server's database under the logged-in account, with its level and time.
-    std::vector<SScoreRow> rows = ArcadeTable(s);
+    std::vector<SScoreRow> rows = ServerArcadeTable(s);
     ASSERT_EQ(rows.size(), 1u);
     const SScoreRow first = rows[0];
     EXPECT_EQ(first.Name, "pilot");
@@ -129,16 +83,20 @@ TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
 
     // New Game: play again at once, no loading screen; then the table again, now
     // with both games and the new one on the bar.
-    ASSERT_TRUE(s.ClickUntil(TABLE.newGame, [](const SXImage& f) { return Playing(f) && !TableShown(f); }));
+    ASSERT_TRUE(
+        s.ClickUntil(TABLE.newGame, [](const SXImage& f) { return Playing(f) && !HighScoreTableShown(f); }));
     s.Shot("WholeGame4NewGame");
-    ASSERT_NO_FATAL_FAILURE(PlayUntil(s, TableShown, "WholeGameSecond"));
-    rows = ArcadeTable(s);
+    ASSERT_TRUE(PlayUntil(s, HighScoreTableShown, 0, "WholeGameSecond2Play")) << s.Game().Errors();
+    rows = ServerArcadeTable(s);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Name, "pilot");
     EXPECT_EQ(rows[1].Name, "pilot");
     const size_t second = rows[0].Score == first.Score && rows[0].Seconds == first.Seconds ? 1 : 0;
     ASSERT_TRUE(s.WaitForScreen(
-        [&](const SXImage& f) { return RowHighlighted(f, second) && !RowHighlighted(f, 1 - second); }, 10000))
+        [&](const SXImage& f) {
+            return HighScoreRowIsPlayers(f, second) && !HighScoreRowIsPlayers(f, 1 - second);
+        },
+        10000))
         << "the second game's row, " << second + 1 << ", alone on the bar";
     s.Shot("WholeGame5SecondTable");
     // The table stands over the board: no main menu, so no pings (keep-alives only).
@@ -148,7 +106,8 @@ TEST(WholeGame, AnArcadeGameEndsOnTheTableAndItsScoreIsOnTheServer) {
     // Main Menu: the screen fades out and the menu comes back, still connected
     // (its counts line at the top right) and sending its pings again, ten a second.
     const FRECT counts{W - 0.5f * W, 0, W, 0.08f * H};
-    ASSERT_TRUE(s.ClickUntil(TABLE.mainMenu, [&](const SXImage& f) { return MenuShown(f) && !TableShown(f); }));
+    ASSERT_TRUE(s.ClickUntil(TABLE.mainMenu,
+                             [&](const SXImage& f) { return MenuShown(f) && !HighScoreTableShown(f); }));
     ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return BrightestIn(f, counts) > 150; }, 5000));
     s.Shot("WholeGame6MainMenu");
     const long long onMenu = BytesFromClientOver(s.Server().Port(), 3.0);
@@ -164,15 +123,15 @@ TEST(WholeGame, OfflineTheGameEndsOnABoxThatOffersANewGame) {
     ASSERT_TRUE(PlayOfflineToMainMenu(s)) << s.Game().Errors();
 
     ASSERT_TRUE(StartArcadeGame(s, "WholeGameOffline1Loading")) << s.Game().Errors();
-    ASSERT_NO_FATAL_FAILURE(PlayUntil(s, OfflineBoxShown, "WholeGameOffline", 10));
+    ASSERT_TRUE(PlayUntil(s, OfflineBoxShown, 10, "WholeGameOffline2Play")) << s.Game().Errors();
     s.Shot("WholeGameOffline3Box");
-    EXPECT_FALSE(TableShown(s.Display().Capture())) << "no table offline";
+    EXPECT_FALSE(HighScoreTableShown(s.Display().Capture())) << "no table offline";
 
     // Its OK starts the next game at once.
     ASSERT_TRUE(s.ClickUntil(MessageBoxButtonRect(TABLE.messageBox, 0, 1),
                              [](const SXImage& f) { return Playing(f) && !OfflineBoxShown(f); }));
     s.Shot("WholeGameOffline4NewGame");
-    ASSERT_NO_FATAL_FAILURE(PlayUntil(s, OfflineBoxShown, "WholeGameOfflineSecond"));
+    ASSERT_TRUE(PlayUntil(s, OfflineBoxShown, 0, "WholeGameOfflineSecond2Play")) << s.Game().Errors();
 
     // Escape leaves for the main menu.
     ASSERT_TRUE(s.KeyUntil("Escape", [](const SXImage& f) { return MenuShown(f) && !OfflineBoxShown(f); }));
