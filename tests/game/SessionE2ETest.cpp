@@ -25,51 +25,62 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
 
+// Where a step did not get through: the frame, written as SessionStuck.png for
+// a person to look at, and what the game wrote to standard error.
+std::string Stuck(CPlayerSession& s) {
+    s.Shot("SessionStuck");
+    return "(the frame: SessionStuck.png) " + s.Game().Errors();
+}
+
 TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {
     CPlayerSession s;
     ASSERT_TRUE(s.Start()) << s.Why();
 
     // The intro plays; Enter skips the rest of it, and the news comes well before
     // the seven-second movie would have ended.
-    ASSERT_TRUE(s.WaitForScreen(IntroShown)) << "no intro: " << s.Game().Errors();
+    ASSERT_TRUE(s.WaitForScreen(IntroShown)) << "no intro " << Stuck(s);
     s.Shot("Session01Intro");
     const auto skipped = Clock::now();
     ASSERT_TRUE(s.Key("Return"));
-    ASSERT_TRUE(s.WaitForScreen(NewsShown)) << s.Game().Errors();
+    ASSERT_TRUE(s.WaitForScreen(NewsShown)) << Stuck(s);
     EXPECT_LT(Clock::now() - skipped, std::chrono::seconds(5));
     s.Shot("Session02News");
 
     // A new account, made through the form; Enter then logs in with it.
     ASSERT_TRUE(
-        CreateAccountFromNews(s, "pilot@example.org", "pilot", "s3cret-pw", "Session03AccountCreated"));
+        CreateAccountFromNews(s, "pilot@example.org", "pilot", "s3cret-pw", "Session03AccountCreated"))
+        << Stuck(s);
     EXPECT_TRUE(s.WaitForServerLog("account \"pilot\" created")) << s.Server().Log();
     const FRECT loginPanel = LoginLayout(W, H).panel;
     ASSERT_TRUE(s.KeyUntil("Return", [&](const SXImage& f) {
         return MenuShown(f) && !FramedBoxShown(f, loginPanel, SCREEN_THEME);
-    }));
+    })) << Stuck(s);
     ASSERT_TRUE(s.WaitForServerLog("pilot): logged in")) << s.Server().Log();
     s.Shot("Session04MainMenu");
 
     // Arcade; a few seconds in, Escape pauses (four items for a player online)
     // and Resume goes on.
-    ASSERT_TRUE(StartArcadeGame(s, "Session05Loading")) << s.Game().Errors();
+    ASSERT_TRUE(StartArcadeGame(s, "Session05Loading")) << Stuck(s);
     const auto started = Clock::now();
     ASSERT_TRUE(PlayUntil(
-        s, [&](const SXImage&) { return Clock::now() - started > std::chrono::seconds(4); }, 4));
+        s, [&](const SXImage&) { return Clock::now() - started > std::chrono::seconds(4); }, 4))
+        << Stuck(s);
     s.Shot("Session06Play");
     const SPausedLayout paused = PausedLayout(W, H, 4);
     // Its frame is two pixels wide at the rectangle's fractional edges.
     auto pauseShown = [&](const SXImage& f) { return FramedBoxShown(f, paused.rect, SCREEN_THEME, 0.5f); };
-    ASSERT_TRUE(s.KeyUntil("Escape", pauseShown));
+    ASSERT_TRUE(s.KeyUntil("Escape", pauseShown)) << Stuck(s);
     s.Shot("Session07Paused");
-    ASSERT_TRUE(
-        s.ClickUntil(paused.bands[PAUSED_ID_RESUME], [&](const SXImage& f) { return !pauseShown(f); }));
+    ASSERT_TRUE(s.ClickUntil(paused.bands[PAUSED_ID_RESUME], [&](const SXImage& f) {
+        return !pauseShown(f);
+    })) << Stuck(s);
 
     // Played to game over: the table, whose only row, the server's answer, is the
     // player's on the bar.
-    ASSERT_TRUE(PlayUntil(s, HighScoreTableShown, 12)) << s.Game().Errors();
+    ASSERT_TRUE(PlayUntil(s, HighScoreTableShown, 12)) << Stuck(s);
     const float played = std::chrono::duration<float>(Clock::now() - started).count();
-    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return HighScoreRowIsPlayers(f, 0); }, 10000));
+    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return HighScoreRowIsPlayers(f, 0); }, 10000))
+        << Stuck(s);
     s.Shot("Session08HighScores");
     std::vector<SScoreRow> rows = ServerArcadeTable(s);
     ASSERT_EQ(rows.size(), 1u);
@@ -78,15 +89,16 @@ TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {
 
     // Main Menu, then Exit: the menu fades out and the program ends with 0.
     const SHighScoresLayout table = HighScoresLayout(W, H);
-    ASSERT_TRUE(s.ClickUntil(table.mainMenu,
-                             [](const SXImage& f) { return MenuShown(f) && !HighScoreTableShown(f); }));
+    ASSERT_TRUE(s.ClickUntil(table.mainMenu, [](const SXImage& f) {
+        return MenuShown(f) && !HighScoreTableShown(f);
+    })) << Stuck(s);
     s.Shot("Session09MainMenu");
     int code = -1;
     for (int attempt = 0; attempt < 3 && code == -1; ++attempt) {
         ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
         code = s.WaitForExit(10000);
     }
-    EXPECT_EQ(code, 0) << s.Game().Errors();
+    EXPECT_EQ(code, 0) << Stuck(s);
     EXPECT_TRUE(s.Home().Boxes().empty());
 }
 
