@@ -187,7 +187,10 @@ void CGUIMainMenu::SetNavigation() {
 }
 
 void CGUIMainMenu::Exit() {
-    if (!MainMenu) return;
+    // PORT: as with the items, nothing while the menu fades out, so Escape
+    // during the fade to the credits or the story does not turn it into Exit.
+    CRamp* fade = Fade();
+    if (!MainMenu || (fade && fade->GetTarget() == 0)) return;
     MainMenu->m_ChosenAction = MENU_EXIT;
     SetFade(0, 0.75f);
     CMusicManager::SetTrackTarget(MUSIC_MENU, 0, 0.75f);

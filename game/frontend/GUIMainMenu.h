@@ -47,7 +47,8 @@ public:
     // The menu items shown or hidden (nothing else); shown, they fade in over a
     // second and item 0 becomes the pad's default selection and the hover object.
     static void Show(bool show);
-    // Exit: the fade-out, after which the main window is closed.
+    // Exit: the fade-out, after which the main window is closed; nothing while
+    // the menu already fades out.
     static void Exit();
 
     ~CGUIMainMenu() override;

@@ -2,20 +2,33 @@
 // window on a display of its own, the real server on loopback, only keys and
 // clicks through xdotool. The intro and its skip, the news, a new account and
 // its login, an Arcade game with a pause on the way, played to game over, the
-// high-score table with the player's row, back to the main menu, and Exit with
-// code 0. Every step that a busy machine may drop is tried again, as a person
-// would. Frames: build/screenshots/Session*.png.
+// high-score table with the player's row, the profile with the new best, an
+// option changed, Exit with code 0 and a restart that keeps the option and the
+// login, the manual to its last page, the credits, and Exit with code 0. Every step that a busy machine may
+// drop is tried again, as a person would. Frames: build/screenshots/Session*.png.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/gui/GUIMessageBox.h"
+#include "game/frontend/GUIGameManual.h"
 #include "game/frontend/GUIHighScores.h"
 #include "game/frontend/GUILogin.h"
+#include "game/frontend/GUINews.h"
+#include "game/frontend/GUIOptions.h"
 #include "game/frontend/GUIPaused.h"
+#include "game/frontend/GUIProfile.h"
+#include "game/frontend/GUIProfileBests.h"
 #include "game/play/GameFlow.h"
+#include "server/ServerDatabase.h"
 #include "support/FrontDoorSteps.h"
 #include "support/PlayerSession.h"
 
@@ -25,11 +38,156 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
 
+// A rectangle in fractions of another.
+FRECT Part(const FRECT& r, float x0, float y0, float x1, float y1) {
+    const float w = r.right - r.left, h = r.bottom - r.top;
+    return FRECT{r.left + x0 * w, r.top + y0 * h, r.left + x1 * w, r.top + y1 * h};
+}
+
+bool Near(const uint8_t* p, const SColor& c, int tolerance = 32) {
+    return std::abs(p[0] - int(std::lround(c.r * 255))) <= tolerance &&
+           std::abs(p[1] - int(std::lround(c.g * 255))) <= tolerance &&
+           std::abs(p[2] - int(std::lround(c.b * 255))) <= tolerance;
+}
+
+// The sliding panels (options, profile) fully open: 60 % of the window, centred,
+// and inside their frame the rectangle their children are laid out in.
+const FRECT PANEL{W / 2 - 0.3f * W, H / 2 - 0.3f * H, W / 2 + 0.3f * W, H / 2 + 0.3f * H};
+const FRECT CONTENT = PANEL.Inset(3);
+bool PanelOpen(const SXImage& f) {
+    return FramedBoxShown(f, PANEL, SCREEN_THEME, 1.0f);
+}
+
+// The profile: its tab list's button, the items that hang below it when open
+// (each 0.7 of the button's height, inside a margin of 0.1 twice), its X, and
+// the rows of its leader board (eleven below the headers' tenth of the list).
+const FRECT PROFILE_TABS = Part(CONTENT, 0.5125f, 0.15f, 0.975f, 0.225f);
+const float TAB_HEIGHT = PROFILE_TABS.bottom - PROFILE_TABS.top;
+FRECT TabItem(int i) {
+    const float top = PROFILE_TABS.bottom + 0.2f * TAB_HEIGHT + float(i) * 0.7f * TAB_HEIGHT;
+    return FRECT{PROFILE_TABS.left, top, PROFILE_TABS.right, top + 0.7f * TAB_HEIGHT};
+}
+bool TabListOpen(const SXImage& f) {
+    const FRECT hanging{PROFILE_TABS.left, PROFILE_TABS.bottom, PROFILE_TABS.right,
+                        PROFILE_TABS.bottom + 4 * 0.7f * TAB_HEIGHT + 0.2f * TAB_HEIGHT};
+    return FramedBoxShown(f, hanging, SCREEN_THEME, 1.0f);
+}
+const float CLOSE_SIDE = 0.05f * (CONTENT.right - CONTENT.left),
+            CLOSE_GAP = 0.01f * (CONTENT.right - CONTENT.left);
+const FRECT PROFILE_CLOSE{CONTENT.right - CLOSE_SIDE - CLOSE_GAP, CONTENT.top + CLOSE_GAP,
+                          CONTENT.right - CLOSE_GAP, CONTENT.top + CLOSE_GAP + CLOSE_SIDE};
+// Row j of the board is the player's: the gap between its first two columns is
+// in the bar's colour.
+bool BestsRowIsPlayers(const SXImage& f, int j) {
+    const FRECT in = Part(CONTENT, 0.025f, 0.25f, 0.975f, 0.975f).Inset(2);
+    const float top = in.top + 0.1f * (in.bottom - in.top), r = (in.bottom - top) / float(BESTS_MAX_ROWS);
+    return Near(f.At(int(in.left + 0.1375f * (in.right - in.left)), int(top + (float(j) + 0.5f) * r)),
+                SCREEN_THEME);
+}
+
+// The options, and where their Ship Speed thumb stands: the middle of the
+// bright pixels below the slider's line (-1 when none shows).
+const SOptionsLayout OPTIONS = OptionsLayout(CONTENT);
+int SpeedThumbX(const SXImage& f) {
+    const FRECT& r = OPTIONS.sliders[2];
+    long sum = 0, n = 0;
+    for (int y = int((r.top + r.bottom) / 2) + 3; y < int(r.bottom); ++y)
+        for (int x = int(r.left) - 10; x < int(r.right) + 10; ++x)
+            if (f.At(x, y)[2] > 150) {
+                sum += x;
+                ++n;
+            }
+    return n ? int(sum / n) : -1;
+}
+
+// The manual: the square of 0.9 of the window's height, its page area above
+// the button strip, Next and Close in the strip.
+struct SManual {
+    FRECT rect, page, next, close;
+};
+SManual ManualLayout() {
+    SManual m;
+    const float side = 0.9f * H;
+    m.rect = FRECT{(W - side) / 2, (H - side) / 2, (W + side) / 2, (H + side) / 2};
+    const FRECT in = m.rect.Inset(3);
+    const float iw = in.right - in.left, b = 0.075f * iw;
+    m.page = FRECT{in.left, in.top, in.right, in.bottom - 0.075f * (in.bottom - in.top)};
+    m.next = FRECT{in.left + 0.525f * iw, in.bottom - b - 2, in.left + 0.675f * iw, in.bottom - 2};
+    m.close = FRECT{in.left + 0.8f * iw, in.bottom - b - 2, in.left + 0.95f * iw, in.bottom - 2};
+    return m;
+}
+const SManual MANUAL = ManualLayout();
+bool ManualShown(const SXImage& f) {
+    return FramedBoxShown(f, MANUAL.rect, SCREEN_THEME, 1.0f);
+}
+// Another page: its title, at the top of the page and still, is not the one before.
+bool PageChanged(const SXImage& f, const SXImage& before) {
+    const FRECT title = Part(MANUAL.page, 0.03f, 0.02f, 0.97f, 0.12f);
+    return f.Changed(before, int(title.left), int(title.top), int(title.right), int(title.bottom)) > 0.02;
+}
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The pages of the data set's manual.
+int ManualPages() {
+    std::ifstream in(std::string(VORTIZEN_DATA_DIR) + "/GameManual.xml");
+    return Count(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                 "<ManualPage");
+}
+
+// The credits roll: bright rows in the middle of the window, and the menu's
+// board at the left gone.
+bool CreditsShown(const SXImage& f) {
+    return f.Brightest(0, 0, int(0.3f * W), int(H)) < 60 &&
+           f.Brightest(int(0.3f * W), 0, int(0.7f * W), int(H)) > 150;
+}
+
+// Whether the server keeps the award for the account (waits up to timeoutMs).
+bool WaitForAward(CPlayerSession& s, const std::string& name, int award, int timeoutMs = 20000) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        CServerDatabase db;
+        std::string error;
+        if (db.Open(s.Server().Path("server.db"), error)) {
+            std::optional<SAccount> account = db.FindAccount(name);
+            db.Close();
+            if (account && (account->Achievements >> award) & 1u) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+// The settings file the game wrote at its end, and a number in it (-1 when absent).
+std::string SettingsText(CPlayerSession& s) {
+    std::ifstream in(s.Home().Path("config/Quillfern/Vortizen/Settings.ini"));
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+long SettingsNumber(const std::string& text, const std::string& name) {
+    const std::string key = "\"" + name + "\"=dword:";
+    const size_t at = text.find(key);
+    return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + key.size(), nullptr, 16);
+}
+
 // Where a step did not get through: the frame, written as SessionStuck.png for
 // a person to look at, and what the game wrote to standard error.
 std::string Stuck(CPlayerSession& s) {
     s.Shot("SessionStuck");
     return "(the frame: SessionStuck.png) " + s.Game().Errors();
+}
+
+// Exit: the menu fades out and the program ends with 0 (the click again when
+// a busy machine drops it).
+void ExitWithZero(CPlayerSession& s) {
+    int code = -1;
+    for (int attempt = 0; attempt < 3 && code == -1; ++attempt) {
+        ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
+        code = s.WaitForExit(10000);
+    }
+    EXPECT_EQ(code, 0) << Stuck(s);
 }
 
 TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {
@@ -38,7 +196,7 @@ TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {
 
     // The intro plays; Enter skips the rest of it, and the news comes well before
     // the seven-second movie would have ended.
-    ASSERT_TRUE(s.WaitForScreen(IntroShown)) << "no intro " << Stuck(s);
+    ASSERT_TRUE(s.WaitForScreen(IntroShown, 60000)) << "no intro " << Stuck(s);
     s.Shot("Session01Intro");
     const auto skipped = Clock::now();
     ASSERT_TRUE(s.Key("Return"));
@@ -87,18 +245,97 @@ TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {
     EXPECT_EQ(rows[0].Name, "pilot");
     EXPECT_LT(rows[0].Seconds, played + 1) << "the time of play, paused time left out";
 
-    // Main Menu, then Exit: the menu fades out and the program ends with 0.
+    // Main Menu.
     const SHighScoresLayout table = HighScoresLayout(W, H);
     ASSERT_TRUE(s.ClickUntil(table.mainMenu, [](const SXImage& f) {
         return MenuShown(f) && !HighScoreTableShown(f);
     })) << Stuck(s);
     s.Shot("Session09MainMenu");
-    int code = -1;
-    for (int attempt = 0; attempt < 3 && code == -1; ++attempt) {
-        ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
-        code = s.WaitForExit(10000);
+
+    // The profile's Arcade board, chosen from its tab list: the new best, the
+    // player's own row on the bar. The X closes it.
+    ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_PROFILE), PanelOpen)) << Stuck(s);
+    ASSERT_TRUE(s.ClickUntil(PROFILE_TABS, [](const SXImage& f) { return TabListOpen(f); })) << Stuck(s);
+    s.Shot("Session10ProfileTabs");
+    ASSERT_TRUE(s.ClickUntil(TabItem(PROFILE_TAB_ARCADE), [](const SXImage& f) {
+        return BestsRowIsPlayers(f, 0);
+    })) << Stuck(s);
+    s.Shot("Session11ProfileBest");
+    ASSERT_TRUE(s.ClickUntil(PROFILE_CLOSE, [](const SXImage& f) { return MenuShown(f) && !PanelOpen(f); }))
+        << Stuck(s);
+
+    // Options: Ship Speed taken down near its left end, Apply.
+    ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_OPTIONS), PanelOpen)) << Stuck(s);
+    const FRECT speed = OPTIONS.sliders[2];
+    const float middle = (speed.left + speed.right) / 2, low = speed.left + 0.1f * (speed.right - speed.left);
+    ASSERT_NEAR(SpeedThumbX(s.Display().Capture()), middle, 8) << "the speed of a first start, 1";
+    ASSERT_TRUE(s.Display().Click(int(low), int((speed.top + speed.bottom) / 2)));
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return std::abs(SpeedThumbX(f) - low) < 8; }, 10000))
+        << Stuck(s);
+    s.Shot("Session12Options");
+    ASSERT_TRUE(s.ClickUntil(OPTIONS.apply, [](const SXImage& f) { return MenuShown(f) && !PanelOpen(f); }))
+        << Stuck(s);
+
+    // Exit: the program ends with 0 and its settings keep the new speed and the
+    // login, the password sealed.
+    ASSERT_NO_FATAL_FAILURE(ExitWithZero(s));
+    const std::string settings = SettingsText(s);
+    EXPECT_LT(SettingsNumber(settings, "ShipSpeedMultiplier"), 90) << settings;
+    EXPECT_NE(settings.find("pilot"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("s3cret-pw"), std::string::npos) << settings;
+
+    // The next start: the intro again, skipped by Escape this time; the news, and
+    // the login screen holds the stored login, so Enter logs in.
+    ASSERT_TRUE(s.StartGame()) << s.Why();
+    ASSERT_TRUE(s.WaitForScreen(IntroShown, 60000)) << "no intro " << Stuck(s);
+    ASSERT_TRUE(s.KeyUntil("Escape", NewsShown)) << Stuck(s);
+    ASSERT_TRUE(s.ClickUntil(NewsLayout(W, H).ok, [&](const SXImage& f) {
+        return FramedBoxShown(f, loginPanel, SCREEN_THEME);
+    })) << Stuck(s);
+    s.Shot("Session13LoginKept");
+    ASSERT_TRUE(s.KeyUntil("Return", [&](const SXImage& f) {
+        return MenuShown(f) && !FramedBoxShown(f, loginPanel, SCREEN_THEME);
+    })) << Stuck(s);
+    EXPECT_TRUE(s.WaitForScreen([&](const SXImage&) {
+        return Count(s.Server().Log(), "pilot): logged in") == 2;
+    })) << s.Server().Log();
+
+    // The options show the speed as it was left; Cancel.
+    ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_OPTIONS), PanelOpen)) << Stuck(s);
+    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return std::abs(SpeedThumbX(f) - low) < 8; }, 10000))
+        << "the speed as it was left " << Stuck(s);
+    s.Shot("Session14OptionsKept");
+    ASSERT_TRUE(s.ClickUntil(OPTIONS.cancel, [](const SXImage& f) { return MenuShown(f) && !PanelOpen(f); }))
+        << Stuck(s);
+
+    // The manual, Next to its last page, where Next dims and the server records
+    // the manual's award; Close.
+    ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_GAME_MANUAL), ManualShown)) << Stuck(s);
+    s.Shot("Session15Manual");
+    const int pages = ManualPages();
+    ASSERT_GT(pages, 1);
+    for (int page = 1; page < pages; ++page) {
+        const SXImage shown = s.Display().Capture();
+        ASSERT_TRUE(s.ClickUntil(MANUAL.next, [&](const SXImage& f) { return PageChanged(f, shown); }))
+            << "page " << page << " " << Stuck(s);
     }
-    EXPECT_EQ(code, 0) << Stuck(s);
+    EXPECT_TRUE(WaitForAward(s, "pilot", ACHIEVEMENT_MANUAL)) << s.Server().Log();
+    s.Shot("Session16ManualLastPage");
+    ASSERT_TRUE(s.ClickUntil(MANUAL.close, [](const SXImage& f) { return MenuShown(f) && !ManualShown(f); }))
+        << Stuck(s);
+
+    // The credits roll up over the menu's place; Escape ends them early.
+    ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_CREDITS), CreditsShown)) << Stuck(s);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    s.Shot("Session17Credits");
+    // The menu's items, not the rows of the roll passing where Exit stands.
+    ASSERT_TRUE(s.KeyUntil("Escape", [](const SXImage& f) { return MenuShown(f) && !CreditsShown(f); }))
+        << Stuck(s);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the menu's fade-in
+    s.Shot("Session18MainMenu");
+
+    // Exit, with 0.
+    ASSERT_NO_FATAL_FAILURE(ExitWithZero(s));
     EXPECT_TRUE(s.Home().Boxes().empty());
 }
 

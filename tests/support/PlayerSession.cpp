@@ -51,6 +51,10 @@ bool CPlayerSession::Start(bool withServer, const std::vector<std::string>& serv
     }
     m_Game.SetEnvironment("DISPLAY", m_Display.Name());
     m_Game.SetEnvironment("SDL_VIDEODRIVER", "x11");
+    return StartGame();
+}
+
+bool CPlayerSession::StartGame() {
     if (!m_Game.Start()) {
         m_Why = "the game did not start";
         return false;

@@ -31,6 +31,9 @@ public:
     // does not come up. serverArgs go to the server's command line.
     bool Start(bool withServer = true, const std::vector<std::string>& serverArgs = {});
     const std::string& Why() const { return m_Why; }
+    // The game started again once it has ended (a restart on the same machine:
+    // the same home, display and server), the focus in its new window.
+    bool StartGame();
 
     CXDisplay& Display() { return m_Display; }
     CTestServer& Server() { return m_Server; }

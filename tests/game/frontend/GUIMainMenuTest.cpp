@@ -301,6 +301,7 @@ TEST_F(MainMenuTest, StoryAndCreditsStartTheirScreenAtBlackAndTheMenuGoes) {
         CGUIMainMenu::Show(true);
         RunFor(1.1);
         Click(Item(c.item));
+        PressAndRelease(VK_ESCAPE);  // the menu's Exit, ignored during the fade
         EXPECT_EQ(MainMenu->m_ChosenAction, c.item);
         EXPECT_EQ(Fade()->GetTarget(), 0.0f);
         EXPECT_FLOAT_EQ(Fade()->m_Rate, c.rate);
