@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "engine/gui/GUIMessageBox.h"
+#include "engine/gui/GUITextList.h"
+#include "game/frontend/GUIAnimatedMenu.h"
 #include "game/frontend/GUIGameManual.h"
 #include "game/frontend/GUIHighScores.h"
 #include "game/frontend/GUILogin.h"
@@ -50,38 +52,24 @@ bool Near(const uint8_t* p, const SColor& c, int tolerance = 32) {
            std::abs(p[2] - int(std::lround(c.b * 255))) <= tolerance;
 }
 
-// The sliding panels (options, profile) fully open: 60 % of the window, centred,
-// and inside their frame the rectangle their children are laid out in.
-const FRECT PANEL{W / 2 - 0.3f * W, H / 2 - 0.3f * H, W / 2 + 0.3f * W, H / 2 + 0.3f * H};
-const FRECT CONTENT = PANEL.Inset(3);
+// The sliding panels (options, profile) fully open, and the rectangle inside
+// their frame that their children are laid out in.
+const FRECT PANEL = AnimatedMenuOpenRect(W, H);
+const FRECT CONTENT = AnimatedMenuContentRect(W, H);
 bool PanelOpen(const SXImage& f) {
     return FramedBoxShown(f, PANEL, SCREEN_THEME, 1.0f);
 }
 
-// The profile: its tab list's button, the items that hang below it when open
-// (each 0.7 of the button's height, inside a margin of 0.1 twice), its X, and
-// the rows of its leader board (eleven below the headers' tenth of the list).
-const FRECT PROFILE_TABS = Part(CONTENT, 0.5125f, 0.15f, 0.975f, 0.225f);
-const float TAB_HEIGHT = PROFILE_TABS.bottom - PROFILE_TABS.top;
-FRECT TabItem(int i) {
-    const float top = PROFILE_TABS.bottom + 0.2f * TAB_HEIGHT + float(i) * 0.7f * TAB_HEIGHT;
-    return FRECT{PROFILE_TABS.left, top, PROFILE_TABS.right, top + 0.7f * TAB_HEIGHT};
-}
+// The profile: its tab list (four tabs) and the list's first row.
+const SProfileLayout PROFILE = ProfileLayout(CONTENT);
 bool TabListOpen(const SXImage& f) {
-    const FRECT hanging{PROFILE_TABS.left, PROFILE_TABS.bottom, PROFILE_TABS.right,
-                        PROFILE_TABS.bottom + 4 * 0.7f * TAB_HEIGHT + 0.2f * TAB_HEIGHT};
-    return FramedBoxShown(f, hanging, SCREEN_THEME, 1.0f);
+    return FramedBoxShown(f, TextListOpenRect(PROFILE.tabs, 4), SCREEN_THEME, 1.0f);
 }
-const float CLOSE_SIDE = 0.05f * (CONTENT.right - CONTENT.left),
-            CLOSE_GAP = 0.01f * (CONTENT.right - CONTENT.left);
-const FRECT PROFILE_CLOSE{CONTENT.right - CLOSE_SIDE - CLOSE_GAP, CONTENT.top + CLOSE_GAP,
-                          CONTENT.right - CLOSE_GAP, CONTENT.top + CLOSE_GAP + CLOSE_SIDE};
 // Row j of the board is the player's: the gap between its first two columns is
 // in the bar's colour.
-bool BestsRowIsPlayers(const SXImage& f, int j) {
-    const FRECT in = Part(CONTENT, 0.025f, 0.25f, 0.975f, 0.975f).Inset(2);
-    const float top = in.top + 0.1f * (in.bottom - in.top), r = (in.bottom - top) / float(BESTS_MAX_ROWS);
-    return Near(f.At(int(in.left + 0.1375f * (in.right - in.left)), int(top + (float(j) + 0.5f) * r)),
+bool BestsRowIsPlayers(const SXImage& f, uint32_t j) {
+    const FRECT in = PROFILE.list.Inset(2), row = BestsRowRect(in, j);
+    return Near(f.At(int(in.left + 0.1375f * (in.right - in.left)), int((row.top + row.bottom) / 2)),
                 SCREEN_THEME);
 }
 
@@ -100,29 +88,14 @@ int SpeedThumbX(const SXImage& f) {
     return n ? int(sum / n) : -1;
 }
 
-// The manual: the square of 0.9 of the window's height, its page area above
-// the button strip, Next and Close in the strip.
-struct SManual {
-    FRECT rect, page, next, close;
-};
-SManual ManualLayout() {
-    SManual m;
-    const float side = 0.9f * H;
-    m.rect = FRECT{(W - side) / 2, (H - side) / 2, (W + side) / 2, (H + side) / 2};
-    const FRECT in = m.rect.Inset(3);
-    const float iw = in.right - in.left, b = 0.075f * iw;
-    m.page = FRECT{in.left, in.top, in.right, in.bottom - 0.075f * (in.bottom - in.top)};
-    m.next = FRECT{in.left + 0.525f * iw, in.bottom - b - 2, in.left + 0.675f * iw, in.bottom - 2};
-    m.close = FRECT{in.left + 0.8f * iw, in.bottom - b - 2, in.left + 0.95f * iw, in.bottom - 2};
-    return m;
-}
-const SManual MANUAL = ManualLayout();
+// The manual.
+const SGameManualLayout MANUAL = GameManualLayout(W, H);
 bool ManualShown(const SXImage& f) {
     return FramedBoxShown(f, MANUAL.rect, SCREEN_THEME, 1.0f);
 }
 // Another page: its title, at the top of the page and still, is not the one before.
 bool PageChanged(const SXImage& f, const SXImage& before) {
-    const FRECT title = Part(MANUAL.page, 0.03f, 0.02f, 0.97f, 0.12f);
+    const FRECT title = Part(MANUAL.pageArea, 0.03f, 0.02f, 0.97f, 0.12f);
     return f.Changed(before, int(title.left), int(title.top), int(title.right), int(title.bottom)) > 0.02;
 }
 int Count(const std::string& text, const std::string& part) {
@@ -143,22 +116,6 @@ int ManualPages() {
 bool CreditsShown(const SXImage& f) {
     return f.Brightest(0, 0, int(0.3f * W), int(H)) < 60 &&
            f.Brightest(int(0.3f * W), 0, int(0.7f * W), int(H)) > 150;
-}
-
-// Whether the server keeps the award for the account (waits up to timeoutMs).
-bool WaitForAward(CPlayerSession& s, const std::string& name, int award, int timeoutMs = 20000) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        CServerDatabase db;
-        std::string error;
-        if (db.Open(s.Server().Path("server.db"), error)) {
-            std::optional<SAccount> account = db.FindAccount(name);
-            db.Close();
-            if (account && (account->Achievements >> award) & 1u) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (Clock::now() < deadline);
-    return false;
 }
 
 // The settings file the game wrote at its end, and a number in it (-1 when absent).
@@ -255,13 +212,13 @@ TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {
     // The profile's Arcade board, chosen from its tab list: the new best, the
     // player's own row on the bar. The X closes it.
     ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_PROFILE), PanelOpen)) << Stuck(s);
-    ASSERT_TRUE(s.ClickUntil(PROFILE_TABS, [](const SXImage& f) { return TabListOpen(f); })) << Stuck(s);
+    ASSERT_TRUE(s.ClickUntil(PROFILE.tabs, [](const SXImage& f) { return TabListOpen(f); })) << Stuck(s);
     s.Shot("Session10ProfileTabs");
-    ASSERT_TRUE(s.ClickUntil(TabItem(PROFILE_TAB_ARCADE), [](const SXImage& f) {
+    ASSERT_TRUE(s.ClickUntil(TextListItemRect(PROFILE.tabs, 4, PROFILE_TAB_ARCADE), [](const SXImage& f) {
         return BestsRowIsPlayers(f, 0);
     })) << Stuck(s);
     s.Shot("Session11ProfileBest");
-    ASSERT_TRUE(s.ClickUntil(PROFILE_CLOSE, [](const SXImage& f) { return MenuShown(f) && !PanelOpen(f); }))
+    ASSERT_TRUE(s.ClickUntil(PROFILE.close, [](const SXImage& f) { return MenuShown(f) && !PanelOpen(f); }))
         << Stuck(s);
 
     // Options: Ship Speed taken down near its left end, Apply.
@@ -316,13 +273,15 @@ TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {
     ASSERT_GT(pages, 1);
     for (int page = 1; page < pages; ++page) {
         const SXImage shown = s.Display().Capture();
-        ASSERT_TRUE(s.ClickUntil(MANUAL.next, [&](const SXImage& f) { return PageChanged(f, shown); }))
+        ASSERT_TRUE(s.ClickUntil(MANUAL.buttons[MANUAL_NEXT - 1],
+                                 [&](const SXImage& f) { return PageChanged(f, shown); }))
             << "page " << page << " " << Stuck(s);
     }
-    EXPECT_TRUE(WaitForAward(s, "pilot", ACHIEVEMENT_MANUAL)) << s.Server().Log();
+    EXPECT_TRUE(WaitForAchievement(s, "pilot", ACHIEVEMENT_MANUAL)) << s.Server().Log();
     s.Shot("Session16ManualLastPage");
-    ASSERT_TRUE(s.ClickUntil(MANUAL.close, [](const SXImage& f) { return MenuShown(f) && !ManualShown(f); }))
-        << Stuck(s);
+    ASSERT_TRUE(s.ClickUntil(MANUAL.buttons[MANUAL_CLOSE - 1], [](const SXImage& f) {
+        return MenuShown(f) && !ManualShown(f);
+    })) << Stuck(s);
 
     // The credits roll up over the menu's place; Escape ends them early.
     ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_CREDITS), CreditsShown)) << Stuck(s);

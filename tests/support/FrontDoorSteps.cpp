@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #include "engine/gui/GUIMessageBox.h"
 #include "game/frontend/GUICreateAccount.h"
@@ -138,4 +140,19 @@ std::vector<SScoreRow> ServerArcadeTable(CPlayerSession& s) {
     rows = db.TableRows(GAME_MODE_ARCADE, CGUIHighScores::ROW_COUNT);
     db.Close();
     return rows;
+}
+
+bool WaitForAchievement(CPlayerSession& s, const std::string& name, int bit, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        CServerDatabase db;
+        std::string error;
+        if (db.Open(s.Server().Path("server.db"), error)) {
+            std::optional<SAccount> account = db.FindAccount(name);
+            db.Close();
+            if (account && (account->Achievements >> bit) & 1u) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (Clock::now() < deadline);
+    return false;
 }

@@ -59,3 +59,5 @@ bool HighScoreTableShown(const SXImage& frame);
 bool HighScoreRowIsPlayers(const SXImage& frame, size_t row);
 // The Arcade table the session's server keeps (empty when its database does not open).
 std::vector<SScoreRow> ServerArcadeTable(CPlayerSession& session);
+// Waits (at most timeoutMs) until the server keeps the achievement `bit` for the account.
+bool WaitForAchievement(CPlayerSession& session, const std::string& name, int bit, int timeoutMs = 20000);

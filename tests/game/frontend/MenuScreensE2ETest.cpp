@@ -62,22 +62,6 @@ FRECT Part(const FRECT& r, float x0, float y0, float x1, float y1) {
     return FRECT{r.left + x0 * w, r.top + y0 * h, r.left + x1 * w, r.top + y1 * h};
 }
 
-// The achievements the server keeps for the account, once `bit` is among them.
-bool WaitForAchievement(CPlayerSession& s, const std::string& name, int bit, int timeoutMs = 20000) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        CServerDatabase db;
-        std::string error;
-        if (db.Open(s.Server().Path("server.db"), error)) {
-            std::optional<SAccount> account = db.FindAccount(name);
-            db.Close();
-            if (account && (account->Achievements >> bit) & 1u) return true;
-        }
-        Pause(200);
-    } while (Clock::now() < deadline);
-    return false;
-}
-
 // The value the game stored under a name of its settings file, or -1.
 long StoredDword(CPlayerSession& s, const std::string& name) {
     std::ifstream in(s.Home().Path("config/Quillfern/Vortizen/Settings.ini"));
