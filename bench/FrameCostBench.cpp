@@ -63,14 +63,18 @@ struct SScenario {
     int renderFlags;  // -1: the program's defaults
     bool floor;
     bool played = false;  // reached and played by a person (CPlayerSession)
+    // The row's own settle and measured seconds (0: FRAMECOST_SETTLE, FRAMECOST_SECONDS).
+    double settle = 0, seconds = 0;
 };
 
 const SScenario kScenarios[] = {
     {"Floor", "FrameFloor", {}, -1, true},
     // The floor with one movie-sized textured quad: the least the first screen costs.
     {"FloorQuad", "FrameFloor", {"--quad"}, -1, false},
-    // The program's first screen, with default settings (post effects on).
-    {"FirstScreen", "Vortizen", {}, -1, false},
+    // The program's first screen, with default settings (post effects on): the
+    // intro movie (7 s), then the main menu.
+    {"FirstScreen", "Vortizen", {}, -1, false, false, 0.5, 6},
+    {"MainMenu", "Vortizen", {}, -1, false, false, 9, 0},
     // A scripted game on the play screen (bench/FramePlay.cpp), post effects on and off.
     {"Play", "FramePlay", {}, 7, false},
     {"PlayPostOff", "FramePlay", {}, 1, false},
@@ -326,9 +330,12 @@ SResult RunScenario(const SScenario& s, const fs::path& build, double settle, do
 double g_floorCpu = 0;
 
 void FrameCost(benchmark::State& state, const SScenario* s, const fs::path& build) {
-    const double settle = EnvSeconds("FRAMECOST_SETTLE", 3), seconds = EnvSeconds("FRAMECOST_SECONDS", 10);
+    const double settle = s->settle > 0 ? s->settle : EnvSeconds("FRAMECOST_SETTLE", 3);
+    const double seconds = s->seconds > 0 ? s->seconds : EnvSeconds("FRAMECOST_SECONDS", 10);
     if (!s->floor && g_floorCpu <= 0)
-        g_floorCpu = RunScenario(kScenarios[0], VORTIZEN_BUILD_DIR, settle, seconds).cpuPerSecond;
+        g_floorCpu = RunScenario(kScenarios[0], VORTIZEN_BUILD_DIR, EnvSeconds("FRAMECOST_SETTLE", 3),
+                                 EnvSeconds("FRAMECOST_SECONDS", 10))
+                         .cpuPerSecond;
     SResult r;
     for (auto _ : state) {
         r = RunScenario(*s, build, settle, seconds);
