@@ -1,0 +1,59 @@
+// The story as a player meets it: the real game in a real X window, offline.
+// Story on the main menu fades the menu out, the story's intro movie plays
+// (the vortex, then its lines), Enter skips it, and the loading screen starts a
+// story game. Frames in build/screenshots/Story*.png.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/FrontDoorSteps.h"
+#include "support/PlayerSession.h"
+
+namespace {
+
+constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
+
+// The movie fills the width at 16:9, 576 rows from row 96; its vortex stands at
+// the middle of the width, 0.4 of the movie's height down.
+const FRECT VORTEX{W / 2 - 40, 96 + 0.4f * 576 - 40, W / 2 + 40, 96 + 0.4f * 576 + 40};
+const FRECT WHOLE{0, 0, W, H};
+
+int VortexBlue(const SXImage& f) {
+    int n = 0;
+    for (int y = int(VORTEX.top); y < int(VORTEX.bottom); ++y)
+        for (int x = int(VORTEX.left); x < int(VORTEX.right); ++x) {
+            const uint8_t* p = f.At(x, y);
+            n += p[2] > 150 && p[2] > p[0] + 60;
+        }
+    return n;
+}
+
+TEST(Story, TheStoryItemPlaysTheIntroMovieAndEnterStartsAStoryGame) {
+    CPlayerSession s;
+    ASSERT_TRUE(s.Start(false)) << s.Why();
+    ASSERT_TRUE(PlayOfflineToMainMenu(s)) << s.Game().Errors();
+    s.Shot("Story1MainMenu");
+
+    // The menu fades to black first; then the movie fades in.
+    ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_STORY), [](const SXImage& f) { return !MenuShown(f); }));
+    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return BrightestIn(f, WHOLE) < 40; }, 10000))
+        << "no black between the menu and the movie";
+    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return VortexBlue(f) > 200; }, 15000))
+        << "no story movie: " << s.Game().Errors();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    s.Shot("Story2IntroMovie");
+    EXPECT_FALSE(MenuShown(s.Display().Capture()));
+
+    // Enter skips the rest of the movie (it runs 22 s): the loading screen and the game.
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(s.Key("Return"));
+    ASSERT_TRUE(PlayFromLoadingScreen(s, "Story3Loading")) << s.Game().Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(20));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    s.Shot("Story4Play");
+    EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
+    EXPECT_TRUE(s.Home().Boxes().empty());
+}
+
+}  // namespace
