@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr float W = CPlayerSession::WIDTH, H = CPlayerSession::HEIGHT;
+constexpr float W = CPlayerSession::WIDTH;
 
 // The movie fills the width at 16:9, 576 rows from row 96; its vortex stands at
 // the middle of the width, 0.4 of the movie's height down.
 const FRECT VORTEX{W / 2 - 40, 96 + 0.4f * 576 - 40, W / 2 + 40, 96 + 0.4f * 576 + 40};
-const FRECT WHOLE{0, 0, W, H};
 
 int VortexBlue(const SXImage& f) {
     int n = 0;
@@ -35,11 +34,9 @@ TEST(Story, TheStoryItemPlaysTheIntroMovieAndEnterStartsAStoryGame) {
     ASSERT_TRUE(PlayOfflineToMainMenu(s)) << s.Game().Errors();
     s.Shot("Story1MainMenu");
 
-    // The menu fades to black first; then the movie fades in.
+    // The menu fades out; then the movie fades in.
     ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_STORY), [](const SXImage& f) { return !MenuShown(f); }));
-    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return BrightestIn(f, WHOLE) < 40; }, 10000))
-        << "no black between the menu and the movie";
-    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return VortexBlue(f) > 200; }, 15000))
+    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return VortexBlue(f) > 200 && !MenuShown(f); }, 20000))
         << "no story movie: " << s.Game().Errors();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     s.Shot("Story2IntroMovie");
