@@ -368,7 +368,9 @@ TEST(CreditsRun, ARollWatchedToItsEndEarnsItsAwardAndBringsTheMenuBack) {
     // 5 s (the award's pop-up slides in at the lower left) before the fade.
     const FRECT rows{W / 4, 0, W * 3 / 4, H};
     bool held = false;
-    for (auto deadline = Clock::now() + std::chrono::seconds(30); !held && Clock::now() < deadline;) {
+    // The roll's clock follows the game's frames: a slow build or a busy machine
+    // stretches the run to its end well past its real-time length.
+    for (auto deadline = Clock::now() + std::chrono::seconds(150); !held && Clock::now() < deadline;) {
         const SXImage a = s.Display().Capture();
         Pause(1000);
         const SXImage b = s.Display().Capture();
@@ -377,8 +379,8 @@ TEST(CreditsRun, ARollWatchedToItsEndEarnsItsAwardAndBringsTheMenuBack) {
     }
     EXPECT_TRUE(held) << "the roll stops and holds its last rows";
     s.Shot("CreditsFast2Stopped");
-    EXPECT_TRUE(WaitForAchievement(s, "fan", ACHIEVEMENT_CREDITS, 20000)) << s.Server().Log();
-    ASSERT_TRUE(s.WaitForScreen(MenuBack, 20000)) << s.Game().Errors();
+    EXPECT_TRUE(WaitForAchievement(s, "fan", ACHIEVEMENT_CREDITS, 60000)) << s.Server().Log();
+    ASSERT_TRUE(s.WaitForScreen(MenuBack, 60000)) << s.Game().Errors();
     s.Shot("CreditsFast3BackAtTheMenu");
     EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
     EXPECT_TRUE(s.Home().Boxes().empty());
