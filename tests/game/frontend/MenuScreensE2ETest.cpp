@@ -372,7 +372,7 @@ TEST(CreditsRun, ARollWatchedToItsEndEarnsItsAwardAndBringsTheMenuBack) {
     // stretches the run to its end well past its real-time length.
     for (auto deadline = Clock::now() + std::chrono::seconds(150); !held && Clock::now() < deadline;) {
         const SXImage a = s.Display().Capture();
-        Pause(1000);
+        Pause(300);
         const SXImage b = s.Display().Capture();
         if (MenuBack(b)) break;
         held = !a.Empty() && !b.Empty() && TopOfRoll(b) < H && ChangedIn(a, b, rows) < 0.001;
