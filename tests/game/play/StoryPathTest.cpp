@@ -1,8 +1,8 @@
 // The story with the data set's movies and music on a stepped clock and fixed
 // draws: the story intro, skipped, starts the game; a story game ends by game
 // over or at the level cap, the screen turns black, the outro plays to its end,
-// and its end brings the next gameplay track (its announcement held for the
-// server's answer) and the fade back in.
+// and its end brings the high-score table, the next gameplay track (its
+// announcement held for the server's answer) and the fade back in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "engine/scene/MovieSurfacePlayer.h"
 #include "engine/scene/ScreenFade.h"
 #include "game/frontend/GUIStoryIntro.h"
+#include "game/frontend/GUIHighScores.h"
 #include "game/frontend/GUIStoryOutro.h"
 #include "game/frontend/GUIThreadedLoader.h"
 #include "game/frontend/MusicManager.h"
@@ -31,6 +32,8 @@ protected:
         ReadLevelHeader("Vortizen.lvl");
         ASSERT_NE(MusicManager, nullptr);
         CreateFadeRamp();
+        CGUIHighScores::Create(frame);  // as the game board builds it
+        ASSERT_NE(HighScores, nullptr);
     }
     static CRampTarget* Track(uint32_t id) {
         return static_cast<CRampTarget*>(CGameObject::FindChild(MusicManager, id, RAMP_TARGET));
@@ -116,8 +119,10 @@ TEST_F(StoryPath, GameOverAndTheLevelCapEndInTheOutroAndItsEndBringsThePlayMusic
         ASSERT_NE(playing, 0u);
         RunFor(1);
 
+        HighScores->SetActive(false);
         c.end();
         EXPECT_EQ(OutroPending, 1);
+        EXPECT_FALSE(HighScores->m_Active) << "the table waits for the outro's end";
         EXPECT_EQ(Rising(), 0u) << "the play music fades out";
         EXPECT_EQ(Track(playing)->m_Rate, 0.5f);
         EXPECT_EQ(Fade()->GetTarget(), 0);
@@ -130,6 +135,7 @@ TEST_F(StoryPath, GameOverAndTheLevelCapEndInTheOutroAndItsEndBringsThePlayMusic
         EXPECT_EQ(Track(MUSIC_STORY_OUTRO)->GetTarget(), 1);
         EXPECT_EQ(Fade()->GetTarget(), 1);
 
+        EXPECT_TRUE(GetBoxRecord().empty());
         // The movie to its end, then half a second of fade.
         const double took = RunUntil([] { return StoryOutroScreen == nullptr; }, 25);
         EXPECT_GT(took, 18.0);
@@ -138,6 +144,12 @@ TEST_F(StoryPath, GameOverAndTheLevelCapEndInTheOutroAndItsEndBringsThePlayMusic
         EXPECT_EQ(Fade()->GetTarget(), 1);
         EXPECT_NE(Rising(), 0u) << "the next gameplay track";
         EXPECT_EQ(MusicManager->HeldAnnouncement().rfind("Music Track: ", 0), 0u);
+        // The story's score goes to the high-score table, which the outro's end shows.
+        EXPECT_TRUE(HighScores->m_Active);
+        // Hidden again, with the boxes of its one layout dropped: its rectangles
+        // want a screen larger than this world's 64 x 64 back buffer.
+        HighScores->SetActive(false);
+        ClearBoxRecord();
         RunFor(3);
     }
     EXPECT_TRUE(GetBoxRecord().empty());
