@@ -151,14 +151,12 @@ TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {
     CPlayerSession s;
     ASSERT_TRUE(s.Start()) << s.Why();
 
-    // The intro plays; Enter skips the rest of it, and the news comes well before
-    // the seven-second movie would have ended.
+    // The intro plays; Enter skips the rest of it (how soon the news follows is
+    // the intro's own run's to check) and the news comes.
     ASSERT_TRUE(s.WaitForScreen(IntroShown, 60000)) << "no intro " << Stuck(s);
     s.Shot("Session01Intro");
-    const auto skipped = Clock::now();
     ASSERT_TRUE(s.Key("Return"));
     ASSERT_TRUE(s.WaitForScreen(NewsShown)) << Stuck(s);
-    EXPECT_LT(Clock::now() - skipped, std::chrono::seconds(5));
     s.Shot("Session02News");
 
     // A new account, made through the form; Enter then logs in with it.

@@ -18,7 +18,9 @@ namespace {
 
 class DebugText : public DeviceWorld {
 protected:
-    DebugText() : DeviceWorld(640, 480, {}) {}
+    // With no data folder at all, the address-sanitizer build's leak checker
+    // crashed in its own thread tracer at exit now and then; with one it does not.
+    DebugText() : DeviceWorld(640, 480, {"Textures"}) {}
     void SetUp() override {
         SetPerformanceCounterSource(&counter, 1000);
         DeviceWorld::SetUp();
