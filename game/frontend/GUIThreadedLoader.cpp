@@ -279,7 +279,10 @@ void CGUIThreadedLoader::Run(CGUIThreadedLoader* loader) {
         ended.notify_all();
     });
     bool joined = false;
+    // Every frame of the wait fades the screen in over its first second, also
+    // after a worker that ended within it.
     auto drawFrame = [loader] {
+        loader->Alpha = std::min(LoaderClock() - loader->StartTime, 1.0f);
         float previous = loader->Elapsed;
         loader->Elapsed = LoaderClock() - loader->StartTime;
         loader->DrawFrame(true, loader->Elapsed - previous);
@@ -297,10 +300,7 @@ void CGUIThreadedLoader::Run(CGUIThreadedLoader* loader) {
             }
             hold.unlock();
             ServeBoxRequests();  // the worker's boxes are shown here
-            if (!loader->ContinueFlag) {
-                loader->Alpha = std::min(LoaderClock() - loader->StartTime, 1.0f);
-                drawFrame();
-            }
+            if (!loader->ContinueFlag) drawFrame();
         }
         SetToolActive(TOOL_SHIP, false);
         SetToolActive(TOOL_GUI, false);

@@ -30,6 +30,8 @@ std::atomic<int> g_mainClockCalls{0};
 std::thread::id g_main;
 float g_clock = 0;
 bool g_pressFireWhenDone = false;
+float g_fireAt = 0;       // the clock from which that press comes
+float g_alphaAtFire = -1;  // the screen's fade when it came
 
 template <int N>
 void RecordStep() {
@@ -46,8 +48,9 @@ float SteppedClock() {
     g_clock += 0.01f;
     if (std::this_thread::get_id() == g_main) {
         ++g_mainClockCalls;
-        if (g_pressFireWhenDone && ThreadedLoader && ThreadedLoader->DoneFlag) {
+        if (g_pressFireWhenDone && ThreadedLoader && ThreadedLoader->DoneFlag && g_clock >= g_fireAt) {
             g_pressFireWhenDone = false;
+            g_alphaAtFire = ThreadedLoader->Alpha;
             SInputEvent fire;
             fire.code = uint32_t(KeyMap[KEY_FPS_PRIMARY_FIRE_KM]);
             fire.kind = 1;
@@ -75,6 +78,8 @@ protected:
         LoaderClock = SteppedClock;
         g_main = std::this_thread::get_id();
         g_clock = 0;
+        g_fireAt = 0;
+        g_alphaAtFire = -1;
         Reset();
     }
     void TearDown() override {
@@ -137,6 +142,19 @@ TEST_F(LoaderTest, FirstStartRunsTheStepsOnAWorkerWhileTheScreenIsDrawnThenWaits
     FrameMoveAllObjects();
     EXPECT_EQ(loader->Alpha, 0.0f);
     EXPECT_FALSE(loader->m_Active);
+}
+
+TEST_F(LoaderTest, AWorkerEndingWithinTheFadeInStillLeavesTheScreenAtFullBrightness) {
+    // The 24 quick steps end well inside the first second of the screen's
+    // clock; the player then waits two seconds before pressing Fire.
+    CGUIThreadedLoader::Create();
+    CGUIThreadedLoader* loader = ThreadedLoader;
+    g_pressFireWhenDone = true;
+    g_fireAt = loader->StartTime + 3.0f;
+    CGUIThreadedLoader::Run(loader);
+    ASSERT_FALSE(g_pressFireWhenDone);
+    EXPECT_LT(loader->DoneTime - loader->StartTime, 1.0f);
+    EXPECT_EQ(g_alphaAtFire, 1.0f);
 }
 
 TEST_F(LoaderTest, SecondStartDrawsNothingAndAsksForNoKey) {
