@@ -62,6 +62,7 @@ enum : int {
 // Joystick codes (n << 16): axes, hats, buttons, hat directions.
 enum : int32_t {
     JOY_AXIS_X = 1 << 16,     // 1..6: X, Y, Z, X rotation, Y rotation, Z rotation
+    JOY_AXIS_Y = 2 << 16,
     JOY_HAT_0 = 9 << 16,      // 9..12: hats 0..3
     JOY_BUTTON_0 = 13 << 16,  // 13..44: buttons 0..31
     JOY_HAT_UP = 45 << 16,    // 45..52: up, up-right, right, ..., up-left

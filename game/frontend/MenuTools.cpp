@@ -24,8 +24,6 @@ namespace {
 
 constexpr int32_t RELEASE = INPUT_FLAG_RELEASE;
 constexpr int32_t ANY = 0;
-constexpr int32_t STICK_Y = 0x20000;
-constexpr int32_t HAT_0 = 0x90000;
 constexpr float STICK_THRESHOLD = 0.9f;
 constexpr float RAMP_RATE_PER_RANGE = 3.0f;
 
@@ -74,9 +72,9 @@ CToolPaused::CToolPaused(CGameObject* owner) {
     AddBinding(MENU_ACTION_PAUSE, KeyMap[KEY_FPS_START_PAD], RELEASE);
     AddBinding(MENU_ACTION_PAUSE, KeyMap[KEY_FPS_ACTION_PAD], RELEASE);
     AddBinding(SCREEN_ACTION_ACTIVATE, KeyMap[KEY_FPS_PRIMARY_FIRE_PAD], RELEASE);
-    AddBinding(SCREEN_ACTION_UP, STICK_Y, ANY);
-    AddBinding(SCREEN_ACTION_DOWN, STICK_Y, ANY);
-    AddBinding(SCREEN_ACTION_DPAD, HAT_0, ANY);
+    AddBinding(SCREEN_ACTION_UP, JOY_AXIS_Y, ANY);
+    AddBinding(SCREEN_ACTION_DOWN, JOY_AXIS_Y, ANY);
+    AddBinding(SCREEN_ACTION_DPAD, JOY_HAT_0, ANY);
 }
 
 int CToolPaused::HandleAction(int32_t action, const SInputEvent& event) {

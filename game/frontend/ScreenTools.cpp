@@ -17,19 +17,16 @@ namespace {
 
 constexpr int32_t RELEASE = INPUT_FLAG_RELEASE;
 constexpr int32_t ANY = 0;
-constexpr int32_t STICK_X = 0x10000;
-constexpr int32_t STICK_Y = 0x20000;
-constexpr int32_t HAT_0 = 0x90000;
 
 // Rows 5 to 9 of the navigation set. Because the first matching binding wins,
 // every Y-axis event reaches "up" and every X-axis event "left": the handler
 // tells the axes apart by the action, not the direction.
 void AddStickAndDPad(CTool* tool) {
-    tool->AddBinding(SCREEN_ACTION_UP, STICK_Y, ANY);
-    tool->AddBinding(SCREEN_ACTION_DOWN, STICK_Y, ANY);
-    tool->AddBinding(SCREEN_ACTION_LEFT, STICK_X, ANY);
-    tool->AddBinding(SCREEN_ACTION_RIGHT, STICK_X, ANY);
-    tool->AddBinding(SCREEN_ACTION_DPAD, HAT_0, ANY);
+    tool->AddBinding(SCREEN_ACTION_UP, JOY_AXIS_Y, ANY);
+    tool->AddBinding(SCREEN_ACTION_DOWN, JOY_AXIS_Y, ANY);
+    tool->AddBinding(SCREEN_ACTION_LEFT, JOY_AXIS_X, ANY);
+    tool->AddBinding(SCREEN_ACTION_RIGHT, JOY_AXIS_X, ANY);
+    tool->AddBinding(SCREEN_ACTION_DPAD, JOY_HAT_0, ANY);
 }
 
 int Direction(int32_t action) {
