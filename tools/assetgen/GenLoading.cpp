@@ -3,7 +3,9 @@
 // QuickTip is one tip of the slide show: a round picture of the board on the left
 // (Scene names what it shows) and the tip's text on the right, word-wrapped, the
 // recipe's element text being the text. FireHint shows the keys that continue:
-// the Space bar, the left mouse button and the pad's first button.
+// the Space bar, the left mouse button and the pad's first button. ProgressTrough
+// and ProgressFill are a progress bar's empty frame and the fill the game tints
+// and cuts at its level; LoadingSpinner is the vortex that turns behind the bar.
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,124 @@ void GlassPanel(const CRecipe& r, COutput& out) {
     r.Color("Rim", rim, 0x5FD8FFFF);
     CCanvas img(w, h);
     PaintGlass(img, float(r.Num("Radius", h * 0.3)), FromArray(fill), FromArray(rim));
+    WritePicture(r, out, img);
+}
+
+// --- the progress bars ---
+
+// A bar's trough and its fill share one outline: a pill the picture's size with
+// its groove `inset` pixels inside the rim. The fill covers the groove exactly,
+// so the shader's cut at the level shows the trough's dark glass beyond it.
+struct SBarShape {
+    float w, h, inset;
+    SBarShape(const CRecipe& r, int width, int height)
+        : w(float(width)), h(float(height)), inset(float(r.Num("Inset", height * 0.16))) {
+        if (inset < 2 || 2 * inset >= h) r.Error("Inset must leave a groove inside the bar");
+    }
+    float Outline(float x, float y) const {
+        const float hy = h / 2 - 2;
+        return SdRoundBox(x, y, w / 2, h / 2, w / 2 - 2, hy, hy);
+    }
+    float Groove(float x, float y) const {
+        const float hy = h / 2 - inset;
+        return SdRoundBox(x, y, w / 2, h / 2, w / 2 - inset, hy, hy);
+    }
+};
+
+// The empty bar: dark glass in a glowing rim, a shaded groove and, with Ticks,
+// that many faint segments along it. Drawn white. Size, Inset, Ticks.
+void ProgressTrough(const CRecipe& r, COutput& out) {
+    int w, h;
+    r.Size("Size", w, h, 512, 64);
+    const SBarShape bar(r, w, h);
+    const int ticks = r.Int("Ticks", 0);
+    const SRGBA rim = Hex(0x5FD8FFFF), glass = Hex(0x141C46FF), deep = Hex(0x04061AFF);
+    CCanvas img(w, h);
+    img.Paint(
+        [&](float x, float y) {
+            const float d = bar.Outline(x, y), g = bar.Groove(x, y);
+            const float t = Clamp01(y / bar.h);
+            // The frame: lighter glass above, darker below.
+            SRGBA c = Mix(Scale(glass, 1.5f), glass, SmoothStep(0.0f, 1.0f, t));
+            // The groove: darkest at its top, where the frame's lip shades it.
+            const float gt = Clamp01((y - bar.inset) / (bar.h - 2 * bar.inset));
+            const SRGBA groove = Mix(deep, Hex(0x0E1640FF), SmoothStep(0.1f, 1.0f, gt));
+            c = Mix(c, groove, Coverage(g, 1.2f));
+            if (ticks > 1 && g < -1) {
+                const float step = (bar.w - 2 * bar.inset) / float(ticks);
+                const float m = std::fmod(x - bar.inset, step);
+                const float line = Coverage(std::min(m, step - m) - 0.6f, 1.0f);
+                c = Mix(c, Hex(0x2A3C86FF), line * 0.6f * (1 - SmoothStep(0.55f, 0.95f, std::fabs(gt * 2 - 1))));
+            }
+            // The groove's edge: a dark line, lit along its lower lip.
+            const float edge = Clamp01(std::exp(-std::fabs(g) / 0.9f));
+            c = Mix(c, gt > 0.5f ? Hex(0x5C78C8FF) : deep, edge * 0.8f);
+            // The rim, brighter along the top.
+            const float rimEdge = std::fabs(d + 1.6f);
+            c = Mix(c, Mix(rim, kWhite, (1 - t) * 0.45f), Clamp01(std::exp(-rimEdge / 1.3f)));
+            c = Mix(c, rim, Clamp01(std::exp(d / 4.0f)) * 0.25f);
+            return WithAlpha(c, Coverage(d, 1.2f) * (0.9f + 0.1f * Clamp01(std::exp(-rimEdge / 2.0f))));
+        },
+        2);
+    img.DropShadow(0, 1.5f, 2.5f, Hex(0x00000090));
+    WritePicture(r, out, img);
+}
+
+// The bar's fill, near-white so the game's colour tints it: a rounded, shaded
+// rod filling the trough's groove, a gloss band across its upper half and faint
+// diagonal stripes. Size and Inset as its trough's.
+void ProgressFill(const CRecipe& r, COutput& out) {
+    int w, h;
+    r.Size("Size", w, h, 512, 64);
+    const SBarShape bar(r, w, h);
+    const float rod = bar.h - 2 * bar.inset, period = rod * 1.2f;
+    CCanvas img(w, h);
+    img.Paint(
+        [&](float x, float y) {
+            const float g = bar.Groove(x, y);
+            const float t = Clamp01((y - bar.inset) / rod);
+            float v = Mix(0.95f, 0.5f, SmoothStep(0.35f, 1.0f, t));
+            v = Mix(v, 1.0f, SmoothStep(0.06f, 0.16f, t) * (1 - SmoothStep(0.36f, 0.48f, t)) * 0.9f);
+            const float stripe = 0.5f + 0.5f * std::sin((x - y * 0.9f) / period * 2 * kPi);
+            v *= 1 - 0.08f * stripe;
+            v *= 0.72f + 0.28f * SmoothStep(0.0f, 2.5f, -g);
+            return SRGBA{v, v, v, Coverage(g, 1.2f)};
+        },
+        2);
+    WritePicture(r, out, img);
+}
+
+// --- the spinner ---
+
+// The loading icon, drawn dim and turning behind the bar: three vortex arms
+// swirling from a glowing hub to an outer ring, in blues that keep the
+// backdrop's hue when dimmed, its centre open for the bar. Size.
+void LoadingSpinner(const CRecipe& r, COutput& out) {
+    int w, h;
+    r.Size("Size", w, h, 256, 256);
+    const float S = float(std::min(w, h)), c0 = S / 2;
+    const SRGBA inner = Hex(0x66C8FFFF), middle = Hex(0x4A6BFFFF), outer = Hex(0x8C8CFFFF);
+    CCanvas img(w, h);
+    img.Paint(
+        [&](float x, float y) {
+            const float dx = x - c0, dy = y - c0, rad = std::hypot(dx, dy) / c0, ang = std::atan2(dy, dx);
+            const float px = 1 / c0;  // a pixel in radii
+            const SRGBA hue = rad < 0.62f ? Mix(inner, middle, SmoothStep(0.3f, 0.62f, rad))
+                                          : Mix(middle, outer, SmoothStep(0.62f, 0.95f, rad));
+            // The arms: a logarithmic spiral, bright on its leading edge.
+            const float phase = std::fmod(ang * 3 - std::log(std::max(rad, 0.05f)) * 5.5f + 12 * kPi, 2 * kPi);
+            const float arm = std::pow(SmoothStep(0.0f, 1.0f, phase / (2 * kPi)), 3.0f);
+            const float band = SmoothStep(0.3f, 0.42f, rad) * (1 - SmoothStep(0.84f, 0.92f, rad));
+            float a = arm * band * 0.85f;
+            // The hub's rim and the outer ring.
+            a = std::max(a, Coverage(std::fabs(rad - 0.32f) - 0.012f, px * 1.5f) * 0.9f);
+            a = std::max(a, Clamp01(std::exp(-std::fabs(rad - 0.32f) / 0.03f)) * 0.35f);
+            const float ring = Coverage(std::fabs(rad - 0.95f) - 0.018f, px * 1.5f);
+            a = std::max(a, ring);
+            SRGBA c = Mix(hue, kWhite, ring * 0.15f + arm * band * 0.1f);
+            return WithAlpha(c, a * Coverage(rad - 0.985f, px * 1.5f));
+        },
+        2);
     WritePicture(r, out, img);
 }
 
@@ -391,5 +511,8 @@ void FireHint(const CRecipe& r, COutput& out) {
 ASSETGEN_GENERATOR("Texture", "GlassPanel", GlassPanel);
 ASSETGEN_GENERATOR("Texture", "QuickTip", QuickTip);
 ASSETGEN_GENERATOR("Texture", "FireHint", FireHint);
+ASSETGEN_GENERATOR("Texture", "ProgressTrough", ProgressTrough);
+ASSETGEN_GENERATOR("Texture", "ProgressFill", ProgressFill);
+ASSETGEN_GENERATOR("Texture", "LoadingSpinner", LoadingSpinner);
 
 }  // namespace assetgen

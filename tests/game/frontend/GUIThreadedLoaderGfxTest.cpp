@@ -1,8 +1,9 @@
 // The loading screen on the real device (llvmpipe, 640 x 480): the progress
-// bar fills with the steps done, and the Fire prompt shows once the work is
-// done. Frames are also written to build/screenshots/.
+// bar fills with the steps done, the tip timer runs down, and the Fire prompt
+// shows once the work is done. Frames are also written to build/screenshots/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Device.h"
@@ -40,29 +41,41 @@ protected:
         ThreadedLoader->DrawFrame(false, 0);
         Device->EndScene();
     }
+    // A filled part of a bar: the blue of the fill's tint, clearly above the groove.
+    static bool Filled(uint32_t c, uint32_t groove) { return Red(c) < 60 && Blue(c) > Blue(groove) + 50; }
     float (*saved)() = nullptr;
 };
 
+// The bar spans 0.35 W about the centre at 0.45 H, an eighth as high as wide.
+constexpr int BAR_LEFT = 208, BAR_RIGHT = 432, BAR_TOP = 202, BAR_Y = 216;
+
 TEST_F(LoaderGfx, TheBarFillsWithTheStepsDone) {
-    // The bar spans 0.35 W about the centre, at 0.45 H; sample near its right end.
-    int x = int(640 * (0.5 + 0.15)), y = int(480 * 0.45);
+    const int right = BAR_LEFT + int(0.93f * (BAR_RIGHT - BAR_LEFT)), left = int(640 * 0.35);
     ThreadedLoader->StepCounter = 0;
     DrawOnce();
-    uint32_t empty = Pixel(x, y);
+    const uint32_t empty = Pixel(right, BAR_Y);
     SaveScreenshot("LoadingScreenEmpty");
-    EXPECT_GT(Red(empty), 150);  // the bare bar
+    // The empty bar: a dark groove in a bright rim.
+    EXPECT_LT(Blue(empty), 90);
+    int rim = 0;
+    for (int y = BAR_TOP - 3; y < BAR_Y; ++y) rim = std::max(rim, Green(Pixel(320, y)));
+    EXPECT_GT(rim, 150) << "the bar's frame";
+
     ThreadedLoader->StepCounter = 12;
     DrawOnce();
-    uint32_t half = Pixel(x, y), left = Pixel(int(640 * 0.35), y);
+    const uint32_t half = Pixel(right, BAR_Y), halfLeft = Pixel(left, BAR_Y);
+    EXPECT_LT(Blue(half), 90) << "half done: the right end still empty";
+    EXPECT_TRUE(Filled(halfLeft, empty)) << "... its left end filled";
+
     ThreadedLoader->StepCounter = 24;
     DrawOnce();
-    uint32_t full = Pixel(x, y);
     SaveScreenshot("LoadingScreenFull");
-    EXPECT_GT(Red(half), 150);  // half done: the right end still bare
-    EXPECT_LT(Red(left), 60);   // ... its left end filled blue
-    EXPECT_GT(Blue(left), 150);
-    EXPECT_LT(Red(full), 60);
-    EXPECT_GT(Blue(full), 150);
+    EXPECT_TRUE(Filled(Pixel(right, BAR_Y), empty));
+    // A shaded, rounded rod rather than a flat rectangle: lit above, darker
+    // below, and the bar's corners clear.
+    EXPECT_GT(Blue(Pixel(320, BAR_Y - 5)), Blue(Pixel(320, BAR_Y + 8)) * 13 / 10);
+    EXPECT_LT(Blue(Pixel(BAR_LEFT + 2, BAR_TOP + 2)), 90);
+    EXPECT_LT(Blue(Pixel(BAR_RIGHT - 3, 2 * BAR_Y - BAR_TOP - 3)), 90);
 
     // Done a second ago: the loading elements are gone and the Fire prompt shows
     // at the top (its lower edge at 0.1 H).
@@ -99,6 +112,22 @@ TEST_F(LoaderGfx, EveryTipReadsInTheTipFrame) {
         EXPECT_GT(white, 400) << "the tip's text";
         EXPECT_GT(dark, (x1 - x0) * (y1 - y0) / 2) << "on a dark ground";
     }
+}
+
+// The tip timer stands on the tip frame's upper edge at its left (0.175 W wide,
+// an eighth as high) and runs down over the tip's 7.5 seconds.
+TEST_F(LoaderGfx, TheTipTimerRunsDown) {
+    const int x0 = 48, x1 = 48 + 112, y = 316 - 7;
+    ThreadedLoader->TipTime = g_now;
+    DrawOnce();
+    const uint32_t full = Pixel(x0 + 100, y), corner = Pixel(x1 - 1, y - 6);
+    ThreadedLoader->TipTime = g_now - 6;
+    DrawOnce();
+    const uint32_t spent = Pixel(x0 + 100, y), start = Pixel(x0 + 10, y);
+    EXPECT_TRUE(Filled(full, spent)) << "a new tip: the timer full";
+    EXPECT_TRUE(Filled(start, spent)) << "a fifth left: its left end still filled";
+    EXPECT_LT(Blue(spent), 90) << "... the rest an empty groove";
+    EXPECT_LT(Blue(corner), 90) << "the full timer's corner clear: a rounded rod";
 }
 
 }  // namespace
