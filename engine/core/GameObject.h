@@ -204,6 +204,12 @@ public:
     uint32_t m_ConstructionFlags = 0;
 };
 
+// The object as a T when its object type is `type`, else null (also for null).
+template <class T>
+T* AsObjectType(CGameObject* object, uint32_t type) {
+    return object && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
+}
+
 // The frame-move pass: FrameMove on every object of the frame-move list from the
 // head. Objects that join during the pass (at the tail) are reached in it; an
 // object that leaves or dies during the pass does not stop it.

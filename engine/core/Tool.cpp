@@ -102,6 +102,10 @@ void CTool::AddBinding(int32_t action, int32_t code, int32_t requiredFlags) {
     m_Bindings.push_back(SKeyBinding{action, code, requiredFlags, 0});
 }
 
+void CTool::AddKeyMapBindings(std::initializer_list<SKeyMapBinding> bindings, int32_t requiredFlags) {
+    for (const SKeyMapBinding& b : bindings) AddBinding(b.action, KeyMap[b.slot], requiredFlags);
+}
+
 void CTool::BringToFront(CTool* tool) {
     if (!tool || tool == s_Last) return;
     Unlink(tool);

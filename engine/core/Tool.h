@@ -6,6 +6,7 @@
 // Main thread.
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -21,6 +22,12 @@ struct SKeyBinding {
     int32_t pressed = 0;  // 1 when the last matching event was a press
 };
 static_assert(sizeof(SKeyBinding) == 16);
+
+// An action bound to the code that a slot of the key map holds (UserControls.h).
+struct SKeyMapBinding {
+    int32_t action = 0;
+    int slot = 0;
+};
 
 // What CreateTool is asked for: the tool's object type and the object it serves
 // (it becomes the tool's parent; null for some engine tools).
@@ -47,6 +54,8 @@ public:
     int MatchBinding(const SInputEvent& event);
     // Appends a binding (derived constructors).
     void AddBinding(int32_t action, int32_t code, int32_t requiredFlags);
+    // Appends, in order, a binding of each slot's key-map code as it is now.
+    void AddKeyMapBindings(std::initializer_list<SKeyMapBinding> bindings, int32_t requiredFlags = 0);
     // Moves the tool to the newest end, so it hears every event first.
     static void BringToFront(CTool* tool);
 

@@ -54,8 +54,7 @@ CEditorDialog::CEditorDialog(const SDialogTemplate& t, Handler handler, CEditorD
     : CGUIBase(OBJECT_FRAME_MOVE, GUIRoot), m_Template(&t), m_Handler(handler), m_Handle(handle) {
     m_Timer = FindTimer(MASTER_TIMER);
     const SColor white{1, 1, 1, 1};
-    for (size_t i = 0; i < t.controlCount; ++i) {
-        const SDialogControl& c = t.controls[i];
+    for (const SDialogControl& c : t.controls) {
         CText* label = nullptr;
         switch (c.kind) {
             case DIALOG_LABEL:
@@ -115,7 +114,7 @@ int CEditorDialog::Notify(uint32_t message, uint16_t id, uint16_t code) {
 }
 
 void CEditorDialog::Close() {
-    if (!m_Destroying) Notify(DIALOG_CLOSE, 0, 0);
+    if (!m_Destroying && !Notify(DIALOG_CLOSE, 0, 0)) Destroy();
 }
 
 void CEditorDialog::Destroy() {
@@ -150,8 +149,7 @@ FRECT CEditorDialog::ControlRect(const SDialogControl& c) const {
 
 void CEditorDialog::Layout() {
     m_LaidOut = rect;
-    for (size_t i = 0; i < m_Template->controlCount; ++i) {
-        const SDialogControl& c = m_Template->controls[i];
+    for (const SDialogControl& c : m_Template->controls) {
         if (CGUIBase* item = IsLabelKind(c.kind) ? nullptr : Item(c.id)) item->SetRect(ControlRect(c));
     }
     if (m_CloseButton)
@@ -174,7 +172,7 @@ static CDialogCheckBox* AsCheckBox(CGUIBase* item) {
     return item && (item->GetClassFlags() & CLASS_BUTTON) ? static_cast<CDialogCheckBox*>(item) : nullptr;
 }
 static CGUIEditControl* AsEdit(CGUIBase* item) {
-    return item && item->GetObjectType() == GUI_EDIT_CONTROL ? static_cast<CGUIEditControl*>(item) : nullptr;
+    return AsObjectType<CGUIEditControl>(item, GUI_EDIT_CONTROL);
 }
 
 int32_t CEditorDialog::GetTrackbarPos(uint16_t id) const {
@@ -281,8 +279,8 @@ int CEditorDialog::OnMessage(uint32_t message, const SInputEvent& event, uint16_
             if (CDialogCheckBox* b = AsCheckBox(item); b && event.kind == INPUT_KIND_UP) {
                 if (b->m_Radio) {
                     // Radio buttons next to each other in the template form a group.
-                    const SDialogControl* c = m_Template->controls;
-                    size_t i = 0, n = m_Template->controlCount;
+                    const std::span<const SDialogControl> c = m_Template->controls;
+                    size_t i = 0, n = c.size();
                     while (i < n && c[i].id != controlId) ++i;
                     size_t first = i, last = i;
                     while (first > 0 && c[first - 1].kind == DIALOG_RADIO) --first;
@@ -318,7 +316,7 @@ void CEditorDialog::Draw() {
             LABEL_FONT, m_CaptionText->m_String.c_str(), m_CaptionText, 0, &white,
             FRECT{caption.left + 6, caption.top + 3, caption.right - CAPTION_HEIGHT, caption.bottom - 3},
             TECHNIQUE_TEXT);
-    for (size_t i = 0; i < m_Template->controlCount; ++i) {
+    for (size_t i = 0; i < m_Template->controls.size(); ++i) {
         const SDialogControl& c = m_Template->controls[i];
         CText* label = m_Labels[i];
         if (!label) continue;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,7 @@ struct SDialogTemplate {
     uint16_t resourceId;
     const char* caption;
     int16_t width, height;  // dialog units
-    const SDialogControl* controls;
-    size_t controlCount;
+    std::span<const SDialogControl> controls;
 };
 
 // Pixels per dialog unit of the templates' 8-point font.
@@ -94,7 +94,8 @@ public:
 
     // Calls the handler; 0 once the panel is being destroyed.
     int Notify(uint32_t message, uint16_t id, uint16_t code);
-    // DIALOG_CLOSE to the handler (which destroys the panel, as Windows' default does).
+    // DIALOG_CLOSE to the handler; unless it handles it, the panel is destroyed
+    // (Windows' default).
     void Close();
     // DIALOG_DESTROY, then the handle is cleared, the timers stop and the panel goes.
     void Destroy();

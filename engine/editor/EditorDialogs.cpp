@@ -107,14 +107,11 @@ CCamera* MainCamera() {
 }
 
 CLight* SelectedLight() {
-    return SelectedObject && SelectedObject->GetObjectType() == LIGHT ? static_cast<CLight*>(SelectedObject)
-                                                                      : nullptr;
+    return AsObjectType<CLight>(SelectedObject, LIGHT);
 }
 
 CWaypoint* SelectedWaypoint() {
-    return SelectedObject && SelectedObject->GetObjectType() == WAYPOINT
-               ? static_cast<CWaypoint*>(SelectedObject)
-               : nullptr;
+    return AsObjectType<CWaypoint>(SelectedObject, WAYPOINT);
 }
 
 int32_t Pos(CEditorDialog* d, uint16_t id) {
@@ -233,11 +230,8 @@ void WaypointCommand(CEditorDialog* d, uint16_t id) {
 
 }  // namespace
 
-const SDialogTemplate WaypointDialogTemplate = {
-    129, "Waypoint Dialog", 306,
-    233, kWaypointControls, sizeof kWaypointControls / sizeof kWaypointControls[0]};
-const SDialogTemplate TerrainDialogTemplate = {
-    130, "Terrain Dialog", 215, 182, kTerrainControls, sizeof kTerrainControls / sizeof kTerrainControls[0]};
+const SDialogTemplate WaypointDialogTemplate = {129, "Waypoint Dialog", 306, 233, kWaypointControls};
+const SDialogTemplate TerrainDialogTemplate = {130, "Terrain Dialog", 215, 182, kTerrainControls};
 
 int WaypointDialogProc(CEditorDialog* d, const SDialogNotification& n) {
     switch (n.message) {
@@ -253,22 +247,14 @@ int WaypointDialogProc(CEditorDialog* d, const SDialogNotification& n) {
         case DIALOG_COMMAND:
             WaypointCommand(d, n.id);
             return 1;
-        case DIALOG_CLOSE:
-            d->Destroy();
-            return 1;
-        case DIALOG_DESTROY:
-            WaypointDialog = nullptr;
-            d->KillTimer(WAYPOINT_DIALOG_TIMER);
-            return 1;
         default:
             return 0;
     }
 }
 
 void OpenWaypointDialog(CGameObject* waypoint) {
-    if (WaypointDialog) return;
-    CEditorDialog::Open(WaypointDialogTemplate, WaypointDialogProc, &WaypointDialog);
-    if (waypoint) FillWaypointDialog(waypoint);
+    if (CEditorDialog::Open(WaypointDialogTemplate, WaypointDialogProc, &WaypointDialog))
+        FillWaypointDialog(waypoint);
 }
 
 void FillWaypointDialog(CGameObject* object) {
@@ -324,18 +310,11 @@ int TerrainDialogProc(CEditorDialog* d, const SDialogNotification& n) {
             s.rowsPerTile = d->GetTrackbarPos(IDC_ROWS_PER_TILE);
             for (CTerrainPatch* p = CTerrainPatch::s_First; p; p = p->m_PatchNext) p->Rebuild(128);
             return 0;
-        case DIALOG_CLOSE:
-            d->Destroy();
-            return 1;
-        case DIALOG_DESTROY:
-            TerrainDialog = nullptr;
-            return 1;
         default:
             return 0;
     }
 }
 
 void OpenTerrainDialog() {
-    if (TerrainDialog) return;
     CEditorDialog::Open(TerrainDialogTemplate, TerrainDialogProc, &TerrainDialog);
 }

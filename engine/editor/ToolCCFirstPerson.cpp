@@ -8,19 +8,18 @@
 
 CToolCCFirstPerson::CToolCCFirstPerson(CGameObject* owner) {
     if (owner) AddToChildChain(this, owner);
-    AddBinding(CC_ACTION_STRAFE_LEFT, KeyMap[KEY_FPS_MOVE_LEFT_KM], 0);
-    AddBinding(CC_ACTION_STRAFE_RIGHT, KeyMap[KEY_FPS_MOVE_RIGHT_KM], 0);
-    AddBinding(CC_ACTION_FORWARD, KeyMap[KEY_FPS_MOVE_FORWARD_KM], 0);
-    AddBinding(CC_ACTION_BACK, KeyMap[KEY_FPS_MOVE_BACK_KM], 0);
-    AddBinding(CC_ACTION_PRIMARY, KeyMap[KEY_FPS_PRIMARY_FIRE_KM], 0);
-    AddBinding(CC_ACTION_SECONDARY, KeyMap[KEY_FPS_SECONDARY_FIRE_KM], 0);
-    AddBinding(CC_ACTION_JUMP, KeyMap[KEY_FPS_JUMP_KM], 0);
+    AddKeyMapBindings({{CC_ACTION_STRAFE_LEFT, KEY_FPS_MOVE_LEFT_KM},
+                       {CC_ACTION_STRAFE_RIGHT, KEY_FPS_MOVE_RIGHT_KM},
+                       {CC_ACTION_FORWARD, KEY_FPS_MOVE_FORWARD_KM},
+                       {CC_ACTION_BACK, KEY_FPS_MOVE_BACK_KM},
+                       {CC_ACTION_PRIMARY, KEY_FPS_PRIMARY_FIRE_KM},
+                       {CC_ACTION_SECONDARY, KEY_FPS_SECONDARY_FIRE_KM},
+                       {CC_ACTION_JUMP, KEY_FPS_JUMP_KM}});
     AddBinding(CC_ACTION_LOOK, INPUT_CODE_MOUSE_MOVE, 0);
 }
 
 CCCFirstPerson* CToolCCFirstPerson::Controller() const {
-    return m_Parent && m_Parent->GetObjectType() == CC_FIRST_PERSON ? static_cast<CCCFirstPerson*>(m_Parent)
-                                                                    : nullptr;
+    return AsObjectType<CCCFirstPerson>(m_Parent, CC_FIRST_PERSON);
 }
 
 int CToolCCFirstPerson::HandleAction(int32_t action, const SInputEvent& event) {

@@ -38,32 +38,25 @@ CToolCCThirdPerson::CToolCCThirdPerson(CGameObject* owner) {
     yaw->Setup(-3.4028235e38f, 3.4028235e38f, 3, PI);
     auto* pitch = new CRampTarget(THIRD_PERSON_PITCH_RAMP, this);
     pitch->Setup(THIRD_PERSON_PITCH_MIN, THIRD_PERSON_PITCH_MAX, 3, -0.19634955f);
-    const struct {
-        int32_t action;
-        int keyboard, pad;
-    } pairs[] = {
-        {CC_ACTION_JUMP, KEY_FPS_JUMP_KM, KEY_FPS_JUMP_PAD},
-        {CC_ACTION_PRIMARY, KEY_FPS_PRIMARY_FIRE_KM, KEY_FPS_PRIMARY_FIRE_PAD},
-        {CC_ACTION_SECONDARY, KEY_FPS_SECONDARY_FIRE_KM, KEY_FPS_SECONDARY_FIRE_PAD},
-    };
-    for (const auto& p : pairs) {
-        AddBinding(p.action, KeyMap[p.keyboard], 0);
-        AddBinding(p.action, KeyMap[p.pad], 0);
-    }
+    AddKeyMapBindings({{CC_ACTION_JUMP, KEY_FPS_JUMP_KM},
+                       {CC_ACTION_JUMP, KEY_FPS_JUMP_PAD},
+                       {CC_ACTION_PRIMARY, KEY_FPS_PRIMARY_FIRE_KM},
+                       {CC_ACTION_PRIMARY, KEY_FPS_PRIMARY_FIRE_PAD},
+                       {CC_ACTION_SECONDARY, KEY_FPS_SECONDARY_FIRE_KM},
+                       {CC_ACTION_SECONDARY, KEY_FPS_SECONDARY_FIRE_PAD}});
     AddBinding(CC_ACTION_LOOK, INPUT_CODE_MOUSE_MOVE, 0);
-    AddBinding(CC_ACTION_YAW_STICK, KeyMap[KEY_FPS_ROTATE_LEFT_PAD], 0);
-    AddBinding(CC_ACTION_YAW_STICK, KeyMap[KEY_FPS_ROTATE_RIGHT_PAD], 0);
-    AddBinding(CC_ACTION_PITCH_STICK, KeyMap[KEY_FPS_ROTATE_UP_PAD], 0);
-    AddBinding(CC_ACTION_PITCH_STICK, KeyMap[KEY_FPS_ROTATE_DOWN_PAD], 0);
-    AddBinding(CC_ACTION_PAUSE, KeyMap[KEY_FPS_START_KM], 0);
-    AddBinding(CC_ACTION_PAUSE, KeyMap[KEY_FPS_START_PAD], 0);
-    AddBinding(CC_ACTION_ACTION, KeyMap[KEY_FPS_ACTION_KM], 0);
-    AddBinding(CC_ACTION_ACTION, KeyMap[KEY_FPS_ACTION_PAD], 0);
+    AddKeyMapBindings({{CC_ACTION_YAW_STICK, KEY_FPS_ROTATE_LEFT_PAD},
+                       {CC_ACTION_YAW_STICK, KEY_FPS_ROTATE_RIGHT_PAD},
+                       {CC_ACTION_PITCH_STICK, KEY_FPS_ROTATE_UP_PAD},
+                       {CC_ACTION_PITCH_STICK, KEY_FPS_ROTATE_DOWN_PAD},
+                       {CC_ACTION_PAUSE, KEY_FPS_START_KM},
+                       {CC_ACTION_PAUSE, KEY_FPS_START_PAD},
+                       {CC_ACTION_ACTION, KEY_FPS_ACTION_KM},
+                       {CC_ACTION_ACTION, KEY_FPS_ACTION_PAD}});
 }
 
 CCCThirdPerson* CToolCCThirdPerson::Controller() const {
-    return m_Parent && m_Parent->GetObjectType() == CC_THIRD_PERSON ? static_cast<CCCThirdPerson*>(m_Parent)
-                                                                    : nullptr;
+    return AsObjectType<CCCThirdPerson>(m_Parent, CC_THIRD_PERSON);
 }
 
 CControllableCharacter* CToolCCThirdPerson::Character() const {

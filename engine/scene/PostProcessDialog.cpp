@@ -81,8 +81,7 @@ void BoxClicked(CEditorDialog* d, uint16_t id) {
 
 }  // namespace
 
-const SDialogTemplate PostProcessDialogTemplate = {
-    131, "Post Process Dialog", 150, 118, kControls, sizeof kControls / sizeof kControls[0]};
+const SDialogTemplate PostProcessDialogTemplate = {131, "Post Process Dialog", 150, 118, kControls};
 
 int PostProcessDialogProc(CEditorDialog* d, const SDialogNotification& n) {
     switch (n.message) {
@@ -97,18 +96,11 @@ int PostProcessDialogProc(CEditorDialog* d, const SDialogNotification& n) {
             ReadTrackbars(d);
             if (n.code == TRACKBAR_THUMB_POSITION) RemakeResources();
             return 0;
-        case DIALOG_CLOSE:
-            d->Destroy();
-            return 1;
-        case DIALOG_DESTROY:
-            PostProcessDialog = nullptr;
-            return 1;
         default:
             return 0;
     }
 }
 
 void ShowPostProcessDialog() {
-    if (PostProcessDialog) return;
     CEditorDialog::Open(PostProcessDialogTemplate, PostProcessDialogProc, &PostProcessDialog);
 }

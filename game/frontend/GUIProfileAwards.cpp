@@ -19,8 +19,7 @@ constexpr int FONT = 2;
 constexpr SColor WHITE{1, 1, 1, 1};
 
 CGUIProfile* ProfileParent(const CGameObject* object) {
-    CGameObject* parent = object ? object->m_Parent : nullptr;
-    return parent && parent->GetObjectType() == GUI_PROFILE ? static_cast<CGUIProfile*>(parent) : nullptr;
+    return AsObjectType<CGUIProfile>(object ? object->m_Parent : nullptr, GUI_PROFILE);
 }
 
 FRECT Intersect(const FRECT& a, const FRECT& b) {

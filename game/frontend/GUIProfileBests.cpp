@@ -26,8 +26,7 @@ constexpr float COLUMNS[5][2] = {{0, 0.125f}, {0.15f, 0.425f}, {0.45f, 0.65f}, {
 constexpr float MAX_SECONDS = 359999.0f;
 
 CGUIProfile* ProfileParent(const CGameObject* object) {
-    CGameObject* parent = object->m_Parent;
-    return parent && parent->GetObjectType() == GUI_PROFILE ? static_cast<CGUIProfile*>(parent) : nullptr;
+    return AsObjectType<CGUIProfile>(object->m_Parent, GUI_PROFILE);
 }
 
 CText* TextChild(CGameObject* owner, uint32_t id) {

@@ -14,8 +14,7 @@ constexpr uint32_t GUI_CHAT_WINDOW = 125;  // no class of this type exists in th
 constexpr float STICK_DEAD_ZONE = 0.2f;
 
 CGUIShip* OwnerShip(CTool* tool) {
-    CGameObject* owner = tool->m_Parent;
-    return owner && owner->GetObjectType() == GUI_SHIP ? static_cast<CGUIShip*>(owner) : nullptr;
+    return AsObjectType<CGUIShip>(tool->m_Parent, GUI_SHIP);
 }
 
 CGameObject* FirstChildOfType(CGameObject* parent, uint32_t type) {

@@ -118,7 +118,8 @@ void ProgressTrough(const CRecipe& r, COutput& out) {
                 const float step = (bar.w - 2 * bar.inset) / float(ticks);
                 const float m = std::fmod(x - bar.inset, step);
                 const float line = Coverage(std::min(m, step - m) - 0.6f, 1.0f);
-                c = Mix(c, Hex(0x2A3C86FF), line * 0.6f * (1 - SmoothStep(0.55f, 0.95f, std::fabs(gt * 2 - 1))));
+                c = Mix(c, Hex(0x2A3C86FF),
+                        line * 0.6f * (1 - SmoothStep(0.55f, 0.95f, std::fabs(gt * 2 - 1))));
             }
             // The groove's edge: a dark line, lit along its lower lip.
             const float edge = Clamp01(std::exp(-std::fabs(g) / 0.9f));
@@ -176,7 +177,8 @@ void LoadingSpinner(const CRecipe& r, COutput& out) {
             const SRGBA hue = rad < 0.62f ? Mix(inner, middle, SmoothStep(0.3f, 0.62f, rad))
                                           : Mix(middle, outer, SmoothStep(0.62f, 0.95f, rad));
             // The arms: a logarithmic spiral, bright on its leading edge.
-            const float phase = std::fmod(ang * 3 - std::log(std::max(rad, 0.05f)) * 5.5f + 12 * kPi, 2 * kPi);
+            const float phase =
+                std::fmod(ang * 3 - std::log(std::max(rad, 0.05f)) * 5.5f + 12 * kPi, 2 * kPi);
             const float arm = std::pow(SmoothStep(0.0f, 1.0f, phase / (2 * kPi)), 3.0f);
             const float band = SmoothStep(0.3f, 0.42f, rad) * (1 - SmoothStep(0.84f, 0.92f, rad));
             float a = arm * band * 0.85f;

@@ -30,8 +30,7 @@ const SDialogControl kControls[] = {
     {DIALOG_RADIO, 13, "B", 40, 44, 30, 10},     {DIALOG_RADIO, 14, "C", 76, 44, 30, 10},
     {DIALOG_EDIT, 15, "", 4, 58, 100, 14},       {DIALOG_TEXT, 16, "Shown", 4, 76, 60, 9},
 };
-const SDialogTemplate kTemplate = {200, "Test Dialog", 120,
-                                   90,  kControls,     sizeof kControls / sizeof kControls[0]};
+const SDialogTemplate kTemplate = {200, "Test Dialog", 120, 90, kControls};
 
 std::vector<std::string> g_heard;
 CEditorDialog* g_handle = nullptr;
@@ -123,6 +122,35 @@ TEST_F(DialogPanels, OpensOnceAndClosesThroughItsHandler) {
     Pump();
     EXPECT_TRUE(CEditorDialog::OpenDialogs().empty());
     EXPECT_NE(OpenTest(), nullptr);
+}
+
+// A handler that leaves the close to the panel (answers 0) gets it destroyed, with
+// its timers; one that takes the close keeps the panel open.
+bool g_takesClose = false;
+int Bystander(CEditorDialog*, const SDialogNotification& n) {
+    static const char* const names[] = {"init", "command", "hscroll", "timer", "close", "destroy"};
+    g_heard.push_back(names[n.message]);
+    return n.message == DIALOG_CLOSE && g_takesClose ? 1 : 0;
+}
+
+TEST_F(DialogPanels, ACloseTheHandlerLeavesDestroysThePanel) {
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "taken" : "left");
+        g_takesClose = takes;
+        CEditorDialog* d = CEditorDialog::Open(kTemplate, Bystander, &g_handle);
+        ASSERT_NE(d, nullptr);
+        d->SetTimer(7, 100);
+        g_heard.clear();
+        d->Close();
+        const std::vector<std::string> heard =
+            takes ? std::vector<std::string>{"close"} : std::vector<std::string>{"close", "destroy"};
+        EXPECT_EQ(g_heard, heard);
+        EXPECT_EQ(g_handle, takes ? d : nullptr);
+        EXPECT_EQ(d->HasTimer(7), takes);
+        if (takes) d->Destroy();
+        Pump();
+        EXPECT_TRUE(CEditorDialog::OpenDialogs().empty());
+    }
 }
 
 TEST_F(DialogPanels, FullScreenRefusesWithTheLogLine) {
@@ -249,8 +277,8 @@ TEST_F(DialogPanels, TemplatesHoldThePartsControls) {
         SCOPED_TRACE(c.t->caption);
         for (const auto& [id, kind] : c.controls) {
             const SDialogControl* found = nullptr;
-            for (size_t i = 0; i < c.t->controlCount; ++i)
-                if (c.t->controls[i].id == id) found = &c.t->controls[i];
+            for (const SDialogControl& control : c.t->controls)
+                if (control.id == id) found = &control;
             ASSERT_NE(found, nullptr) << id;
             EXPECT_EQ(found->kind, kind) << id;
             // Inside the dialog.
