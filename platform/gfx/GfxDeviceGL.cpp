@@ -606,8 +606,8 @@ void CGLDevice::MakeBackBuffer(uint32_t width, uint32_t height) {
     m_backBuffer->m_ownsName = true;
     glGenTextures(1, &m_backBuffer->m_glName);
     glBindTexture(GL_TEXTURE_2D, m_backBuffer->m_glName);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)width, (GLsizei)height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, kBgra8Internal, (GLsizei)width, (GLsizei)height, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     m_boundTextures[0] = 0xFFFFFFFF;  // unit 0 was used; rebind at the next draw
@@ -1625,7 +1625,7 @@ HRESULT CGLDevice::ReadPresentedPixels(std::vector<uint32_t>& pixels, uint32_t* 
     }
     if (!m_presentTexture) glGenTextures(1, &m_presentTexture);
     glBindTexture(GL_TEXTURE_2D, m_presentTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, kBgra8Internal, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     m_boundTextures[0] = 0xFFFFFFFF;
     glBindFramebuffer(GL_FRAMEBUFFER, m_presentFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_presentTexture, 0);

@@ -45,6 +45,13 @@ void SetLiveShared(const std::shared_ptr<SShared>& shared);
 // The newest device's state when `shared` is dead and a live one exists; else null.
 std::shared_ptr<SShared> ReplacementShared(const std::shared_ptr<SShared>& shared);
 
+// The internal format of the 8-bit BGRA formats. Unsized, so that with BGRA bytes
+// the driver may keep the texels in that order, the window's own: then a copy
+// between such a texture and the window (or an upload of BGRA pixels) is a copy
+// of memory, where a sized GL_RGBA8 may be stored RGBA and copied through a
+// drawn pass that swaps the channels.
+constexpr GLenum kBgra8Internal = GL_RGBA;
+
 struct SFormatInfo {
     D3DFORMAT format;
     uint32_t bytesPerPixel;

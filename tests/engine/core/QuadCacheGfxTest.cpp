@@ -103,6 +103,32 @@ TEST_F(QuadCacheDraw, ChangingQuadsAndTheQuadsOverThemAreDrawnOverTheCopy) {
     }
 }
 
+TEST_F(QuadCacheDraw, PresentedFramesOfAQuadMovingOverStillOnesKeepTheirPixels) {
+    // Frame after frame presented, as the game shows them (in a real window the
+    // copy reaches the window's own back buffer, which the swap may keep): the
+    // middle quad moves to and fro under the top one, over the still background.
+    auto presented = [](const std::vector<uint32_t>&) {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(Device->Present(), D3D_OK);
+        EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+        EXPECT_EQ(w * h, uint32_t(kW * kH));
+        return px;
+    };
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<SQuad> quads = Layers({0, 1, 0.3f, 0.6f}, 20 + float(frame % 12) * 9);
+        const std::vector<uint32_t> cached = presented(DrawWith(quads, &cache));
+        const std::vector<uint32_t> straight = presented(DrawWith(quads, nullptr));
+        ASSERT_EQ(cached.size(), straight.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < cached.size(); ++i) differ += cached[i] != straight[i];
+        EXPECT_EQ(differ, 0u);
+    }
+    EXPECT_TRUE(cache.LastFrame().used);
+    EXPECT_EQ(cache.LastFrame().cached, 1);
+}
+
 TEST_F(QuadCacheDraw, AHeldQuadThatChangesAfterLongStillnessKeepsThePixels) {
     for (int frame = 0; frame < 20; ++frame) ExpectSamePixels(Layers({0, 1, 0.3f, 0.6f}));
     ASSERT_EQ(cache.LastFrame().cached, 3);
