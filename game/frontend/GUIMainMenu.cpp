@@ -168,7 +168,10 @@ void CGUIMainMenu::Show(bool show) {
     if (!show) return;
     CGUIBase* first = menu->Item(MENU_ARCADE);
     SetDefaultJoystickSelection(first);
+    // The keys' and the pad's selection, held as a navigated one: a mouse button
+    // before the next hover walk acts on what the pointer shows, not on Arcade.
     HoverObject = first;
+    NavigationSelectionHeld = first != nullptr;
 }
 
 void CGUIMainMenu::SetNavigation() {

@@ -37,6 +37,7 @@ CGUIMenuItem::CGUIMenuItem(CGameObject* parent, const char* text, uint32_t id, u
 CGUIMenuItem::~CGUIMenuItem() = default;
 
 void CGUIMenuItem::FrameMove() {
+    if (HoverObject != this) m_Pressed = false;
     if (!(guiFlags & GUI_FLAG_ENABLED)) return;
     const float d = m_Timer ? m_Timer->GetFrameDelta() : 0.0f;
     if (HoverObject == this) {
@@ -63,7 +64,12 @@ void CGUIMenuItem::Draw() {
 }
 
 int CGUIMenuItem::OnMessage(uint32_t message, const SInputEvent& event, uint16_t) {
-    if (!(guiFlags & GUI_FLAG_ENABLED) || event.kind != INPUT_KIND_UP || message != GUI_MSG_BUTTON) return 1;
+    if (message != GUI_MSG_BUTTON || !(guiFlags & GUI_FLAG_ENABLED)) return 1;
+    if (event.kind == INPUT_KIND_DOWN) m_Pressed = IsMouseInputEvent(event);
+    if (event.kind != INPUT_KIND_UP) return 1;
+    const bool pressed = m_Pressed;
+    m_Pressed = false;
+    if (IsMouseInputEvent(event) && !pressed) return 1;
     if (!m_Parent || !(m_Parent->GetClassFlags() & CLASS_GUI)) return 1;
     static_cast<CGUIBase*>(m_Parent)->OnMessage(GUI_MSG_BUTTON, event, static_cast<uint16_t>(m_Id));
     PlayChildSound(this, GUI_CHILD_CLICK_SOUND);

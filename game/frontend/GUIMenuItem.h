@@ -2,7 +2,9 @@
 // CGUIMenuItem: a large line of text in the main and pause menus. While it is
 // the hover object (pointer or navigation) it swells to 1.25 times its height
 // and rises to layer 2; a primary release on it reports GUI_MSG_BUTTON with its
-// id to its menu and plays its click. A disabled item keeps its size, draws at
+// id to its menu and plays its click. A mouse release counts only after a press
+// on the item (a press made on another screen, or on another item, whose release
+// comes over this one is no click); the keys' and the pad's releases count alone. A disabled item keeps its size, draws at
 // half brightness and reports nothing. Runs on the menu-item timer (id 7).
 // Main thread only.
 
@@ -32,4 +34,7 @@ public:
     float scale = 1.0f;
     uint32_t textTechnique;
     SColor color;
+
+private:
+    bool m_Pressed = false;  // the mouse's press came down on this item
 };

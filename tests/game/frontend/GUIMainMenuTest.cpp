@@ -218,6 +218,35 @@ TEST_F(MainMenuTest, AMenuMadeWhileTheScreenIsBlackStartsNothing) {
     EXPECT_EQ(g_closes, 0);
 }
 
+// The menu shown again (as the credits' end shows it) selects Arcade for the keys
+// and the pad; a click that comes before the next hover walk acts on what the
+// pointer shows, and a release whose press came before the menu is no click.
+TEST_F(MainMenuTest, AClickAsTheMenuComesBackActsOnWhatThePointerShows) {
+    CGUIMainMenu::Show(true);
+    RunFor(1.1);
+    const uint32_t left = uint32_t(KeyMap[KEY_PRIMARY_SELECT_KM]);
+    auto pointAt = [](uint16_t id) {
+        const FRECT& r = Item(id)->rect;
+        return POINT{int32_t((r.left + r.right) / 2), int32_t((r.top + r.bottom) / 2)};
+    };
+    CGUIMainMenu::Show(false);
+    UpdateMouseOverAt(pointAt(MENU_ARCADE));
+    DispatchInput(Event(left, INPUT_KIND_DOWN, INPUT_FLAG_PRESS));  // on the screen before
+    CGUIMainMenu::Show(true);
+    EXPECT_EQ(HoverObject, Item(MENU_ARCADE));
+    DispatchInput(Event(left, INPUT_KIND_UP, INPUT_FLAG_RELEASE));
+    EXPECT_EQ(MainMenu->m_ChosenAction, -1) << "a release without its press";
+
+    CGUIMainMenu::Show(false);
+    UpdateMouseOverAt(pointAt(MENU_EXIT));
+    CGUIMainMenu::Show(true);
+    ASSERT_EQ(HoverObject, Item(MENU_ARCADE));
+    DispatchInput(Event(left, INPUT_KIND_DOWN, INPUT_FLAG_PRESS));
+    DispatchInput(Event(left, INPUT_KIND_UP, INPUT_FLAG_RELEASE));
+    EXPECT_EQ(MainMenu->m_ChosenAction, MENU_EXIT) << "the click on Exit, not the selected Arcade";
+    EXPECT_EQ(Fade()->GetTarget(), 0.0f);
+}
+
 // Options, Game Manual, Profile and Practice cover the menu with its items hidden;
 // Escape goes to the covering screen (not to the menu's Exit), and its close gives
 // the items back. The second round is a menu made again, as after a game, whose

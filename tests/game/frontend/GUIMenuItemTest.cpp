@@ -104,4 +104,46 @@ TEST_F(MenuItemTest, AClickOnItsRectangleReachesTheMenu) {
     EXPECT_EQ(menu->heard, std::vector<std::string>{"16#3"});
 }
 
+// A mouse release counts only after a press on the item: a press made on the
+// screen before (the credits) or on another item, or one the pointer left the
+// item after, whose release comes over it is no click. A key's or the pad's
+// release counts alone.
+TEST_F(MenuItemTest, AMouseReleaseCountsOnlyAfterAPressOnTheItem) {
+    SInputEvent padFire;
+    padFire.code = 0x10000;
+    padFire.kind = INPUT_KIND_UP;
+    padFire.flags = INPUT_FLAG_RELEASE;
+    ASSERT_FALSE(IsMouseInputEvent(padFire));
+    struct Case {
+        const char* what;
+        bool pressHere, pointerLeaves;
+        SInputEvent release;
+        bool heard;
+    } cases[] = {
+        {"press and release on it", true, false, LeftButton(INPUT_KIND_UP), true},
+        {"the release alone", false, false, LeftButton(INPUT_KIND_UP), false},
+        {"pressed, the pointer left and came back", true, true, LeftButton(INPUT_KIND_UP), false},
+        {"the pad's release alone", false, false, padFire, true},
+    };
+    for (const Case& c : cases) {
+        menu->heard.clear();
+        HoverObject = item;
+        if (c.pressHere) item->OnMessage(GUI_MSG_BUTTON, LeftButton(INPUT_KIND_DOWN), 3);
+        if (c.pointerLeaves) {
+            HoverObject = nullptr;
+            Frame(0.02);
+            HoverObject = item;
+        }
+        Frame(0.02);
+        item->OnMessage(GUI_MSG_BUTTON, c.release, 3);
+        EXPECT_EQ(menu->heard.size(), c.heard ? 1u : 0u) << c.what;
+    }
+    // A press counts for one release only.
+    menu->heard.clear();
+    item->OnMessage(GUI_MSG_BUTTON, LeftButton(INPUT_KIND_DOWN), 3);
+    item->OnMessage(GUI_MSG_BUTTON, LeftButton(INPUT_KIND_UP), 3);
+    item->OnMessage(GUI_MSG_BUTTON, LeftButton(INPUT_KIND_UP), 3);
+    EXPECT_EQ(menu->heard.size(), 1u);
+}
+
 }  // namespace
