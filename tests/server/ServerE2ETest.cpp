@@ -693,20 +693,28 @@ TEST(ServerE2E, RepeatedFailedLoginsWaitBeforeTheyAreChecked) {
     CTestServer server;
     ASSERT_TRUE(server.Start()) << server.Log();
     CreateAccount(server, "Victim", "right");
-    double fastest = 1e9;  // what a check costs here without a wait
-    for (int i = 0; i < 5; ++i) {
-        double t = TimedLogin(server.Port(), "127.0.3.1", "Victim", "guess", false);
-        ASSERT_GT(t, 0) << i;
-        fastest = std::min(fastest, t);
-    }
+    CreateAccount(server, "Bystander", "right");
+    for (int i = 0; i < 5; ++i) ASSERT_GT(TimedLogin(server.Port(), "127.0.3.1", "Victim", "guess", false), 0) << i;
     // The sixth waits a second before it is even checked.
     EXPECT_GE(TimedLogin(server.Port(), "127.0.3.1", "Victim", "guess", false), 1.0);
     // The name is throttled from any address: even the right password waits (two seconds now), then gets in.
     EXPECT_GE(TimedLogin(server.Port(), "127.0.3.2", "victim", "right", true), 2.0);
-    // That forgave the name, but the guessing address still waits, for any name.
-    double forgiven = TimedLogin(server.Port(), "127.0.3.3", "Victim", "typo", false);
-    EXPECT_GT(forgiven, 0);
-    EXPECT_LT(forgiven, 1.0 + fastest);  // a wait would add at least a second to the check
+    // That forgave the name: its next wrong tries from other addresses are checked
+    // at once. A wait adds a second or more to a check, so each is set beside a
+    // never-throttled account's try made just before it; a busy moment slows both,
+    // and the quickest of three pairs is compared.
+    double forgiven = 1e9, bystander = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const std::string from = "127.0.3." + std::to_string(10 + i), other = "127.0.4." + std::to_string(10 + i);
+        const double free = TimedLogin(server.Port(), other.c_str(), "Bystander", "typo", false);
+        const double t = TimedLogin(server.Port(), from.c_str(), "Victim", "typo", false);
+        ASSERT_GT(free, 0) << i;
+        ASSERT_GT(t, 0) << i;
+        bystander = std::min(bystander, free);
+        forgiven = std::min(forgiven, t);
+    }
+    EXPECT_LT(forgiven, bystander + 1.0) << "the forgiven name waited: " << forgiven << " s against " << bystander;
+    // But the guessing address still waits, for any name.
     EXPECT_GE(TimedLogin(server.Port(), "127.0.3.1", "Someone", "guess", false), 2.0);
 }
 

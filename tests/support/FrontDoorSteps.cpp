@@ -29,7 +29,9 @@ SMainMenuLayout MenuLayout() {
 }
 
 bool MenuShown(const SXImage& frame) {
-    return BrightestIn(frame, MenuLayout().Item(MENU_EXIT)) > 200;
+    // The word's strokes (about 500 pixels at full colour), not a star of a movie
+    // that passes behind the item's place.
+    return BrightPixelsIn(frame, MenuLayout().Item(MENU_EXIT), 200) >= 100;
 }
 
 bool PlayOfflineToMainMenu(CPlayerSession& s, const char* boxShot) {
@@ -100,7 +102,11 @@ bool PlayFromLoadingScreen(CPlayerSession& s, const char* loadingShot) {
 }
 
 bool Playing(const SXImage& frame) {
-    return BrightestIn(frame, FRECT{W - 200, 60, W - 20, 200}) > 150;
+    // The LEVEL and BOMBS rows' right halves: clear of the main menu's ping line
+    // above and its logo's letters and arms below and to the left. The level's
+    // digits and the bars' edges light about 1000 pixels there, a movie's or the
+    // loading screen's stars a few.
+    return BrightPixelsIn(frame, FRECT{W - 124, 66, W - 20, 160}, 150) >= 100;
 }
 
 bool PlayUntil(CPlayerSession& s, const std::function<bool(const SXImage&)>& ended, int steerS,

@@ -96,7 +96,7 @@ bool CPlayerSession::ClickAt(const FRECT& r) {
 
 bool CPlayerSession::KeyUntil(const std::string& keysym, const std::function<bool(const SXImage&)>& shown) {
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (Key(keysym) && WaitForScreen(shown, 10000)) return true;
+        if (Key(keysym, 200 * (attempt + 1)) && WaitForScreen(shown, 10000)) return true;
     return false;
 }
 
@@ -122,4 +122,8 @@ bool FramedBoxShown(const SXImage& frame, const FRECT& outer, const SColor& edge
 
 int BrightestIn(const SXImage& frame, const FRECT& r) {
     return frame.Brightest(int(r.left), int(r.top), int(std::ceil(r.right)), int(std::ceil(r.bottom)));
+}
+
+int BrightPixelsIn(const SXImage& frame, const FRECT& r, int level) {
+    return frame.CountBrighter(int(r.left), int(r.top), int(std::ceil(r.right)), int(std::ceil(r.bottom)), level);
 }

@@ -46,9 +46,12 @@ public:
     bool WaitForServerLog(const std::string& text, int timeoutMs = 20000);
     // A left click in the middle of the rectangle (the window's pixels).
     bool ClickAt(const FRECT& r);
-    bool Key(const std::string& keysym) { return m_Display.Key(keysym); }
+    bool Key(const std::string& keysym, int holdMs = 200) { return m_Display.Key(keysym, holdMs); }
     // As a person does when nothing happens: the key (or the click) again, until the
     // screen shows what `shown` looks for (each try waits up to 10 s, at most 3 tries).
+    // Each key is held longer than the last (200, 400, 600 ms, under the X server's
+    // repeat delay): the game reads the keyboard's state once a frame, and a busy
+    // machine's frames can outlast a short press.
     bool KeyUntil(const std::string& keysym, const std::function<bool(const SXImage&)>& shown);
     bool ClickUntil(const FRECT& r, const std::function<bool(const SXImage&)>& shown);
     bool Type(const std::string& text) { return m_Display.Type(text); }
@@ -74,3 +77,6 @@ bool FramedBoxShown(const SXImage& frame, const FRECT& outer, const SColor& edge
                     int tolerance = 48);
 // The brightest channel in the rectangle.
 int BrightestIn(const SXImage& frame, const FRECT& r);
+// How many pixels in the rectangle have a channel brighter than level: text or a
+// panel rather than the few pixels of a star in a movie or the play's sky.
+int BrightPixelsIn(const SXImage& frame, const FRECT& r, int level);

@@ -66,6 +66,16 @@ int SXImage::Brightest(int left, int top, int right, int bottom) const {
     return best;
 }
 
+int SXImage::CountBrighter(int left, int top, int right, int bottom, int level) const {
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+            const uint8_t* p = At(x, y);
+            count += std::max({p[0], p[1], p[2]}) > level;
+        }
+    return count;
+}
+
 double SXImage::Changed(const SXImage& other, int left, int top, int right, int bottom, int tolerance) const {
     if (other.width != width || other.height != height) return 1.0;
     size_t changed = 0, all = 0;
@@ -174,12 +184,12 @@ bool CXDisplay::Focus(unsigned long window) const {
     return Run({"xdotool", "windowfocus", "--sync", std::to_string(window)}) == 0;
 }
 
-bool CXDisplay::Key(const std::string& keysym) const {
+bool CXDisplay::Key(const std::string& keysym, int holdMs) const {
     // Held like a person's key press: the game reads the keyboard's state once a
     // frame, and a press shorter than a frame (a busy machine's frames are long)
     // would fall between two readings. Shorter than the X server's key repeat.
     if (Run({"xdotool", "keydown", keysym}) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
     return Run({"xdotool", "keyup", keysym}) == 0;
 }
 

@@ -20,6 +20,8 @@ struct SXImage {
     const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
     // The brightest channel value in the rectangle (clamped to the image).
     int Brightest(int left, int top, int right, int bottom) const;
+    // How many pixels in the rectangle (clamped) have a channel brighter than level.
+    int CountBrighter(int left, int top, int right, int bottom, int level) const;
     // The share of pixels in the rectangle that differ from the other image's by
     // more than `tolerance` in any channel (both the same size).
     double Changed(const SXImage& other, int left, int top, int right, int bottom, int tolerance = 24) const;
@@ -49,8 +51,8 @@ public:
     unsigned long WaitForWindow(const std::string& name, int timeoutMs = 20000) const;
     // Gives the window the keyboard focus (there is no window manager to do it).
     bool Focus(unsigned long window) const;
-    // A key pressed, held 200 ms and released, by its X name ("Return", "Tab", "Escape", "a").
-    bool Key(const std::string& keysym) const;
+    // A key pressed, held holdMs and released, by its X name ("Return", "Tab", "Escape", "a").
+    bool Key(const std::string& keysym, int holdMs = 200) const;
     // Text typed key by key, `delayMs` between keys, as a person types.
     bool Type(const std::string& text, int delayMs = 60) const;
     // The pointer moved to screen pixel (x, y), resting there, then the button pressed

@@ -4,8 +4,6 @@
 // server's news. Frames in build/screenshots/Intro*.png.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "game/frontend/GUINews.h"
 #include "support/PlayerSession.h"
 
@@ -19,6 +17,9 @@ constexpr SColor THEME{177 / 255.0f, 204 / 255.0f, 244 / 255.0f, 1};
 // above the maker's line that comes first.
 const FRECT VORTEX{W / 2 - 40, H / 2 - 40, W / 2 + 40, H / 2 + 40};
 const FRECT NAME_LEFT{W * 0.17f, H / 2 - 50, W * 0.3f, H / 2 - 25};
+// The tagline under the name, which comes in more than a second after the name
+// (4.6 to 5.2 s into the movie) and stands until the movie's own fade-out.
+const FRECT TAGLINE{W / 4, 96 + 0.72f * 576, W * 3 / 4, 96 + 0.82f * 576};
 
 // Pixels in the rectangle that pass the test on their red, green and blue.
 template <class F>
@@ -36,6 +37,10 @@ int VortexBlue(const SXImage& f) {
 int Chrome(const SXImage& f) {
     return Count(f, NAME_LEFT, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; });
 }
+// The tagline's letters at full brightness (thousands of pixels; the stars a few).
+bool TaglineShown(const SXImage& f) {
+    return Count(f, TAGLINE, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }) > 300;
+}
 
 TEST(Intro, TheGameStartsWithTheIntroAndEnterBringsTheFrontDoor) {
     CPlayerSession s;
@@ -47,14 +52,25 @@ TEST(Intro, TheGameStartsWithTheIntroAndEnterBringsTheFrontDoor) {
         << "no name beside it";
     s.Shot("Intro2Name");
 
-    // Enter skips what is left of the movie: the news comes well before the
-    // movie would have ended by itself.
-    const auto pressed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(s.Key("Return"));
+    // Enter skips what is left of the movie: it fades out at once, so the
+    // tagline that would come in under the name never shows, and the news
+    // follows. (The movie's own clock, not the wall's: a busy machine slows the
+    // movie, the fade and the front end's build alike.)
+    const bool taglineBefore = TaglineShown(s.Display().Capture());
+    ASSERT_TRUE(s.Key("Return", 400));  // held across a busy machine's frames
     const SNewsLayout news = NewsLayout(W, H);
-    ASSERT_TRUE(s.WaitForScreen([&](const SXImage& f) { return FramedBoxShown(f, news.panel, THEME, 1.5f, 64); }))
+    bool taglineAfter = false;
+    ASSERT_TRUE(s.WaitForScreen(
+        [&](const SXImage& f) {
+            taglineAfter = taglineAfter || TaglineShown(f);
+            return FramedBoxShown(f, news.panel, THEME, 1.5f, 64);
+        },
+        60000))
         << s.Game().Errors();
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+    // A machine so busy that the tagline came before Enter leaves nothing to tell.
+    if (!taglineBefore) {
+        EXPECT_FALSE(taglineAfter) << "the movie played on after Enter";
+    }
     s.Shot("Intro3FrontDoor");
     EXPECT_TRUE(s.Home().Boxes().empty());
 }

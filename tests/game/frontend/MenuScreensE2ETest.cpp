@@ -292,11 +292,23 @@ int TopOfRoll(const SXImage& f) {
 // The main menu's board at the left edge, beside which the roll's centred rows end.
 const FRECT MENU_BOARD{0, 250, 120, 520};
 
-// The credits are on: the menu's board has faded out and the roll's top is above `top`.
-bool CreditsShown(const SXImage& f, int top) { return BrightestIn(f, MENU_BOARD) < 30 && TopOfRoll(f) < top; }
-// The menu is back: its board as well as its items (rows of the roll pass where
-// the items stand).
-bool MenuBack(const SXImage& f) { return MenuShown(f) && BrightestIn(f, MENU_BOARD) > 100; }
+// The main menu's version line at the lower left, where the roll's first rows
+// never reach. It is as bright as the menu's brightest items: while it still
+// shows, a frame of the menu's fade-out would give the items for the roll's top
+// (the board's grey fades below 30 first).
+const FRECT MENU_VERSION{0, 0.9f * H, 0.15f * W, 0.96f * H};
+
+// The credits are on: the menu has faded out and the roll's top is above `top`.
+bool CreditsShown(const SXImage& f, int top) {
+    return BrightestIn(f, MENU_BOARD) < 30 && BrightestIn(f, MENU_VERSION) < 60 && TopOfRoll(f) < top;
+}
+// The menu is back: its board as well as its items. Rows of the roll pass where
+// the items stand, and the widest reach the board's place, so the board counts
+// only when it lights most of its place (a row of text lights a few hundred pixels).
+bool MenuBack(const SXImage& f) {
+    const float area = (MENU_BOARD.right - MENU_BOARD.left) * (MENU_BOARD.bottom - MENU_BOARD.top);
+    return MenuShown(f) && BrightPixelsIn(f, MENU_BOARD, 100) > area / 4;
+}
 
 // Credits from the main menu: the menu fades out, then the roll comes up from
 // the bottom edge until its top is above `top`.
@@ -380,8 +392,9 @@ TEST(CreditsRun, ARollWatchedToItsEndEarnsItsAwardAndBringsTheMenuBack) {
     EXPECT_TRUE(held) << "the roll stops and holds its last rows";
     s.Shot("CreditsFast2Stopped");
     EXPECT_TRUE(WaitForAchievement(s, "fan", ACHIEVEMENT_CREDITS, 60000)) << s.Server().Log();
-    ASSERT_TRUE(s.WaitForScreen(MenuBack, 60000)) << s.Game().Errors();
+    const bool back = s.WaitForScreen(MenuBack, 60000);
     s.Shot("CreditsFast3BackAtTheMenu");
+    ASSERT_TRUE(back) << "no menu after the roll (CreditsFast3BackAtTheMenu.png): " << s.Game().Errors();
     EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
     EXPECT_TRUE(s.Home().Boxes().empty());
 }

@@ -36,17 +36,22 @@ TEST(Story, TheStoryItemPlaysTheIntroMovieAndEnterStartsAStoryGame) {
 
     // The menu fades out; then the movie fades in.
     ASSERT_TRUE(s.ClickUntil(MenuLayout().Item(MENU_STORY), [](const SXImage& f) { return !MenuShown(f); }));
+    const auto fading = std::chrono::steady_clock::now();
     ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return VortexBlue(f) > 200 && !MenuShown(f); }, 20000))
         << "no story movie: " << s.Game().Errors();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     s.Shot("Story2IntroMovie");
     EXPECT_FALSE(MenuShown(s.Display().Capture()));
 
-    // Enter skips the rest of the movie (it runs 22 s): the loading screen and the game.
-    const auto pressed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(s.Key("Return"));
+    // Enter skips the rest of the movie: its picture fades out at once. The movie
+    // runs 22 s on the game's clock, which never runs ahead of the wall's (a busy
+    // machine's long frames count for less), so played out its vortex would still
+    // show 21 s after the menu's fade that came before it.
+    ASSERT_TRUE(s.Key("Return", 400));  // held across a busy machine's frames
+    ASSERT_TRUE(s.WaitForScreen([](const SXImage& f) { return VortexBlue(f) <= 200; }, 30000)) << s.Game().Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - fading, std::chrono::seconds(20)) << "the movie played on";
+    // Then the loading screen and the game.
     ASSERT_TRUE(PlayFromLoadingScreen(s, "Story3Loading")) << s.Game().Errors();
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(20));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     s.Shot("Story4Play");
     EXPECT_TRUE(s.Game().Running()) << s.Game().Errors();
