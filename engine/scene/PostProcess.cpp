@@ -1,6 +1,7 @@
 #include "engine/scene/PostProcess.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Device.h"
@@ -23,6 +24,7 @@ float CPostProcess::BloomColorMultiplier = 0.7f;
 float CPostProcess::BloomColorThreshold = 0.8f;
 float CPostProcess::BloomTextureScale = 0.5f;
 float CPostProcess::BloomSampleScale = 2.0f;
+bool CPostProcess::ExactSampling = true;
 
 namespace {
 
@@ -65,11 +67,64 @@ void SetSecondTarget(IGfxTexture* texture) {
     if (surface) surface->Release();
 }
 
-void SetAddressModes(uint32_t mode) {
-    for (uint32_t s = 0; s < 3; ++s) {
-        Device->SetSamplerState(s, D3DSAMP_ADDRESSU, mode);
-        Device->SetSamplerState(s, D3DSAMP_ADDRESSV, mode);
+// The sampler states the passes change, kept from before the chain and put back after it.
+constexpr uint32_t kSamplerStates[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER, D3DSAMP_ADDRESSU,
+                                       D3DSAMP_ADDRESSV};
+constexpr uint32_t kPassStages = 3;
+
+class CSavedSampling {
+public:
+    CSavedSampling() {
+        for (uint32_t s = 0; s < kPassStages; ++s)
+            for (size_t i = 0; i < std::size(kSamplerStates); ++i)
+                m_values[s][i] = Device->GetSamplerState(s, kSamplerStates[i]);
     }
+    ~CSavedSampling() {
+        for (uint32_t s = 0; s < kPassStages; ++s)
+            for (size_t i = 0; i < std::size(kSamplerStates); ++i)
+                Device->SetSamplerState(s, kSamplerStates[i], m_values[s][i]);
+    }
+    CSavedSampling(const CSavedSampling&) = delete;
+    CSavedSampling& operator=(const CSavedSampling&) = delete;
+
+private:
+    uint32_t m_values[kPassStages][std::size(kSamplerStates)] = {};
+};
+
+void SetAddressMode(uint32_t stage, uint32_t mode) {
+    Device->SetSamplerState(stage, D3DSAMP_ADDRESSU, mode);
+    Device->SetSamplerState(stage, D3DSAMP_ADDRESSV, mode);
+}
+
+// One stage of a pass: point filtering when every tap lands on a texel centre (the
+// value bilinear filtering gives there, for less work), else bilinear; one level.
+// Mirror addressing where taps leave the texture, else clamping. With exact
+// sampling off, every stage filters as the defaults and mirrors, as it used to.
+void SetStageSampling(uint32_t stage, bool texelCentres, bool tapsLeave) {
+    if (!CPostProcess::ExactSampling) {
+        SetAddressMode(stage, D3DTADDRESS_MIRROR);
+        return;
+    }
+    const uint32_t filter = texelCentres ? D3DTEXF_POINT : D3DTEXF_LINEAR;
+    Device->SetSamplerState(stage, D3DSAMP_MINFILTER, filter);
+    Device->SetSamplerState(stage, D3DSAMP_MAGFILTER, filter);
+    Device->SetSamplerState(stage, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    SetAddressMode(stage, tapsLeave ? D3DTADDRESS_MIRROR : D3DTADDRESS_CLAMP);
+}
+
+bool SizeIs(IGfxTexture* texture, uint32_t width, uint32_t height) {
+    D3DSURFACE_DESC d{};
+    return texture && SUCCEEDED(texture->GetLevelDesc(0, &d)) && d.Width == width && d.Height == height;
+}
+
+// The camera's quad covers the back buffer and its texture is the back buffer's
+// size: the final pass's taps at the pixel centres, and whole pixels off them,
+// land on texel centres of the scene and of the depth map.
+bool SceneMapsOneToOne(CCamera* camera) {
+    const Vector4& v = camera->m_Viewport;
+    return v.x == 0 && v.y == 0 && v.z == 1 && v.w == 1 &&
+           SizeIs(camera->m_RenderTarget, BackBufferDesc.Width, BackBufferDesc.Height) &&
+           (!CPostProcess::DepthMap || SizeIs(CPostProcess::DepthMap, BackBufferDesc.Width, BackBufferDesc.Height));
 }
 
 // The corners of the camera's viewport in back-buffer pixels, for every pass.
@@ -233,17 +288,28 @@ void CPostProcess::RenderBloom(CCamera* camera) {
         CGameObject::SetFloat("fBloomColorMultiplier", E_FAIL);
     if (FAILED(RHWEffect->SetFloat("fBloomColorThreshold", BloomColorThreshold)))
         CGameObject::SetFloat("fBloomColorThreshold", E_FAIL);
+    // The bright pass's four taps lie half a texel off its pixel centres, on texel
+    // centres of a source twice its size; the blurs' taps lie whole sample scales
+    // off, on texel centres when the scale is whole and the targets exactly the
+    // back buffer's size times the texture scale. The blurs' taps leave the texture.
+    const uint32_t w = BloomSide(BackBufferDesc.Width), h = BloomSide(BackBufferDesc.Height);
+    const bool halves = SizeIs(camera->m_RenderTarget, 2 * w, 2 * h);
+    const bool wholeTaps = BloomSampleScale == std::floor(BloomSampleScale) &&
+                           (float)w == (float)BackBufferDesc.Width * BloomTextureScale &&
+                           (float)h == (float)BackBufferDesc.Height * BloomTextureScale;
     struct {
         IGfxTexture* target;
         IGfxTexture* source;
         int technique;
-    } const passes[] = {{BloomLowRes, camera->m_RenderTarget, 32},
-                        {BloomHorizontal, BloomLowRes, 33},
-                        {BloomVertical, BloomHorizontal, 34}};
+        bool texelCentres, tapsLeave;
+    } const passes[] = {{BloomLowRes, camera->m_RenderTarget, 32, halves, !halves},
+                        {BloomHorizontal, BloomLowRes, 33, wholeTaps, true},
+                        {BloomVertical, BloomHorizontal, 34, wholeTaps, true}};
     for (const auto& p : passes) {
         if (!p.target) continue;
         SetTarget(p.target);
         SetTextureCached(0, p.source);
+        SetStageSampling(0, p.texelCentres, p.tapsLeave);
         DrawPass(p.technique);
     }
     SetTextureCached(0, nullptr);
@@ -285,7 +351,7 @@ void CPostProcess::Render(CCamera* camera) {
     // The passes replace their targets' pixels: a part of the scene that nothing
     // drew is black, never the last frame's image.
     CGameObject::SetRenderState(0, D3DRS_ALPHABLENDENABLE);
-    SetAddressModes(D3DTADDRESS_MIRROR);
+    const CSavedSampling savedSampling;
     SetStreamSourceCached(GUIQuadBuffer->m_Buffer, 28);
     SetVertexDeclarationCached(GetVertexDeclaration(0));
     SetQuadCorners(camera);
@@ -297,7 +363,15 @@ void CPostProcess::Render(CCamera* camera) {
     // Over a flat depth map the depth of field blurs nothing: its variant without
     // the blur's taps gives the same pixels.
     const char* nearTechnique = nearDepth ? NearDepthTechnique(RenderFlags, FrameSepia) : nullptr;
-    if (nearTechnique && SetupNamedPass(RHWEffect, nearTechnique)) {
+    const bool nearPass = nearTechnique && SetupNamedPass(RHWEffect, nearTechnique);
+    // The scene is read at the pixel centres, and by the depth of field's blur
+    // two pixels off them; the depth map at the centres; the grain's taps move.
+    const bool oneToOne = SceneMapsOneToOne(camera);
+    const bool blurTaps = (RenderFlags & RENDER_DEPTH_OF_FIELD) && !nearPass;
+    SetStageSampling(0, oneToOne, blurTaps);
+    SetStageSampling(1, oneToOne, false);
+    SetAddressMode(2, D3DTADDRESS_MIRROR);
+    if (nearPass) {
         DrawOpenPass();
     } else {
         DrawPass(FinalTechnique(RenderFlags, FrameSepia));
@@ -305,6 +379,5 @@ void CPostProcess::Render(CCamera* camera) {
 
     CGameObject::SetRenderState(D3DZB_TRUE, D3DRS_ZENABLE);
     CGameObject::SetRenderState(1, D3DRS_ZWRITEENABLE);
-    SetAddressModes(D3DTADDRESS_WRAP);
     for (uint32_t s = 0; s < 4; ++s) SetTextureCached(s, nullptr);
 }

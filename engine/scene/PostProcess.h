@@ -34,6 +34,10 @@ struct CPostProcess {
     static float BloomColorThreshold;   // 0.8
     static float BloomTextureScale;     // 0.5
     static float BloomSampleScale;      // 2.0
+    // Point filtering on the stages whose taps all land on texel centres, and
+    // clamping where no tap leaves the texture: the same pixels for less work.
+    // Off (tests compare), every stage filters bilinearly and mirrors.
+    static bool ExactSampling;
 
     // Makes what the flags ask for and is missing. A target that cannot be made
     // shows its box and stops the making; the passes that need it are skipped.

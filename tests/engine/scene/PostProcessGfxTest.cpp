@@ -2,7 +2,9 @@
 // fade's ramp, and the bloom and depth passes draw into their targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <tuple>
 #include <vector>
@@ -44,15 +46,16 @@ public:
         FRECT rect;
         SColor color;
     };
-    CQuads(std::vector<SQuad> quads, int technique)
-        : CGameObject(OBJECT_RENDER), m_Quads(std::move(quads)), m_Technique(technique) {}
+    CQuads(std::vector<SQuad> quads, int technique, CTextureContainer* texture = nullptr)
+        : CGameObject(OBJECT_RENDER), m_Quads(std::move(quads)), m_Technique(technique), m_Texture(texture) {}
     void Render(CCamera*) override {
         BeginQuadStates();
-        for (const SQuad& q : m_Quads) DrawQuad(q.rect, kWholeTexture, nullptr, q.color, m_Technique);
+        for (const SQuad& q : m_Quads) DrawQuad(q.rect, kWholeTexture, m_Texture, q.color, m_Technique);
         EndQuadStates();
     }
     std::vector<SQuad> m_Quads;
     int m_Technique;
+    CTextureContainer* m_Texture;
 };
 
 class PostProcessDraw : public DeviceWorld {
@@ -74,6 +77,7 @@ protected:
         SetPerformanceCounterSource(nullptr, 0);
         RenderFlags = savedFlags;
         CPostProcess::BloomTextureScale = 0.5f;
+        CPostProcess::ExactSampling = true;
     }
     // The flags changed after the restore: the resources as the options screen makes them.
     void UseFlags(int32_t flags) {
@@ -267,6 +271,81 @@ TEST_F(PostProcessDraw, PassesThatWouldShowNothingAreSkipped) {
         delete quads;
         delete camera;
     }
+}
+
+// The passes' taps that land on texel centres are point sampled, and clamped where
+// none leaves its texture: each frame equals the frame drawn with bilinear filtering
+// and mirroring everywhere, within a level. The scene is noise, so a tap off a texel
+// centre would show. The sampler states are the defaults again after the chain.
+TEST_F(PostProcessDraw, ExactSamplingKeepsEveryPostFramesPixels) {
+    struct Case {
+        const char* what;
+        int32_t flags;
+        float sepia;
+        float sampleScale;
+    } const cases[] = {
+        {"bloom", 3, 0, 2},
+        {"depth of field", 5, 0, 2},
+        {"both", 7, 0, 2},
+        {"both, sepia", 7, 0.5f, 2},
+        {"both, a sample scale between texels", 7, 0, 1.5f},
+        {"render to texture, sepia", 1, 0.5f, 2},
+    };
+    CTextureContainer* noise = CTextureContainer::Load("Textures\\Noise.png", 3);
+    ASSERT_NE(noise, nullptr);
+    // Most of the noise glows, strongly.
+    CPostProcess::BloomColorThreshold = 0.2f;
+    CPostProcess::BloomColorMultiplier = 2.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseFlags(c.flags);
+        CPostProcess::BloomSampleScale = c.sampleScale;
+        auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+        // Noise over the screen, brighter than the bloom's threshold in places.
+        auto* quads = new CQuads({{{0, 0, float(kW), float(kH)}, {1, 1, 1, 1}}}, TECHNIQUE_DEFAULT_RHW, noise);
+        Frame(0.1);  // makes the ramps
+        static_cast<CRamp*>(XRefTarget(SepiaFade))->SetValue(c.sepia);
+        // The frame, and the blurred bright parts (stronger there than on screen).
+        auto frame = [&](bool exact) {
+            CPostProcess::ExactSampling = exact;
+            Frame(0);
+            std::vector<uint32_t> px = Pixels();
+            if (CPostProcess::BloomVertical) {
+                uint32_t w = 0, h = 0;
+                const std::vector<uint32_t> bloom = Read(CPostProcess::BloomVertical, &w, &h);
+                px.insert(px.end(), bloom.begin(), bloom.end());
+            }
+            return px;
+        };
+        const std::vector<uint32_t> before = frame(false), after = frame(true);
+        ASSERT_EQ(before.size(), after.size());
+        int worst = 0;
+        size_t differ = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            for (int shift : {0, 8, 16}) {
+                const int d = int((before[i] >> shift) & 255) - int((after[i] >> shift) & 255);
+                worst = std::max(worst, std::abs(d));
+            }
+            differ += before[i] != after[i];
+        }
+        EXPECT_LE(worst, 1) << differ << " pixels differ";
+        EXPECT_GT(LastFrameRenderStats.quadDrawCalls, 1u);  // the chain ran
+        for (uint32_t s = 0; s < 3; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(Device->GetSamplerState(s, D3DSAMP_MINFILTER), uint32_t(D3DTEXF_LINEAR));
+            EXPECT_EQ(Device->GetSamplerState(s, D3DSAMP_MAGFILTER), uint32_t(D3DTEXF_LINEAR));
+            EXPECT_EQ(Device->GetSamplerState(s, D3DSAMP_ADDRESSU), uint32_t(D3DTADDRESS_WRAP));
+            EXPECT_EQ(Device->GetSamplerState(s, D3DSAMP_ADDRESSV), uint32_t(D3DTADDRESS_WRAP));
+        }
+        EXPECT_EQ(Device->GetSamplerState(0, D3DSAMP_MIPFILTER), uint32_t(D3DTEXF_LINEAR));
+        if (c.flags == 7 && c.sepia == 0 && c.sampleScale == 2) SaveScreenshot("PostProcessNoise");
+        delete quads;
+        delete camera;
+    }
+    CPostProcess::BloomSampleScale = 2.0f;
+    CPostProcess::BloomColorThreshold = 0.8f;
+    CPostProcess::BloomColorMultiplier = 0.7f;
+    CTextureContainer::Release(noise);
 }
 
 // The dialog as the mouse drives it through the GUI tool.

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -317,6 +318,39 @@ TEST_F(PlayScreenGfx, TrapsOfEachKind) {
     }
     EXPECT_TRUE(GetBoxRecord().empty());
     for (const SLogEntry& e : GetLogEntries()) EXPECT_NE(e.category, LOG_ERROR) << e.text;
+}
+
+TEST_F(PlayScreenGfx, PostPassesSampledAtTexelCentresKeepTheFramesPixels) {
+    // The play screen through each post chain, its passes point sampled where their
+    // taps land on texel centres and clamped where none leaves the texture, against
+    // the same frame filtered bilinearly and mirrored everywhere: within a level.
+    const int32_t savedFlags = RenderFlags;
+    for (int32_t flags : {3, 5, 7}) {
+        SCOPED_TRACE(flags);
+        RenderFlags = flags;
+        CPostProcess::ReleaseStaticDeviceObjects();
+        CPostProcess::RestoreStaticDeviceObjects();
+        auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+        auto frame = [&](bool exact) {
+            CPostProcess::ExactSampling = exact;
+            UpdateCameraViews();
+            UpdateScreenFades();
+            RenderFrame();
+            return Pixels();
+        };
+        const std::vector<uint32_t> before = frame(false), after = frame(true);
+        ASSERT_EQ(before.size(), after.size());
+        int worst = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(int((before[i] >> shift) & 255) - int((after[i] >> shift) & 255)));
+        EXPECT_LE(worst, 1);
+        delete camera;
+    }
+    CPostProcess::ExactSampling = true;
+    RenderFlags = savedFlags;
+    CPostProcess::ReleaseStaticDeviceObjects();
+    CPostProcess::RestoreStaticDeviceObjects();
 }
 
 TEST_F(PlayScreenGfx, WholeFramesKeepTheirPixelsWhileTheGameLayerComesFromItsCache) {
