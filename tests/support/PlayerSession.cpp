@@ -90,8 +90,9 @@ bool CPlayerSession::WaitForServerLog(const std::string& text, int timeoutMs) {
     return true;
 }
 
-bool CPlayerSession::ClickAt(const FRECT& r) {
-    return m_Display.Click(int(std::lround((r.left + r.right) / 2)), int(std::lround((r.top + r.bottom) / 2)));
+bool CPlayerSession::ClickAt(const FRECT& r, int holdMs) {
+    return m_Display.Click(int(std::lround((r.left + r.right) / 2)), int(std::lround((r.top + r.bottom) / 2)), 1,
+                           holdMs);
 }
 
 bool CPlayerSession::KeyUntil(const std::string& keysym, const std::function<bool(const SXImage&)>& shown) {
@@ -102,7 +103,7 @@ bool CPlayerSession::KeyUntil(const std::string& keysym, const std::function<boo
 
 bool CPlayerSession::ClickUntil(const FRECT& r, const std::function<bool(const SXImage&)>& shown) {
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (ClickAt(r) && WaitForScreen(shown, 10000)) return true;
+        if (ClickAt(r, 200 * (attempt + 1)) && WaitForScreen(shown, 10000)) return true;
     return false;
 }
 

@@ -44,14 +44,15 @@ public:
     bool WaitForScreen(const std::function<bool(const SXImage&)>& shown, int timeoutMs = 20000);
     // Waits until the server's log holds the text (at most timeoutMs).
     bool WaitForServerLog(const std::string& text, int timeoutMs = 20000);
-    // A left click in the middle of the rectangle (the window's pixels).
-    bool ClickAt(const FRECT& r);
+    // A left click in the middle of the rectangle (the window's pixels), the button
+    // held holdMs.
+    bool ClickAt(const FRECT& r, int holdMs = 200);
     bool Key(const std::string& keysym, int holdMs = 200) { return m_Display.Key(keysym, holdMs); }
     // As a person does when nothing happens: the key (or the click) again, until the
     // screen shows what `shown` looks for (each try waits up to 10 s, at most 3 tries).
-    // Each key is held longer than the last (200, 400, 600 ms, under the X server's
-    // repeat delay): the game reads the keyboard's state once a frame, and a busy
-    // machine's frames can outlast a short press.
+    // Each key (or button) is held longer than the last (200, 400, 600 ms, under the
+    // X server's repeat delay): the game reads the keyboard's and the buttons' state
+    // once a frame, and a busy machine's frames can outlast a short press.
     bool KeyUntil(const std::string& keysym, const std::function<bool(const SXImage&)>& shown);
     bool ClickUntil(const FRECT& r, const std::function<bool(const SXImage&)>& shown);
     bool Type(const std::string& text) { return m_Display.Type(text); }

@@ -207,12 +207,13 @@ bool CXDisplay::MoveMouse(int x, int y) const {
     return Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}) == 0;
 }
 
-bool CXDisplay::Click(int x, int y, int button) const {
+bool CXDisplay::Click(int x, int y, int button, int holdMs) const {
     if (!MoveMouse(x, y)) return false;
     // A person's click: the pointer rests a moment, the button goes down, then up.
+    // The game reads the buttons' state once a frame, as it reads the keys'.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     if (Run({"xdotool", "mousedown", std::to_string(button)}) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
     return Run({"xdotool", "mouseup", std::to_string(button)}) == 0;
 }
 

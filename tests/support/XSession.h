@@ -56,8 +56,8 @@ public:
     // Text typed key by key, `delayMs` between keys, as a person types.
     bool Type(const std::string& text, int delayMs = 60) const;
     // The pointer moved to screen pixel (x, y), resting there, then the button pressed
-    // and held 200 ms.
-    bool Click(int x, int y, int button = 1) const;
+    // and held holdMs.
+    bool Click(int x, int y, int button = 1, int holdMs = 200) const;
     bool MoveMouse(int x, int y) const;
 
     // The whole screen now; empty on failure.

@@ -194,7 +194,7 @@ TEST(LevelSelectRun, PracticeChoosesALevelWithTheSliderAndStartsThere) {
     s.Shot("LevelSelect3Level37");
 
     // OK: the screen fades out and the practice game comes up.
-    ASSERT_TRUE(s.ClickAt(LEVEL_SELECT_PARTS.ok));
+    ASSERT_TRUE(s.ClickUntil(LEVEL_SELECT_PARTS.ok, [](const SXImage& f) { return !LevelSelectShown(f); }));
     ASSERT_TRUE(PlayFromLoadingScreen(s, "LevelSelect4Loading")) << s.Game().Errors();
     Pause(1000);
     s.Shot("LevelSelect5Practice");
