@@ -363,8 +363,9 @@ void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int techn
 
 namespace {
 
-// Draws one recorded quad as SubmitQuad would have.
-void Replay(const SQuadRecord& r) {
+// Draws one recorded quad as SubmitQuad would have; `scissored`: only inside the
+// scissor rectangle.
+void Replay(const SQuadRecord& r, bool scissored = false) {
     if (!Repeatable(r.key.technique)) r.parameters.Apply();
     SetTextureCached(0, r.textures[0]);
     if (r.key.masked) SetTextureCached(1, r.textures[1]);
@@ -373,12 +374,87 @@ void Replay(const SQuadRecord& r) {
     for (uint32_t stage = 0; stage < 2; ++stage)
         for (size_t i = 0; i < kSamplerCount; ++i)
             Device->SetSamplerState(stage, kSamplerStates[i], r.key.samplers[stage][i]);
+    if (scissored) CGameObject::SetRenderState(1, D3DRS_SCISSORTESTENABLE);
     DrawQuadInPass(r.key.corners, r.key.color, r.key.masked ? r.key.mask : nullptr);
 }
 
 bool SameKey(const SQuadRecord& a, const SQuadRecord& b) {
     return a.hash == b.hash && std::memcmp(&a.key, &b.key, sizeof a.key) == 0;
 }
+
+// The pixels a quad may touch: its box, a pixel wider each way (for corners
+// placed on pixel edges), within the target.
+RECT PixelBox(const FRECT& b, uint32_t width, uint32_t height) {
+    return {std::max(0, int(std::floor(b.left)) - 1), std::max(0, int(std::floor(b.top)) - 1),
+            std::min(int(width), int(std::ceil(b.right)) + 1),
+            std::min(int(height), int(std::ceil(b.bottom)) + 1)};
+}
+
+bool Meet(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Joins rectangles that overlap until none do, so that no pixel is in two.
+void JoinOverlapping(std::vector<RECT>& rects) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < rects.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                if (!Meet(rects[i], rects[j])) continue;
+                RECT& a = rects[i];
+                const RECT& b = rects[j];
+                a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                     std::max(a.bottom, b.bottom)};
+                rects.erase(rects.begin() + long(j));
+                joined = true;
+                break;
+            }
+    }
+}
+
+// The disjoint areas of a target of width x height where the quads `held` of
+// `records`, drawn in order, give other pixels than the quads `before`.
+std::vector<RECT> ChangedAreas(const std::vector<SQuadRecord>& before,
+                               const std::vector<SQuadRecord>& records, const std::vector<int>& held,
+                               uint32_t width, uint32_t height) {
+    // The quads of both lists matched in order: a quad of one list is matched
+    // with the first same quad of the other after the last match.
+    // Outside the boxes of the quads left unmatched on either side, every pixel
+    // is drawn by the same quads in the same order, so it keeps its value.
+    std::unordered_map<uint64_t, std::vector<size_t>> places;  // before's, by hash
+    for (size_t j = 0; j < before.size(); ++j) places[before[j].hash].push_back(j);
+    std::vector<RECT> areas;
+    auto add = [&](const SQuadRecord& r) {
+        const RECT box = PixelBox(r.bounds, width, height);
+        if (box.left < box.right && box.top < box.bottom) areas.push_back(box);
+    };
+    size_t next = 0;
+    for (int i : held) {
+        const SQuadRecord& r = records[i];
+        size_t match = before.size();
+        auto it = places.find(r.hash);
+        if (it != places.end())
+            for (size_t j : it->second)
+                if (j >= next && SameKey(r, before[j])) {
+                    match = j;
+                    break;
+                }
+        if (match == before.size()) {
+            add(r);  // new
+            continue;
+        }
+        for (; next < match; ++next) add(before[next]);  // gone
+        ++next;
+    }
+    for (; next < before.size(); ++next) add(before[next]);
+    JoinOverlapping(areas);
+    return areas;
+}
+
+// Above this many rectangles, or this share of the target, the texture is drawn
+// anew whole.
+constexpr size_t kMostAreas = 24;
+constexpr float kMostAreaShare = 0.5f;
 
 // The states Replay sets, as they were before, to be put back after it.
 struct SSavedStates {
@@ -414,6 +490,14 @@ void CQuadCache::Flush() {
 
 bool CQuadCache::Redraw(const std::vector<int>& held) {
     if (m_texture && (m_textureWidth != m_width || m_textureHeight != m_height)) Release();
+    std::vector<RECT> areas;
+    bool whole = !m_texture || m_held.empty();
+    if (!whole) {
+        areas = ChangedAreas(m_held, m_records, held, m_width, m_height);
+        float area = 0;
+        for (const RECT& a : areas) area += float(a.right - a.left) * float(a.bottom - a.top);
+        whole = areas.size() > kMostAreas || area > kMostAreaShare * float(m_width) * float(m_height);
+    }
     if (!m_texture) {
         if (FAILED(Device->CreateTexture(m_width, m_height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
                                          D3DPOOL_DEFAULT, &m_texture))) {
@@ -432,12 +516,26 @@ bool CQuadCache::Redraw(const std::vector<int>& held) {
     Device->SetRenderTarget(0, surface);
     Device->SetRenderTarget(1, nullptr);
     // The target's clear, so the copy puts back what drawing in place would give.
-    Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    m_held.clear();
-    for (int i : held) {
-        Replay(m_records[i]);
-        m_held.push_back(m_records[i]);
+    if (whole) {
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        for (int i : held) Replay(m_records[i]);
+        m_last.redrawnPixels = m_width * m_height;
+    } else {
+        // Only where the pixels change: each area cleared and drawn, scissored, by
+        // the quads that reach into it. The scissor rectangle is left at the whole
+        // target, as a new target sets it.
+        for (const RECT& a : areas) {
+            Device->SetScissorRect(&a);
+            Device->Clear(1, &a, D3DCLEAR_TARGET, 0, 1.0f, 0);
+            for (int i : held)
+                if (Meet(PixelBox(m_records[i].bounds, m_width, m_height), a)) Replay(m_records[i], true);
+            m_last.redrawnPixels += uint32_t(a.right - a.left) * uint32_t(a.bottom - a.top);
+        }
+        const RECT all = {0, 0, int32_t(m_width), int32_t(m_height)};
+        Device->SetScissorRect(&all);
     }
+    m_held.clear();
+    for (int i : held) m_held.push_back(m_records[i]);
     Device->SetRenderTarget(0, target);
     Device->SetRenderTarget(1, second);
     Device->SetViewport(&viewport);

@@ -53,6 +53,7 @@ public:
         int recorded = 0;  // quads recorded
         int cached = 0;    // of them drawn by the copy
         bool redrawn = false;  // the cache was drawn anew this frame
+        uint32_t redrawnPixels = 0;  // of its texture, all or the areas that changed
         bool used = false;     // the cache texture was copied
     };
     const SFrameStats& LastFrame() const { return m_last; }
@@ -66,6 +67,8 @@ private:
     // Draws what is recorded so far as recorded, and records nothing more this frame.
     void Flush();
     bool TargetFits();
+    // Draws the texture anew with the recorded quads `held` (in order): where they
+    // give other pixels than the quads it holds, or whole.
     bool Redraw(const std::vector<int>& held);
 
     std::vector<SQuadRecord> m_records;

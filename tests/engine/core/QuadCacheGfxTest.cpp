@@ -139,6 +139,54 @@ TEST_F(QuadCacheDraw, AHeldQuadThatChangesAfterLongStillnessKeepsThePixels) {
     EXPECT_EQ(cache.LastFrame().cached, 3);
 }
 
+// A half-transparent background and a grid of twelve half-transparent squares over it.
+std::vector<SQuad> Grid() {
+    std::vector<SQuad> q = {{{0, 0, float(kW), float(kH)}, {0.1f, 0.3f, 0.5f, 0.8f}}};
+    for (int i = 0; i < 12; ++i) {
+        const float x = 10 + 60 * float(i % 4), y = 10 + 60 * float(i / 4);
+        q.push_back({{x, y, x + 40, y + 40}, {0.1f * float(i % 5), 0.8f, 0.07f * float(i), 0.6f}});
+    }
+    return q;
+}
+
+TEST_F(QuadCacheDraw, AChangeAmongManyStillQuadsDrawsOnlyItsAreaAnew) {
+    struct {
+        const char* name;
+        std::function<void(std::vector<SQuad>&)> change;
+        int cached;  // once settled again
+    } const cases[] = {
+        {"colour", [](std::vector<SQuad>& q) { q[6].color = {1, 0, 0, 0.5f}; }, 13},
+        {"gone", [](std::vector<SQuad>& q) { q.erase(q.begin() + 6); }, 12},
+        {"new, overlapping two",
+         [](std::vector<SQuad>& q) { q.insert(q.begin() + 4, SQuad{{30, 30, 90, 60}, {1, 1, 0, 0.5f}}); },
+         14},
+        {"two apart",
+         [](std::vector<SQuad>& q) {
+             q[1].color = {0, 0, 1, 0.5f};
+             q[12].rect.left += 5;
+         },
+         13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQuadCache fresh;
+        for (int frame = 0; frame < 20; ++frame) ExpectSamePixels(Grid(), nullptr, &fresh);
+        ASSERT_EQ(fresh.LastFrame().cached, 13);
+        std::vector<SQuad> changed = Grid();
+        c.change(changed);
+        uint32_t redrawn = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            ExpectSamePixels(changed, nullptr, &fresh);
+            if (fresh.LastFrame().redrawn) redrawn = fresh.LastFrame().redrawnPixels;
+        }
+        EXPECT_TRUE(fresh.LastFrame().used);
+        EXPECT_EQ(fresh.LastFrame().cached, c.cached);
+        // Drawn anew only around what changed, not the whole texture.
+        EXPECT_GT(redrawn, 0u);
+        EXPECT_LT(redrawn, uint32_t(kW * kH / 4));
+    }
+}
+
 TEST_F(QuadCacheDraw, OtherDrawsInsideTheSectionOrAnUnclearedTargetAreDrawnAsRecorded) {
     for (int frame = 0; frame < 20; ++frame) ExpectSamePixels(Layers({0, 1, 0.3f, 0.6f}));
     ASSERT_TRUE(cache.LastFrame().used);
