@@ -370,15 +370,61 @@ bool Invisible(const SColor& color) {
     return !(color.a > 0.0f);
 }
 
-void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], IGfxTexture* image, const SColor& color,
-                    int technique) {
+// The movie technique writes alpha 1 times the colour's: with a colour alpha of 1
+// blending would give the source itself, so the quad is drawn without it.
+bool Opaque(const SColor& color, int technique) {
+    return technique == TECHNIQUE_MOVIE_SURFACE && color.a >= 1.0f;
+}
+
+namespace {
+
+void DrawQuadCorners(const FRECT& texture, const Vector2 corners[4], IGfxTexture* image, const SColor& color,
+                     int technique, bool pointSampled) {
     if (Invisible(color)) return;
     BeginQuadStates();
+    if (Opaque(color, technique)) CGameObject::SetRenderState(0, D3DRS_ALPHABLENDENABLE);
     SetTextureCached(0, image ? image : WhiteTexture);
+    uint32_t filters[2] = {};
+    if (pointSampled) {
+        filters[0] = Device->GetSamplerState(0, D3DSAMP_MINFILTER);
+        filters[1] = Device->GetSamplerState(0, D3DSAMP_MAGFILTER);
+        Device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    }
     Vector4 v[6];
     BuildSkewedCorners(texture, corners, v);
     SubmitQuad(v, color, technique, nullptr);
+    if (pointSampled) {
+        Device->SetSamplerState(0, D3DSAMP_MINFILTER, filters[0]);
+        Device->SetSamplerState(0, D3DSAMP_MAGFILTER, filters[1]);
+    }
     EndQuadStates();
+}
+
+bool Whole(float v) {
+    return v == std::floor(v);
+}
+
+}  // namespace
+
+// A quad on whole pixels whose texture rectangle has one texel a pixel, from a
+// texel edge (upright or turned): every pixel centre falls on a texel centre,
+// where filtering has nothing to mix, so point sampling gives the same pixels.
+bool MapsTexelsOntoPixels(const FRECT& screen, const FRECT& texture, IGfxTexture* image) {
+    if (!image) return false;
+    D3DSURFACE_DESC d{};
+    if (FAILED(image->GetLevelDesc(0, &d))) return false;
+    const float w = screen.right - screen.left, h = screen.bottom - screen.top;
+    const float u0 = texture.left * float(d.Width), u1 = texture.right * float(d.Width);
+    const float v0 = texture.top * float(d.Height), v1 = texture.bottom * float(d.Height);
+    return w > 0 && h > 0 && Whole(screen.left) && Whole(screen.top) && Whole(screen.right) &&
+           Whole(screen.bottom) && std::fabs(u1 - u0) == w && std::fabs(v1 - v0) == h && Whole(u0) &&
+           Whole(v0);
+}
+
+void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], IGfxTexture* image, const SColor& color,
+                    int technique) {
+    DrawQuadCorners(texture, corners, image, color, technique, false);
 }
 
 void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color,
@@ -387,7 +433,8 @@ void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, con
                                 {screen.right, screen.top},
                                 {screen.right, screen.bottom},
                                 {screen.left, screen.bottom}};
-    DrawQuadSkewed(texture, corners, image, color, technique);
+    DrawQuadCorners(texture, corners, image, color, technique,
+                    Device && MapsTexelsOntoPixels(screen, texture, image));
 }
 
 void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image,

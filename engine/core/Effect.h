@@ -89,6 +89,12 @@ void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGf
                      const SColor& color, int technique);
 void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, IGfxTexture* mask,
                     const FRECT& maskRect, const SColor& color);
+// A quad of the movie technique with a colour alpha of 1 covers what is under it,
+// and is drawn without blending.
+bool Opaque(const SColor& color, int technique);
+// Whether DrawQuad of this rectangle maps the image's texels one to one onto
+// pixel centres; such quads are drawn with point sampling (the same pixels).
+bool MapsTexelsOntoPixels(const FRECT& screen, const FRECT& texture, IGfxTexture* image);
 // A literal null texture: the white texture.
 inline void DrawQuad(const FRECT& screen, const FRECT& texture, std::nullptr_t, const SColor& color,
                      int technique) {

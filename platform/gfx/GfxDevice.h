@@ -111,6 +111,7 @@ struct SGfxStats {
     uint64_t uniformUploads = 0;
     uint64_t drawCalls = 0;
     uint64_t clears = 0;
+    uint64_t clearsSkipped = 0;  // clears of a target that held them already
     uint64_t copies = 0;  // StretchRect calls that copied
     uint64_t presents = 0;
 };

@@ -402,6 +402,11 @@ private:
     void FlushRenderStates();
     void ApplySamplerState(uint32_t stage, uint32_t type);
     void BindTarget();
+    // What a whole-area clear left in a surface (a texture target's level 0 or a
+    // depth surface), or null for surfaces not tracked (the window, other levels).
+    static SClearedTo* ClearedState(CSurface* s);
+    // A draw wrote the bound texture targets and depth surface.
+    void ForgetClearsOfBound();
     bool PrepareDraw();
     void PrepareLayout(GLuint buffer, uint32_t offset, uint32_t stride);
     void ApplyViewport();
@@ -1147,6 +1152,7 @@ HRESULT CGLDevice::StretchRect(IGfxSurface* source, const RECT* sourceRect, IGfx
     };
     if (!inside(sr, src) || !inside(dr, dst)) return D3DERR_INVALIDCALL;
     FlushRenderStates();
+    if (SClearedTo* c = ClearedState(dst)) c->Forget();
     // Each surface's framebuffer, and the OpenGL rows of the rectangle's top and
     // bottom edges: textures keep row 0 first, the window counts from the bottom.
     struct SEnds {
@@ -1227,6 +1233,19 @@ void CGLDevice::BindTarget() {
               std::max(0, m_scissor.bottom - m_scissor.top));
 }
 
+SClearedTo* CGLDevice::ClearedState(CSurface* s) {
+    if (!s) return nullptr;
+    if (s->m_kind == CSurface::DEPTH) return &s->m_cleared;
+    if (s->m_kind == CSurface::TEXTURE_LEVEL && s->m_level == 0) return &s->m_texture->m_cleared;
+    return nullptr;
+}
+
+void CGLDevice::ForgetClearsOfBound() {
+    if (m_windowBound) return;  // the window keeps its own depth-stencil
+    for (CSurface* s : {m_renderTarget, m_renderTarget1, m_depth})
+        if (SClearedTo* c = ClearedState(s)) c->Forget();
+}
+
 HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DCOLOR color, float z,
                          uint32_t stencil) {
     FlushRenderStates();
@@ -1236,6 +1255,44 @@ HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DC
     if ((flags & D3DCLEAR_ZBUFFER) && m_depth) bits |= GL_DEPTH_BUFFER_BIT;
     if ((flags & D3DCLEAR_STENCIL) && m_depth) bits |= GL_STENCIL_BUFFER_BIT;
     if (!bits) return flags ? D3DERR_INVALIDCALL : D3D_OK;
+    // A texture target or depth surface that holds this very clear, untouched since,
+    // is not cleared again (a scene cleared every frame with nothing drawn into it).
+    // The colour bit clears every bound colour target, so each must hold it.
+    auto covers = [&](const CSurface* s) {
+        return !(count && rects) && m_viewport.X == 0 && m_viewport.Y == 0 &&
+               m_viewport.Width >= s->m_desc.Width && m_viewport.Height >= s->m_desc.Height;
+    };
+    // The window's framebuffer has its own depth-stencil and no second target.
+    SClearedTo* colors[2] = {m_windowBound ? nullptr : ClearedState(m_renderTarget),
+                             m_windowBound ? nullptr : ClearedState(m_renderTarget1)};
+    SClearedTo* depth = m_windowBound ? nullptr : ClearedState(m_depth);
+    const bool colorsTracked = colors[0] && (!m_renderTarget1 || colors[1]);
+    auto holds = [&](SClearedTo* c) { return !c || (c->color && c->colorValue == color); };
+    if ((bits & GL_COLOR_BUFFER_BIT) && colorsTracked && holds(colors[0]) && holds(colors[1]))
+        bits &= ~GL_COLOR_BUFFER_BIT;
+    if ((bits & GL_DEPTH_BUFFER_BIT) && depth && depth->depth && depth->depthValue == z)
+        bits &= ~GL_DEPTH_BUFFER_BIT;
+    if ((bits & GL_STENCIL_BUFFER_BIT) && depth && depth->stencil && depth->stencilValue == stencil)
+        bits &= ~GL_STENCIL_BUFFER_BIT;
+    if (!bits) {
+        ++m_stats.clearsSkipped;
+        return D3D_OK;
+    }
+    if (bits & GL_COLOR_BUFFER_BIT)
+        for (int i = 0; i < 2; ++i) {
+            CSurface* target = i == 0 ? m_renderTarget : m_renderTarget1;
+            if (!colors[i]) continue;
+            colors[i]->color = covers(target);
+            colors[i]->colorValue = color;
+        }
+    if (depth && (bits & GL_DEPTH_BUFFER_BIT)) {
+        depth->depth = covers(m_depth);
+        depth->depthValue = z;
+    }
+    if (depth && (bits & GL_STENCIL_BUFFER_BIT)) {
+        depth->stencil = covers(m_depth);
+        depth->stencilValue = stencil;
+    }
     if (m_windowBound) m_drawnSincePresent = true;
     // Direct3D clears ignore the write masks and the scissor, but keep to the viewport.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1274,6 +1331,7 @@ bool CGLDevice::PrepareDraw() {
     FlushRenderStates();
     BindTarget();
     if (m_windowBound) m_drawnSincePresent = true;
+    ForgetClearsOfBound();
     if (m_program->m_toWindow != (int)m_windowBound) {
         glUniform1i(m_program->m_toWindowLoc, (int)m_windowBound);
         m_program->m_toWindow = (int)m_windowBound;

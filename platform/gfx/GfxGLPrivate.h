@@ -61,6 +61,16 @@ struct SFormatInfo {
 // Null for formats this backend does not support.
 const SFormatInfo* FindFormat(D3DFORMAT format);
 
+// What a clear of a target's whole area left in it, kept until anything else
+// writes the target: the same clear again would change no pixel.
+struct SClearedTo {
+    bool color = false, depth = false, stencil = false;
+    D3DCOLOR colorValue = 0;
+    float depthValue = 0;
+    uint32_t stencilValue = 0;
+    void Forget() { color = depth = stencil = false; }
+};
+
 class CTexture final : public IGfxTexture {
 public:
     CTexture(std::shared_ptr<SShared> shared, uint32_t width, uint32_t height, uint32_t levels,
@@ -82,6 +92,8 @@ public:
     uint32_t Height(uint32_t level) const { return m_levels[level].height; }
     D3DFORMAT Format() const { return m_format->format; }
     bool Dirty() const { return m_dirty.load(std::memory_order_acquire) != 0; }
+
+    SClearedTo m_cleared;  // level 0 of a render target; forgotten when made anew
 
 private:
     struct SLevel {
@@ -114,6 +126,7 @@ public:
     uint32_t m_level = 0;
     GLuint m_glName = 0;  // BACK_BUFFER: the colour texture; DEPTH: the renderbuffer
     bool m_ownsName = false;
+    SClearedTo m_cleared;  // DEPTH
 };
 
 class CBuffer {

@@ -2,7 +2,9 @@
 // gamma, reset and the state cache, read back from the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -334,6 +336,92 @@ TEST_F(GfxDevice, ResetResizesTheBackBufferAndRestoresDefaultStates) {
     GfxTestHooks().failReset = true;
     EXPECT_LT(m_device->Reset(&pp), 0);
     GfxTestHooks().failReset = false;
+}
+
+// A texture target (with a depth surface of its size) that holds a whole-area
+// clear and was not written since is not cleared again; whatever wrote it in
+// between makes the clear happen. After the second clear the target is the
+// clear colour everywhere and its depth 1 (a quad at 0.5 passes a LESS test).
+TEST_F(GfxDevice, ClearsATargetAlreadyHoldsAreSkippedUntilItIsWritten) {
+    constexpr uint32_t kBlue = 0xFF0000FFu;
+    IGfxTexture *rt = nullptr, *other = nullptr;
+    for (IGfxTexture** t : {&rt, &other})
+        ASSERT_EQ(
+            m_device->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t),
+            D3D_OK);
+    IGfxSurface *surface = nullptr, *otherSurface = nullptr, *back = nullptr, *autoDepth = nullptr,
+                *depth = nullptr;
+    rt->GetSurfaceLevel(0, &surface);
+    other->GetSurfaceLevel(0, &otherSurface);
+    m_device->GetBackBuffer(&back);
+    m_device->GetDepthStencilSurface(&autoDepth);
+    ASSERT_EQ(m_device->CreateDepthStencilSurface(64, 32, D3DFMT_D24S8, &depth), D3D_OK);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    const float small[4] = {64, 32, 0, 0}, full[4] = {(float)kW, (float)kH, 0, 0};
+    auto toTarget = [&] {
+        m_device->SetRenderTarget(0, surface);
+        m_device->SetDepthStencilSurface(depth);
+        m_effect->SetVector("vecScreen", small);
+    };
+    const uint32_t all = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+    struct SCase {
+        const char* between;
+        std::function<void()> write;
+        bool skipped;
+    };
+    const SCase cases[] = {
+        {"nothing", [] {}, true},
+        {"a quad drawn into the window",
+         [&] {
+             m_device->SetRenderTarget(0, back);
+             m_device->SetDepthStencilSurface(autoDepth);
+             m_effect->SetVector("vecScreen", full);
+             Quad("Plain", 0, 0, 64, 32, red);
+             toTarget();
+         },
+         true},
+        {"a quad drawn into it", [&] { Quad("Plain", 0, 0, 64, 8, red); }, false},
+        {"a copy into it",
+         [&] { m_device->StretchRect(otherSurface, nullptr, surface, nullptr, D3DTEXF_POINT); }, false},
+        {"a clear of a rectangle",
+         [&] {
+             RECT r = {2, 2, 10, 10};
+             m_device->Clear(1, &r, all, 0xFFFF0000u, 0.25f, 1);
+         },
+         false},
+        {"a clear of another colour",
+         [&] { m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0); }, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.between);
+        m_device->SetRenderTarget(0, otherSurface);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+        toTarget();
+        m_device->Clear(0, nullptr, all, kBlue, 1.0f, 0);
+        c.write();
+        const uint64_t skipped = m_device->GetStats().clearsSkipped;
+        m_device->Clear(0, nullptr, all, kBlue, 1.0f, 0);
+        EXPECT_EQ(m_device->GetStats().clearsSkipped - skipped, c.skipped ? 1u : 0u);
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        ASSERT_EQ(m_device->ReadPixels(surface, px, &w, &h), D3D_OK);
+        EXPECT_EQ(std::count(px.begin(), px.end(), kBlue), (long)(w * h));
+        Quad("Plain", 0, 0, 64, 32, green);
+        ASSERT_EQ(m_device->ReadPixels(surface, px, &w, &h), D3D_OK);
+        EXPECT_EQ(px[5 * w + 5], 0xFF00FF00u);
+    }
+    // A depth surface larger than the viewport is only partly cleared: never skipped.
+    m_device->SetDepthStencilSurface(autoDepth);
+    m_device->Clear(0, nullptr, all, kBlue, 1.0f, 0);
+    const uint64_t skipped = m_device->GetStats().clearsSkipped;
+    m_device->Clear(0, nullptr, all, kBlue, 1.0f, 0);
+    EXPECT_EQ(m_device->GetStats().clearsSkipped, skipped);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    m_device->SetRenderTarget(0, back);
+    for (IGfxSurface* s : {surface, otherSurface, back, autoDepth, depth}) s->Release();
+    rt->Release();
+    other->Release();
 }
 
 TEST_F(GfxDevice, TextureFilledOnAnotherThreadShowsOnTheMainThread) {
