@@ -139,12 +139,7 @@ std::string Stuck(CPlayerSession& s) {
 // Exit: the menu fades out and the program ends with 0 (the click again when
 // a busy machine drops it).
 void ExitWithZero(CPlayerSession& s) {
-    int code = -1;
-    for (int attempt = 0; attempt < 3 && code == -1; ++attempt) {
-        ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
-        code = s.WaitForExit(10000);
-    }
-    EXPECT_EQ(code, 0) << Stuck(s);
+    EXPECT_EQ(ExitFromMainMenu(s), 0) << Stuck(s);
 }
 
 TEST(Session, APersonPlaysAWholeSessionFromTheIntroToExit) {

@@ -86,6 +86,14 @@ bool CreateAccountFromNews(CPlayerSession& s, const std::string& email, const st
                         [&](const SXImage& f) { return !boxShown(f); });
 }
 
+int ExitFromMainMenu(CPlayerSession& s) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!s.ClickAt(MenuLayout().Item(MENU_EXIT), 200 * (attempt + 1))) return -1;
+        if (const int code = s.WaitForExit(10000); code != -1) return code;
+    }
+    return -1;
+}
+
 bool StartArcadeGame(CPlayerSession& s, const char* loadingShot) {
     return s.ClickUntil(MenuLayout().Item(MENU_ARCADE), [&](const SXImage& f) { return !MenuShown(f); }) &&
            PlayFromLoadingScreen(s, loadingShot);

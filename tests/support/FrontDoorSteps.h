@@ -38,6 +38,9 @@ bool NewsShown(const SXImage& frame);
 // when given), and the box's OK. The login screen then holds the new login.
 bool CreateAccountFromNews(CPlayerSession& session, const std::string& email, const std::string& name,
                            const std::string& password, const char* createdShot = nullptr);
+// From the main menu: Exit, clicked again (held longer) when a busy machine drops
+// the click; the program's exit code, or -1 when it does not end.
+int ExitFromMainMenu(CPlayerSession& session);
 // From the main menu: Arcade, the loading screen's prompt for Fire (photographed
 // as loadingShot when given), Fire, until the HUD's rows show at the right.
 bool StartArcadeGame(CPlayerSession& session, const char* loadingShot = nullptr);

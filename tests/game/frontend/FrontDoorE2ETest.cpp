@@ -126,12 +126,7 @@ TEST(FrontDoor, ExitFadesOutAndEndsTheProgramWithZero) {
     ASSERT_TRUE(s.Start(false)) << s.Why();
     ASSERT_TRUE(PlayOfflineToMainMenu(s)) << s.Game().Errors();
     auto clicked = std::chrono::steady_clock::now();
-    int code = -1;
-    for (int attempt = 0; attempt < 3 && code == -1; ++attempt) {
-        ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
-        code = s.WaitForExit(10000);
-    }
-    EXPECT_EQ(code, 0) << s.Game().Errors();
+    EXPECT_EQ(ExitFromMainMenu(s), 0) << s.Game().Errors();
     // The fade from full colour to black at 0.75 a second comes first.
     EXPECT_GE(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(1200));
     EXPECT_TRUE(s.Home().Boxes().empty());

@@ -95,12 +95,7 @@ TEST(OptionsScreen, AChangedSettingIsKeptAfterARestart) {
     s.Shot("Options3Applied");
 
     // Exit; the settings reach the store as the program ends.
-    int code = -1;
-    for (int attempt = 0; attempt < 3 && code == -1; ++attempt) {
-        ASSERT_TRUE(s.ClickAt(MenuLayout().Item(MENU_EXIT)));
-        code = s.WaitForExit(10000);
-    }
-    ASSERT_EQ(code, 0) << s.Game().Errors();
+    ASSERT_EQ(ExitFromMainMenu(s), 0) << s.Game().Errors();
     const int stored = StoredShipSpeed(s.Home());
     EXPECT_GT(stored, 130);
     EXPECT_LE(stored, 150);
