@@ -208,6 +208,7 @@ GLuint CTexture::Prepare() {
                          (GLsizei)m_levels[i].height, 0, m_format->pixelFormat, m_format->type, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (GLint)m_levels.size() - 1);
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, m_format->swizzle);
+        m_cleared.Forget();  // a new texture holds nothing known
         created = true;
     }
     uint32_t dirty = m_dirty.exchange(0, std::memory_order_acq_rel);
