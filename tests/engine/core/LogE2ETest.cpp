@@ -37,7 +37,9 @@ int RunAndSignal(const CGameHome& home, int signal, std::string* errors = nullpt
     EXPECT_TRUE(game.WaitUntilRunning(20000)) << game.Errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     game.Signal(signal);
-    int code = game.Wait(20000);
+    // A crash writes its dump and starts the box process before the game ends; under a
+    // sanitizer on a loaded machine that takes well over the 20 s a plain build needs.
+    int code = game.Wait(60000);
     if (errors) *errors = game.Errors();
     return code;
 }
