@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/QuadCache.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SamplerStates.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/VertexBuffer.h"
 
@@ -384,20 +385,16 @@ void DrawQuadCorners(const FRECT& texture, const Vector2 corners[4], IGfxTexture
     BeginQuadStates();
     if (Opaque(color, technique)) CGameObject::SetRenderState(0, D3DRS_ALPHABLENDENABLE);
     SetTextureCached(0, image ? image : WhiteTexture);
-    uint32_t filters[2] = {};
+    SSamplerStates<1> saved{};
     if (pointSampled) {
-        filters[0] = Device->GetSamplerState(0, D3DSAMP_MINFILTER);
-        filters[1] = Device->GetSamplerState(0, D3DSAMP_MAGFILTER);
+        saved.Save();
         Device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
         Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     }
     Vector4 v[6];
     BuildSkewedCorners(texture, corners, v);
     SubmitQuad(v, color, technique, nullptr);
-    if (pointSampled) {
-        Device->SetSamplerState(0, D3DSAMP_MINFILTER, filters[0]);
-        Device->SetSamplerState(0, D3DSAMP_MAGFILTER, filters[1]);
-    }
+    if (pointSampled) saved.Restore();
     EndQuadStates();
 }
 

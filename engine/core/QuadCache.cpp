@@ -7,6 +7,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SamplerStates.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ constexpr uint32_t kStates[] = {
     D3DRS_STENCILENABLE,    D3DRS_SCISSORTESTENABLE,
 };
 constexpr size_t kStateCount = sizeof kStates / sizeof kStates[0];
-constexpr uint32_t kSamplerStates[] = {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER,
-                                       D3DSAMP_MIPFILTER};
-constexpr size_t kSamplerCount = sizeof kSamplerStates / sizeof kSamplerStates[0];
 
 // The quad techniques' parameters besides the colour, corners and fade (time,
 // pulses, meters, shimmer), and the texture stages they may read besides stage 0:
@@ -133,7 +131,7 @@ struct SQuadKey {
     uint64_t contents[2];
     float colorFactor, sepiaFactor;
     uint32_t states[kStateCount];
-    uint32_t samplers[2][kSamplerCount];
+    SSamplerStates<2> samplers;
 };
 
 struct SQuadRecord {
@@ -338,8 +336,7 @@ void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int techn
     k.colorFactor = m_colorFactor;
     k.sepiaFactor = m_sepiaFactor;
     for (size_t i = 0; i < kStateCount; ++i) k.states[i] = Device->GetRenderState(kStates[i]);
-    for (uint32_t stage = 0; stage < 2; ++stage)
-        for (size_t i = 0; i < kSamplerCount; ++i) k.samplers[stage][i] = Device->GetSamplerState(stage, kSamplerStates[i]);
+    k.samplers.Save();
     // FNV-1a over the key's bytes (zeroed first, so the padding is too).
     uint64_t h = 1469598103934665603ull;
     const auto* b = reinterpret_cast<const uint8_t*>(&k);
@@ -371,9 +368,7 @@ void Replay(const SQuadRecord& r, bool scissored = false) {
     if (r.key.masked) SetTextureCached(1, r.textures[1]);
     BeginQuadPass(r.key.technique);
     for (size_t i = 0; i < kStateCount; ++i) CGameObject::SetRenderState(r.key.states[i], kStates[i]);
-    for (uint32_t stage = 0; stage < 2; ++stage)
-        for (size_t i = 0; i < kSamplerCount; ++i)
-            Device->SetSamplerState(stage, kSamplerStates[i], r.key.samplers[stage][i]);
+    r.key.samplers.Restore();
     if (scissored) CGameObject::SetRenderState(1, D3DRS_SCISSORTESTENABLE);
     DrawQuadInPass(r.key.corners, r.key.color, r.key.masked ? r.key.mask : nullptr);
 }
@@ -459,18 +454,16 @@ constexpr float kMostAreaShare = 0.5f;
 // The states Replay sets, as they were before, to be put back after it.
 struct SSavedStates {
     uint32_t states[kStateCount];
-    uint32_t samplers[2][kSamplerCount];
+    SSamplerStates<2> samplers;
     SEffectParameters parameters;
     void Save() {
         parameters.Save();
         for (size_t i = 0; i < kStateCount; ++i) states[i] = Device->GetRenderState(kStates[i]);
-        for (uint32_t stage = 0; stage < 2; ++stage)
-            for (size_t i = 0; i < kSamplerCount; ++i) samplers[stage][i] = Device->GetSamplerState(stage, kSamplerStates[i]);
+        samplers.Save();
     }
     void Restore() const {
         for (size_t i = 0; i < kStateCount; ++i) CGameObject::SetRenderState(states[i], kStates[i]);
-        for (uint32_t stage = 0; stage < 2; ++stage)
-            for (size_t i = 0; i < kSamplerCount; ++i) Device->SetSamplerState(stage, kSamplerStates[i], samplers[stage][i]);
+        samplers.Restore();
         parameters.Apply();
     }
 };

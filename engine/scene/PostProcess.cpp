@@ -1,7 +1,6 @@
 #include "engine/scene/PostProcess.h"
 
 #include <cmath>
-#include <iterator>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Device.h"
@@ -10,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SamplerStates.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
@@ -67,28 +67,17 @@ void SetSecondTarget(IGfxTexture* texture) {
     if (surface) surface->Release();
 }
 
-// The sampler states the passes change, kept from before the chain and put back after it.
-constexpr uint32_t kSamplerStates[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER, D3DSAMP_ADDRESSU,
-                                       D3DSAMP_ADDRESSV};
-constexpr uint32_t kPassStages = 3;
-
+// The sampler states of the passes' stages, kept from before the chain and put
+// back after it.
 class CSavedSampling {
 public:
-    CSavedSampling() {
-        for (uint32_t s = 0; s < kPassStages; ++s)
-            for (size_t i = 0; i < std::size(kSamplerStates); ++i)
-                m_values[s][i] = Device->GetSamplerState(s, kSamplerStates[i]);
-    }
-    ~CSavedSampling() {
-        for (uint32_t s = 0; s < kPassStages; ++s)
-            for (size_t i = 0; i < std::size(kSamplerStates); ++i)
-                Device->SetSamplerState(s, kSamplerStates[i], m_values[s][i]);
-    }
+    CSavedSampling() { m_states.Save(); }
+    ~CSavedSampling() { m_states.Restore(); }
     CSavedSampling(const CSavedSampling&) = delete;
     CSavedSampling& operator=(const CSavedSampling&) = delete;
 
 private:
-    uint32_t m_values[kPassStages][std::size(kSamplerStates)] = {};
+    SSamplerStates<3> m_states;
 };
 
 void SetAddressMode(uint32_t stage, uint32_t mode) {
