@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SpriteDefinition.h"
+#include "engine/core/StillFrame.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
@@ -385,6 +386,7 @@ static HRESULT MakeDevice(RECT rect) {
 }
 
 HRESULT CreateDevice(const RECT& windowRect) {
+    ForgetStillFrame();
     RECT rect = windowRect;
     StopMasterTimer();
     if (!g_direct3DCreated) {
@@ -468,6 +470,7 @@ HRESULT CreateDevice(const RECT& windowRect) {
 }
 
 HRESULT ResetDevice() {
+    ForgetStillFrame();
     StopMasterTimer();
     CGameObject::InvalidateAllDeviceObjects();
     // Full screen keeps the device's size (see FitWindowToDevice).
@@ -487,6 +490,7 @@ HRESULT ResetDevice() {
 }
 
 void ReleaseDevice() {
+    ForgetStillFrame();
     SetTextureDevice(nullptr);
     Device = nullptr;
     if (D3DDevice) D3DDevice->Release();

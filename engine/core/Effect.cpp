@@ -14,6 +14,7 @@
 #include "engine/core/QuadCache.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SamplerStates.h"
+#include "engine/core/StillFrame.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/VertexBuffer.h"
 
@@ -432,6 +433,26 @@ void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, con
                                 {screen.left, screen.bottom}};
     DrawQuadCorners(texture, corners, image, color, technique,
                     Device && MapsTexelsOntoPixels(screen, texture, image));
+}
+
+bool AddQuadDrawKey(CFrameKey& key, const FRECT& screen, const FRECT& texture, IGfxTexture* image,
+                    const SColor& color, int technique) {
+    if (!QuadTechniqueIsRepeatable(technique)) return false;
+    IGfxTexture* t = image ? image : WhiteTexture;
+    D3DSURFACE_DESC d{};
+    if (t && FAILED(t->GetLevelDesc(0, &d))) return false;
+    // Drawing into a render target leaves its content id as it was.
+    if (d.Usage & D3DUSAGE_RENDERTARGET) return false;
+    key.Add(screen);
+    key.Add(texture);
+    key.Add(t);
+    key.Add(t ? t->GetContentId() : 0);
+    key.Add(d.Width);
+    key.Add(d.Height);
+    key.Add(d.Format);
+    key.Add(color);
+    key.Add(technique);
+    return true;
 }
 
 void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image,

@@ -12,6 +12,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxEffect.h"
 
+class CFrameKey;
 class CXRef;
 class CTextureContainer;
 
@@ -83,6 +84,11 @@ void DrawMaskedQuad(const FRECT& screen, const FRECT& texture, CTextureContainer
 // The same with device textures (a sprite's frame texture, a render target).
 void DrawQuad(const FRECT& screen, const FRECT& texture, IGfxTexture* image, const SColor& color,
               int technique);
+// Still frames (StillFrame.h): adds to the key what the DrawQuad above draws; false
+// when its pixels depend on more than the key holds (techniques reading time or
+// pulses, textures that are render targets).
+bool AddQuadDrawKey(CFrameKey& key, const FRECT& screen, const FRECT& texture, IGfxTexture* image,
+                    const SColor& color, int technique);
 void DrawQuadSkewed(const FRECT& texture, const Vector2 corners[4], IGfxTexture* image, const SColor& color,
                     int technique);
 void DrawRotatedQuad(const FRECT& screen, float angle, const FRECT& texture, IGfxTexture* image,

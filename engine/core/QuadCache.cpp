@@ -236,6 +236,8 @@ bool MeetsAny(const std::vector<SQuadRecord>& records, const std::vector<int>& o
 
 }  // namespace
 
+bool QuadTechniqueIsRepeatable(int technique) { return Repeatable(technique); }
+
 CQuadCache::CQuadCache() {
     m_nextCache = g_firstCache;
     g_firstCache = this;

@@ -12,6 +12,7 @@
 #include "engine/core/GameInterface.h"
 #include "engine/core/QuadCache.h"
 #include "engine/core/ShaderConstants.h"
+#include "engine/core/StillFrame.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/HighlightDecals.h"
 #include "engine/scene/OverheadBar.h"
@@ -45,6 +46,7 @@ void RenderShadowMapPass(CCamera* c) {
 void RenderFrame() {
     if (!Device) return;
     Device->BeginScene();
+    BeginStillFrame();
     for (CCamera* c = CCamera::s_FirstCamera; c; c = c->m_CameraNext) {
         RenderShadowMapPass(c);
         CPostProcess::SetRenderTargets(c);
@@ -68,20 +70,27 @@ void RenderFrame() {
         CPostProcess::BeginScreenLayer(c);
         DrawGameLayer(c);
         CPostProcess::Render(c);
+        // The post chain may hold back its clear of an empty scene (StillFrame.h):
+        // it is sent before anything else draws.
+        if (c->m_CameraNext || COverheadBarObject::s_First) SendHeldFrameClear();
         DrawOverheadBars(c);
         SetTextureCached(7, nullptr);
     }
     // PORT: with no camera yet (before the level's camera is made) the frame is
     // still cleared, so the GUI never draws over the last frame's image.
     if (!CCamera::s_FirstCamera)
-        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
-    DrawGUI();
-    DrawShadowMapDebug();
-    DrawDebugTexts();
-    if (DebugDrawMode == 1) DrawCollisionObjects();
+        HoldFrameClear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    // A frame that would draw what the back buffer holds is presented as it is.
+    if (!FrameIsStill()) {
+        DrawGUI();
+        DrawShadowMapDebug();
+        DrawDebugTexts();
+        if (DebugDrawMode == 1) DrawCollisionObjects();
+    }
     Device->EndScene();
     // The present's result is not examined: a lost device shows at the next test.
     Device->Present();
+    EndStillFrame();
     ShowWindow(MainWindow, SW_SHOW);
     LastFrameRenderStats = RenderStats;
     RenderStats = SRenderStats{};

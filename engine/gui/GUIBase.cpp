@@ -1,6 +1,7 @@
 #include "engine/gui/GUIBase.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/InputTypes.h"
 #include "engine/core/Log.h"
@@ -47,6 +48,8 @@ void CGUIBase::OnParentDeleted(CGameObject* /*parent*/) {
 void CGUIBase::OnDrop(CGUIBase* /*dragged*/) {}
 
 void CGUIBase::Draw() {}
+
+bool CGUIBase::AddDrawKey(CFrameKey&) { return typeid(*this) == typeid(CGUIBase); }
 
 void CGUIBase::HitTest() {
     // PORT: edges count, so a zero rectangle would be hit by a mouse at (0, 0).

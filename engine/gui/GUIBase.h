@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/gui/GUITypes.h"
 
+class CFrameKey;
 class CXRef;
 struct SInputEvent;
 
@@ -60,6 +61,14 @@ public:
     // Stores the rectangle. An inverted one (right < left or bottom < top) also
     // shows "FRECT is backfacing." and is stored all the same.
     virtual void SetRect(const FRECT& rect);
+
+    // Still frames (engine/core/StillFrame.h): adds to the key everything Draw
+    // would draw this frame (its quads with their textures' content ids and
+    // colours) and returns true; false when the object cannot tell, which draws
+    // the frame. Base: true for a plain CGUIBase (it draws nothing), false for
+    // every class derived from it that does not say what it draws. A class that
+    // overrides Draw overrides this too (or leaves it false).
+    virtual bool AddDrawKey(CFrameKey& key);
 
     // The screen rectangle (left, top, right, bottom in pixels).
     const FRECT& GetRect() const { return rect; }

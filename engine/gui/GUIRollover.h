@@ -34,6 +34,8 @@ public:
     void FrameMove() override;
     uint32_t GetObjectType() override { return GUI_ROLLOVER; }
     void Draw() override;
+    // With no lines it draws nothing; a box it cannot describe.
+    bool AddDrawKey(CFrameKey&) override { return rolloverLines.empty(); }
     void HitTest() override {}  // never the hover object
 
     FRECT innerRect;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/InputTypes.h"
+#include "engine/core/StillFrame.h"
 #include "engine/core/XRef.h"
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIDevice.h"
@@ -148,6 +149,17 @@ void DrawGUI() {
         if (clipped) EndGUIClip();
     });
     GUISetSamplerAddress(GUI_ADDRESS_WRAP);
+}
+
+bool AddGUIDrawKeys(CFrameKey& key) {
+    bool known = true;
+    WalkAllLayers([&](CGUIBase* o) {
+        if (!known) return;
+        key.Add(o);
+        key.Add(o->clipRect);
+        known = o->AddDrawKey(key);
+    });
+    return known;
 }
 
 RECT GUIScissorRect(const FRECT& clip, int width, int height) {

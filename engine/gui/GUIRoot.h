@@ -17,6 +17,7 @@
 #include "engine/core/CoreTypes.h"
 #include "platform/WinTypes.h"
 
+class CFrameKey;
 class CGUIBase;
 class CGameObject;
 class CTextureContainer;
@@ -87,6 +88,10 @@ CGUIBase* GetGUIReferenceTarget(const CXRef* reference);
 // scissored by its own clip rectangle when it has one. Samplers 0 and 1 clamp
 // during the walk and wrap again afterwards.
 void DrawGUI();
+// Still frames: adds what DrawGUI would draw, object by object in its order
+// (each object, its clip rectangle and its own key); false as soon as an object
+// cannot tell (CGUIBase::AddDrawKey).
+bool AddGUIDrawKeys(CFrameKey& key);
 // Scissors to the object's clip rectangle (clamped to the back buffer, truncated,
 // never inverted) and switches the scissor test on.
 void BeginGUIClip(const CGUIBase* object);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SamplerStates.h"
+#include "engine/core/StillFrame.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VertexBuffer.h"
@@ -331,7 +332,8 @@ void CPostProcess::Render(CCamera* camera) {
         const RECT viewport = {(int32_t)(camera->m_Viewport.x * w), (int32_t)(camera->m_Viewport.y * h),
                                (int32_t)(camera->m_Viewport.z * w), (int32_t)(camera->m_Viewport.w * h)};
         SetTarget(nullptr);
-        Device->Clear(1, &viewport, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        // Held back while the frame may show what the back buffer holds already.
+        HoldFrameClear(1, &viewport, D3DCLEAR_TARGET, 0, 1.0f, 0);
         return;
     }
 

@@ -47,12 +47,25 @@ void CGUIMovieScreen::FrameMove() {
     Delete();
 }
 
+namespace {
+
+// The frame's rows come bottom first, as the movie stores them: the texture
+// coordinates turn it upright.
+const FRECT kUpright = {0, 1, 1, 0};
+const SColor kWhite = {1, 1, 1, 1};
+
+}  // namespace
+
 void CGUIMovieScreen::Draw() { DrawMovie(); }
+
+bool CGUIMovieScreen::AddDrawKey(CFrameKey& key) {
+    CMovieSurfacePlayer* movie = Movie();
+    if (!movie || !movie->m_Texture) return true;
+    return AddQuadDrawKey(key, rect, kUpright, movie->m_Texture, kWhite, TECHNIQUE_MOVIE_SURFACE);
+}
 
 void CGUIMovieScreen::DrawMovie() {
     CMovieSurfacePlayer* movie = Movie();
     if (!movie || !movie->m_Texture) return;
-    // The frame's rows come bottom first, as the movie stores them: the texture
-    // coordinates turn it upright.
-    DrawQuad(rect, FRECT{0, 1, 1, 0}, movie->m_Texture, SColor{1, 1, 1, 1}, TECHNIQUE_MOVIE_SURFACE);
+    DrawQuad(rect, kUpright, movie->m_Texture, kWhite, TECHNIQUE_MOVIE_SURFACE);
 }

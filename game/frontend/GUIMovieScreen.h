@@ -21,6 +21,8 @@ public:
     void FrameMove() override;
     // The movie's frame in its rectangle (upright), with the movie technique.
     void Draw() override;
+    // The movie's quad: its rectangle, texture and the frame the texture holds.
+    bool AddDrawKey(CFrameKey& key) override;
 
     // The movie child, or null when the movie could not be loaded.
     CMovieSurfacePlayer* Movie();

@@ -20,12 +20,27 @@ CGUIStoryOutro::~CGUIStoryOutro() {
     if (StoryOutroScreen == this) StoryOutroScreen = nullptr;
 }
 
-void CGUIStoryOutro::Draw() {
+namespace {
+
+FRECT WholeScreen() {
     int w = 0, h = 0;
     GetBackBufferSize(&w, &h);
-    DrawQuad(FRECT{0, 0, float(w), float(h)}, FRECT{0, 0, 1, 1}, nullptr, SColor{0, 0, 0, 1},
-             TECHNIQUE_DEFAULT_WITH_FADE);
+    return FRECT{0, 0, float(w), float(h)};
+}
+
+const FRECT kWholeTexture = {0, 0, 1, 1};
+const SColor kBlack = {0, 0, 0, 1};
+
+}  // namespace
+
+void CGUIStoryOutro::Draw() {
+    DrawQuad(WholeScreen(), kWholeTexture, static_cast<IGfxTexture*>(nullptr), kBlack, TECHNIQUE_DEFAULT_WITH_FADE);
     DrawMovie();
+}
+
+bool CGUIStoryOutro::AddDrawKey(CFrameKey& key) {
+    return AddQuadDrawKey(key, WholeScreen(), kWholeTexture, nullptr, kBlack, TECHNIQUE_DEFAULT_WITH_FADE) &&
+           CGUIMovieScreen::AddDrawKey(key);
 }
 
 void CGUIStoryOutro::Finish() {

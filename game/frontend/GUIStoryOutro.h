@@ -14,6 +14,7 @@ public:
     uint32_t GetObjectType() override { return GUI_STORY_OUTRO; }
     // A black quad over the screen, then the movie.
     void Draw() override;
+    bool AddDrawKey(CFrameKey& key) override;
 
     // The end action: the score submitted (SubmitHighScore), the next gameplay
     // track with its announcement held back so the server's answer to the score
