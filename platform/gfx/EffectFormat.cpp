@@ -417,8 +417,11 @@ std::string CParser::Assemble(const SRawShader& s, const SEffectDesc& desc) cons
     g += s.body + "\n#undef main\n";
     if (s.fragment) {
         // Direct3D's alpha test, with the reference in 0..255.
-        g += "void main() {\n"
-             "  vz_user_main();\n"
+        g += std::string("void main() {\n"
+                         "  vz_user_main();\n"
+                         "#ifndef ") +
+             kNoAlphaTestMacro +
+             "\n"
              "  float a = floor(clamp(FragColor.a, 0.0, 1.0) * 255.0 + 0.5);\n"
              "  bool keep = true;\n"
              "  if (vz_AlphaFunc == 1) keep = false;\n"
@@ -429,6 +432,7 @@ std::string CParser::Assemble(const SRawShader& s, const SEffectDesc& desc) cons
              "  else if (vz_AlphaFunc == 6) keep = a != vz_AlphaRef;\n"
              "  else if (vz_AlphaFunc == 7) keep = a >= vz_AlphaRef;\n"
              "  if (!keep) discard;\n"
+             "#endif\n"
              "  vz_Depth = vec4(vec3(gl_FragCoord.z), FragColor.a);\n"
              "}\n";
     } else {

@@ -36,6 +36,11 @@ struct SEffectParam {
     int32_t stage = -1;      // samplers: the texture stage they read
 };
 
+// An assembled fragment shader tests alpha as Direct3D's alpha test does (the
+// uniforms vz_AlphaFunc and vz_AlphaRef), unless this macro is defined after its
+// #version line.
+constexpr const char* kNoAlphaTestMacro = "VZ_NO_ALPHA_TEST";
+
 struct SEffectShader {
     std::string name;
     bool fragment = false;

@@ -27,6 +27,7 @@
 
 #include "platform/SDLHintsPrivate.h"
 #include "platform/WindowPrivate.h"
+#include "platform/gfx/EffectFormat.h"
 #include "platform/gfx/GfxGLPrivate.h"
 
 using namespace gfxgl;
@@ -221,6 +222,82 @@ GLuint LinkProgram(GLuint vs, GLuint fs, std::string* errors, bool bindAttribute
     return p;
 }
 
+// Compiles and links a program's two texts into `out`; false (errors appended)
+// when either fails.
+bool LinkTexts(const std::string& vsText, const std::string& fsText, SLinkedProgram& out, std::string* errors) {
+    const char* vsrc = vsText.c_str();
+    const char* fsrc = fsText.c_str();
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, &vsrc, 1, errors);
+    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, &fsrc, 1, errors) : 0;
+    GLuint p = (vs && fs) ? LinkProgram(vs, fs, errors, true) : 0;
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!p) return false;
+    out = SLinkedProgram{};
+    out.name = p;
+    out.alphaFuncLoc = glGetUniformLocation(p, "vz_AlphaFunc");
+    out.alphaRefLoc = glGetUniformLocation(p, "vz_AlphaRef");
+    out.toWindowLoc = glGetUniformLocation(p, "vz_ToWindow");
+    return true;
+}
+
+// The fragment text with its alpha test compiled out (the macro defined after
+// its #version line); empty when it has no test to compile out.
+std::string WithoutAlphaTest(const std::string& fsText) {
+    const size_t line = fsText.find('\n');
+    if (fsText.rfind("#version ", 0) != 0 || line == std::string::npos ||
+        fsText.find(std::string("#ifndef ") + kNoAlphaTestMacro + "\n") == std::string::npos)
+        return {};
+    return fsText.substr(0, line + 1) + "#define " + kNoAlphaTestMacro + "\n" + fsText.substr(line + 1);
+}
+
+// Direct3D's alpha test with this function and reference keeps every fragment
+// (the shader's alpha is a whole number 0..255).
+bool AlphaTestKeepsAll(int func, float ref) {
+    return func == D3DCMP_ALWAYS || (func == D3DCMP_GREATEREQUAL && ref <= 0) ||
+           (func == D3DCMP_LESSEQUAL && ref >= 255) || ((func == D3DCMP_LESS || func == D3DCMP_NOTEQUAL) && ref > 255);
+}
+
+void UploadUniform(GLint location, EGfxUniformType type, GLsizei n, const void* data) {
+    auto* f = static_cast<const float*>(data);
+    auto* i = static_cast<const GLint*>(data);
+    switch (type) {
+        case GFXU_BOOL:
+        case GFXU_INT:
+        case GFXU_SAMPLER2D:
+            glUniform1iv(location, n, i);
+            break;
+        case GFXU_IVEC2:
+            glUniform2iv(location, n, i);
+            break;
+        case GFXU_IVEC3:
+            glUniform3iv(location, n, i);
+            break;
+        case GFXU_IVEC4:
+            glUniform4iv(location, n, i);
+            break;
+        case GFXU_FLOAT:
+            glUniform1fv(location, n, f);
+            break;
+        case GFXU_VEC2:
+            glUniform2fv(location, n, f);
+            break;
+        case GFXU_VEC3:
+            glUniform3fv(location, n, f);
+            break;
+        case GFXU_VEC4:
+            glUniform4fv(location, n, f);
+            break;
+        case GFXU_MAT3:
+            glUniformMatrix3fv(location, n, GL_FALSE, f);
+            break;
+        // Row-major rows become GLSL columns: shaders write M * v for Direct3D's v * M.
+        case GFXU_MAT4:
+            glUniformMatrix4fv(location, n, GL_FALSE, f);
+            break;
+    }
+}
+
 // Default values of every render state Direct3D documents a default for.
 void DefaultRenderStates(uint32_t* rs) {
     std::memset(rs, 0, sizeof(uint32_t) * D3DRS_COUNT);
@@ -354,6 +431,10 @@ public:
     HRESULT CreateProgram(const std::string& vs, const std::string& fs, IGfxProgram** program,
                           std::string* errors) override;
     void UseProgram(IGfxProgram* program) override;
+    void BindProgram(GLuint name);
+    // The program's variant with the alpha test, linked when first asked for.
+    SLinkedProgram& TestedProgram(CProgram& program);
+    static GLint TestedLocation(const CProgram& program, GLint location);
     void SetUniform(IGfxProgram* program, int location, EGfxUniformType type, uint32_t count,
                     const void* data) override;
 
@@ -1332,20 +1413,23 @@ bool CGLDevice::PrepareDraw() {
     BindTarget();
     if (m_windowBound) m_drawnSincePresent = true;
     ForgetClearsOfBound();
-    if (m_program->m_toWindow != (int)m_windowBound) {
-        glUniform1i(m_program->m_toWindowLoc, (int)m_windowBound);
-        m_program->m_toWindow = (int)m_windowBound;
+    // Alpha test, which core OpenGL leaves to the fragment shader: the program
+    // without it while it keeps every fragment.
+    const int func = m_rs[D3DRS_ALPHATESTENABLE] ? (int)m_rs[D3DRS_ALPHAFUNC] : (int)D3DCMP_ALWAYS;
+    const float ref = (float)m_rs[D3DRS_ALPHAREF];
+    SLinkedProgram& linked = AlphaTestKeepsAll(func, ref) ? m_program->m_plain : TestedProgram(*m_program);
+    BindProgram(linked.name);
+    if (linked.toWindow != (int)m_windowBound) {
+        glUniform1i(linked.toWindowLoc, (int)m_windowBound);
+        linked.toWindow = (int)m_windowBound;
     }
-    // Alpha test, which core OpenGL leaves to the fragment shader.
-    int func = m_rs[D3DRS_ALPHATESTENABLE] ? (int)m_rs[D3DRS_ALPHAFUNC] : (int)D3DCMP_ALWAYS;
-    float ref = (float)m_rs[D3DRS_ALPHAREF];
-    if (m_program->m_alphaFunc != func) {
-        glUniform1i(m_program->m_alphaFuncLoc, func);
-        m_program->m_alphaFunc = func;
+    if (linked.alphaFuncLoc >= 0 && linked.alphaFunc != func) {
+        glUniform1i(linked.alphaFuncLoc, func);
+        linked.alphaFunc = func;
     }
-    if (m_program->m_alphaRef != ref) {
-        glUniform1f(m_program->m_alphaRefLoc, ref);
-        m_program->m_alphaRef = ref;
+    if (linked.alphaRefLoc >= 0 && linked.alphaRef != ref) {
+        glUniform1f(linked.alphaRefLoc, ref);
+        linked.alphaRef = ref;
     }
     for (uint32_t stage = 0; stage < 8; ++stage) {
         auto* tex = static_cast<CTexture*>(m_textures[stage]);
@@ -1541,21 +1625,61 @@ HRESULT CGLDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, D3
 HRESULT CGLDevice::CreateProgram(const std::string& vsText, const std::string& fsText, IGfxProgram** program,
                                  std::string* errors) {
     if (!program) return D3DERR_INVALIDCALL;
-    const char* vsrc = vsText.c_str();
-    const char* fsrc = fsText.c_str();
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, &vsrc, 1, errors);
-    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, &fsrc, 1, errors) : 0;
-    GLuint p = (vs && fs) ? LinkProgram(vs, fs, errors, true) : 0;
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    if (!p) return E_FAIL;
-    auto* prog = new CProgram(m_shared, p);
-    prog->m_alphaFuncLoc = glGetUniformLocation(p, "vz_AlphaFunc");
-    prog->m_alphaRefLoc = glGetUniformLocation(p, "vz_AlphaRef");
-    prog->m_toWindowLoc = glGetUniformLocation(p, "vz_ToWindow");
-    *program = prog;
+    const std::string plain = WithoutAlphaTest(fsText);
+    SLinkedProgram linked;
+    const bool ok = LinkTexts(vsText, plain.empty() ? fsText : plain, linked, errors);
     glUseProgram(m_boundProgram);
+    if (!ok) return E_FAIL;
+    auto* prog = new CProgram(m_shared, linked);
+    if (!plain.empty()) {
+        prog->m_vertexText = vsText;
+        prog->m_fragmentText = fsText;
+    }
+    *program = prog;
     return D3D_OK;
+}
+
+SLinkedProgram& CGLDevice::TestedProgram(CProgram& p) {
+    if (p.m_tested.name || p.m_fragmentText.empty() || p.m_testedFailed) return p.m_tested.name ? p.m_tested : p.m_plain;
+    std::string errors;
+    if (!LinkTexts(p.m_vertexText, p.m_fragmentText, p.m_tested, &errors)) {
+        // Cannot happen while the text without the test links; then draws go untested.
+        std::fprintf(stderr, "gfx: the alpha test's program failed to link: %s\n", errors.c_str());
+        p.m_testedFailed = true;
+        glUseProgram(m_boundProgram);
+        return p.m_plain;
+    }
+    // Every uniform's locations in both, then the values set so far.
+    GLint count = 0, longest = 0;
+    glGetProgramiv(p.m_plain.name, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(p.m_plain.name, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::vector<char> name((size_t)std::max(longest, 1) + 1);
+    for (GLint u = 0; u < count; ++u) {
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p.m_plain.name, (GLuint)u, (GLsizei)name.size(), nullptr, &size, &type, name.data());
+        std::string base = name.data();
+        if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
+        for (GLint e = 0; e < size; ++e) {
+            const std::string element = size > 1 ? base + "[" + std::to_string(e) + "]" : base;
+            const GLint from = glGetUniformLocation(p.m_plain.name, element.c_str());
+            const GLint to = glGetUniformLocation(p.m_tested.name, element.c_str());
+            if (from >= 0 && to >= 0) p.m_testedLocations.emplace_back(from, to);
+        }
+    }
+    glUseProgram(p.m_tested.name);
+    m_boundProgram = p.m_tested.name;
+    for (const auto& [location, value] : p.m_values)
+        if (const GLint to = TestedLocation(p, location); to >= 0)
+            UploadUniform(to, value.type, (GLsizei)value.count, value.bytes.data());
+    p.m_values = {};
+    return p.m_tested;
+}
+
+GLint CGLDevice::TestedLocation(const CProgram& p, GLint location) {
+    for (const auto& [from, to] : p.m_testedLocations)
+        if (from == location) return to;
+    return -1;
 }
 
 void CGLDevice::UseProgram(IGfxProgram* program) {
@@ -1564,61 +1688,38 @@ void CGLDevice::UseProgram(IGfxProgram* program) {
     if (p) p->AddRef();
     if (m_program) m_program->Release();
     m_program = p;
-    GLuint name = p ? p->m_name : 0;
-    if (name != m_boundProgram) {
-        glUseProgram(name);
-        m_boundProgram = name;
-        ++m_stats.programBinds;
-    }
+    BindProgram(p ? p->m_plain.name : 0);
+}
+
+void CGLDevice::BindProgram(GLuint name) {
+    if (name == m_boundProgram) return;
+    glUseProgram(name);
+    m_boundProgram = name;
+    ++m_stats.programBinds;
 }
 
 void CGLDevice::SetUniform(IGfxProgram* program, int location, EGfxUniformType type, uint32_t count,
                            const void* data) {
     if (location < 0 || !program) return;
     auto* p = static_cast<CProgram*>(program);
-    if (p->m_name != m_boundProgram) {
-        glUseProgram(p->m_name);
-        m_boundProgram = p->m_name;
-    }
-    auto* f = static_cast<const float*>(data);
-    auto* i = static_cast<const GLint*>(data);
-    GLsizei n = (GLsizei)count;
-    switch (type) {
-        case GFXU_BOOL:
-        case GFXU_INT:
-        case GFXU_SAMPLER2D:
-            glUniform1iv(location, n, i);
-            break;
-        case GFXU_IVEC2:
-            glUniform2iv(location, n, i);
-            break;
-        case GFXU_IVEC3:
-            glUniform3iv(location, n, i);
-            break;
-        case GFXU_IVEC4:
-            glUniform4iv(location, n, i);
-            break;
-        case GFXU_FLOAT:
-            glUniform1fv(location, n, f);
-            break;
-        case GFXU_VEC2:
-            glUniform2fv(location, n, f);
-            break;
-        case GFXU_VEC3:
-            glUniform3fv(location, n, f);
-            break;
-        case GFXU_VEC4:
-            glUniform4fv(location, n, f);
-            break;
-        case GFXU_MAT3:
-            glUniformMatrix3fv(location, n, GL_FALSE, f);
-            break;
-        // Row-major rows become GLSL columns: shaders write M * v for Direct3D's v * M.
-        case GFXU_MAT4:
-            glUniformMatrix4fv(location, n, GL_FALSE, f);
-            break;
-    }
+    BindProgram(p->m_plain.name);
+    UploadUniform(location, type, (GLsizei)count, data);
     ++m_stats.uniformUploads;
+    if (p->m_tested.name) {
+        if (const GLint to = TestedLocation(*p, location); to >= 0) {
+            BindProgram(p->m_tested.name);
+            UploadUniform(to, type, (GLsizei)count, data);
+        }
+    } else if (!p->m_fragmentText.empty() && !p->m_testedFailed) {
+        // Kept for the program with the alpha test, should a draw need it.
+        const size_t bytes = (size_t)count * EffectTypeComponents(type) * 4;
+        auto it = std::find_if(p->m_values.begin(), p->m_values.end(),
+                               [&](const auto& v) { return v.first == location; });
+        if (it == p->m_values.end()) it = p->m_values.insert(p->m_values.end(), {location, {}});
+        it->second.type = type;
+        it->second.count = count;
+        it->second.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
+    }
 }
 
 // ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -186,20 +187,46 @@ public:
     std::vector<D3DVERTEXELEMENT9> m_elements;
 };
 
-class CProgram final : public IGfxProgram {
-public:
-    CProgram(std::shared_ptr<SShared> shared, GLuint name) : m_shared(std::move(shared)), m_name(name) {}
-    ~CProgram() override { m_shared->DeleteProgram(m_name); }
-    int GetUniformLocation(const char* name) override { return glGetUniformLocation(m_name, name); }
-
-    std::shared_ptr<SShared> m_shared;
-    GLuint m_name;
-    GLint m_alphaFuncLoc = -1, m_alphaRefLoc = -1, m_toWindowLoc = -1;
-    int m_alphaFunc = -1;
-    int m_toWindow = 0;  // the value of vz_ToWindow (0 when linked)
-    float m_alphaRef = -1;
+// One program linked from GLSL text.
+struct SLinkedProgram {
+    GLuint name = 0;
+    GLint alphaFuncLoc = -1, alphaRefLoc = -1, toWindowLoc = -1;
+    int alphaFunc = -1;
+    int toWindow = 0;  // the value of vz_ToWindow (0 when linked)
+    float alphaRef = -1;
 };
 
+// A pass's program. Its fragment shader's alpha test costs every fragment even
+// when it passes them all, so draws whose test keeps every fragment use
+// `m_plain`, linked with the test compiled out; the others use `m_tested`, linked
+// from the text as given when first needed and given `m_plain`'s uniform values
+// then; from there on every value is set in both. Locations are `m_plain`'s.
+class CProgram final : public IGfxProgram {
+public:
+    CProgram(std::shared_ptr<SShared> shared, const SLinkedProgram& plain)
+        : m_shared(std::move(shared)), m_plain(plain) {}
+    ~CProgram() override {
+        m_shared->DeleteProgram(m_plain.name);
+        if (m_tested.name) m_shared->DeleteProgram(m_tested.name);
+    }
+    int GetUniformLocation(const char* name) override { return glGetUniformLocation(m_plain.name, name); }
+
+    // A uniform's value as last set, kept until the tested program exists.
+    struct SValue {
+        EGfxUniformType type;
+        uint32_t count;
+        std::vector<uint8_t> bytes;
+    };
+
+    std::shared_ptr<SShared> m_shared;
+    SLinkedProgram m_plain, m_tested;
+    // The texts `m_tested` is linked from; empty when the fragment text has no
+    // alpha test to compile out (then `m_plain` serves every draw).
+    std::string m_vertexText, m_fragmentText;
+    bool m_testedFailed = false;
+    std::vector<std::pair<GLint, SValue>> m_values;
+    std::vector<std::pair<GLint, GLint>> m_testedLocations;  // m_plain's location, m_tested's
+};
 // Attribute location of a declaration usage; the effect loader binds the same
 // names ("inPosition", ...) to these locations. -1 for unsupported usages.
 int AttributeLocation(uint8_t usage, uint8_t usageIndex);

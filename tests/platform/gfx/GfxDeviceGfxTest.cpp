@@ -424,6 +424,52 @@ TEST_F(GfxDevice, ClearsATargetAlreadyHoldsAreSkippedUntilItIsWritten) {
     other->Release();
 }
 
+// A test that keeps every fragment draws through the program without it; the
+// program with it is linked at its first use and must get every value set before.
+TEST_F(GfxDevice, AlphaTestDropsWhatFailsAndEitherProgramDrawsTheValuesSet) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    const float red[4] = {1, 0, 0, 0.25f};  // alpha 64 of 255
+    struct {
+        bool enable;
+        uint32_t func, ref;
+        bool drawn;
+    } const cases[] = {
+        {false, D3DCMP_NEVER, 0, true},        // off, whatever the function
+        {true, D3DCMP_GREATEREQUAL, 0, true},  // the screen quads' test: keeps all
+        {true, D3DCMP_GREATER, 128, false},    // the first draw through the test
+        {true, D3DCMP_GREATER, 63, true},
+        {true, D3DCMP_GREATER, 64, false},
+        {true, D3DCMP_LESS, 65, true},
+        {true, D3DCMP_EQUAL, 64, true},
+        {true, D3DCMP_NOTEQUAL, 64, false},
+        {true, D3DCMP_LESSEQUAL, 255, true},
+        {true, D3DCMP_NEVER, 0, false},
+        {true, D3DCMP_ALWAYS, 0, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        m_device->SetRenderState(D3DRS_ALPHATESTENABLE, c.enable);
+        m_device->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+        m_device->SetRenderState(D3DRS_ALPHAREF, c.ref);
+        const float left = 10.0f * (float)i;
+        Quad("Plain", left, 0, left + 10, 10, red);
+        EXPECT_EQ(Pixel((int)left + 5, 5) & 0xFFFFFF, c.drawn ? 0xFF0000u : 0u) << "case " << i;
+    }
+    // Values set after both programs exist reach both.
+    const float green[4] = {0, 1, 0, 1};
+    for (bool test : {true, false}) {
+        m_device->SetRenderState(D3DRS_ALPHATESTENABLE, test);
+        m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        m_device->SetRenderState(D3DRS_ALPHAREF, 10);
+        Quad("Plain", 0, 20, 20, 40, green);
+        EXPECT_EQ(Pixel(10, 30), 0xFF00FF00u) << "alpha test " << test;
+        Quad("Plain", 0, 20, 20, 40, red);
+        EXPECT_EQ(Pixel(10, 30) & 0xFFFFFF, 0xFF0000u) << "alpha test " << test;
+    }
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+}
+
 TEST_F(GfxDevice, TextureFilledOnAnotherThreadShowsOnTheMainThread) {
     IGfxTexture* tex = nullptr;
     std::thread worker([&] {
