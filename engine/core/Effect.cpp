@@ -77,7 +77,8 @@ const char* const TechniqueNames[TECHNIQUE_COUNT] = {"Not Defined",
                                                      "Text",
                                                      "TextWithFade",
                                                      "TextWithSepia",
-                                                     "Default"};
+                                                     "Default",
+                                                     "PulseGlow"};
 
 uint32_t RenderStateCache[256];
 CGfxEffect* CurrentEffect = nullptr;
@@ -285,7 +286,7 @@ void EndOpenEffect() {
 namespace {
 
 void OpenPass(CGfxEffect* effect, int technique) {
-    if (technique > 59 || technique < 0) {
+    if (technique >= TECHNIQUE_COUNT || technique < 0) {
         ShowMessageBox(MB_OK, "The argument technique is out of bounds.", nullptr, "SetupPass() Error");
         return;
     }

@@ -16,15 +16,17 @@ class CFrameKey;
 class CXRef;
 class CTextureContainer;
 
-enum : int { TECHNIQUE_COUNT = 60, TECHNIQUE_NAMED = -2 };
+enum : int { TECHNIQUE_COUNT = 61, TECHNIQUE_NAMED = -2 };
 extern const char* const TechniqueNames[TECHNIQUE_COUNT];
 enum : int {
     TECHNIQUE_ATTACHING_TO_SHIP = 30,
     TECHNIQUE_DEFAULT_RHW = 35,
     TECHNIQUE_DEFAULT_WITH_FADE = 36,
     TECHNIQUE_MOVIE_SURFACE = 51,
+    TECHNIQUE_PULSE = 52,
     TECHNIQUE_TEXT = 56,
     TECHNIQUE_TEXT_WITH_FADE = 57,
+    TECHNIQUE_PULSE_GLOW = 60,
 };
 
 // The cache: 256 entries by render-state number; all ones = nothing cached.

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Font.h"
+#include "engine/core/PulseQuad.h"
 #include "engine/core/Ramp.h"
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/SpriteSequencer.h"
@@ -39,7 +40,6 @@ CGUIMainMenu* MainMenu = nullptr;
 namespace {
 
 constexpr int FONT = 2;
-constexpr int TECHNIQUE_PULSE = 52;
 enum : uint32_t { TEXTURE_LOGO = 0, TEXTURE_BOARD = 1, TEXTURE_MASK = 2 };
 enum : uint32_t { SPRITE_TENTICLE = 0, SPRITE_EYE = 1 };
 const char* const ITEM_TEXTS[MENU_ITEM_COUNT] = {"Arcade",      "Story",   "Practice", "Options",
@@ -340,20 +340,11 @@ int CGUIMainMenu::OnMessage(uint32_t, const SInputEvent&, uint16_t controlId) {
 
 void CGUIMainMenu::RenderBoard() {
     const float t = Now();
-    if (RHWEffect) {
-        RHWEffect->SetFloat("fTime", t);
-        RHWEffect->SetFloat("fPulsePeriod", Tuning.MainMenu.PulsePeriod);
-        RHWEffect->SetFloat("fPulseVelocity", Tuning.MainMenu.PulseVelocity);
-        RHWEffect->SetFloat("fPulseThreshold", Tuning.MainMenu.PulseThreshold);
-        RHWEffect->SetFloat("fPulsePower", Tuning.MainMenu.PulsePower);
-    }
     const FRECT whole{0, 0, 1, 1};
     const SColor white{1, 1, 1, 1};
-    CTextureContainer* mask = Texture(this, TEXTURE_MASK);
-    SetTextureCached(1, mask ? mask->m_Texture : nullptr);
-    DrawQuad(m_Layout.board, whole, Texture(this, TEXTURE_BOARD), white, TECHNIQUE_PULSE);
-    // PORT: the mask's stage is the one unbound afterwards (the original unbound stage 0).
-    SetTextureCached(1, nullptr);
+    const STuningMainMenu& m = Tuning.MainMenu;
+    DrawPulseQuad(m_Layout.board, Texture(this, TEXTURE_BOARD), Texture(this, TEXTURE_MASK), white,
+                  {t, m.PulsePeriod, m.PulseVelocity, m.PulseThreshold, m.PulsePower});
 
     const FRECT& logo = m_Layout.logo;
     const float lw = logo.right - logo.left, lh = logo.bottom - logo.top;

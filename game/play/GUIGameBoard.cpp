@@ -4,6 +4,7 @@
 
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
+#include "engine/core/PulseQuad.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/TextureObject.h"
 #include "engine/core/Timer.h"
@@ -16,7 +17,6 @@ CGUIGameBoard* GameBoard = nullptr;
 
 namespace {
 
-constexpr int TECHNIQUE_PULSE = 52;
 
 float BoardNow() {
     if (GameBoard && GameBoard->m_Timer) return GameBoard->m_Timer->GetRunningTime();
@@ -132,13 +132,9 @@ void DrawBoard() {
         if (GameBoard->PulseStartTime == 0) {
             DrawQuad(r, uv, BoardTexture(BOARD_TEXTURE_BOTTOM), theme, TECHNIQUE_DEFAULT_WITH_FADE);
         } else {
-            if (RHWEffect) {
-                RHWEffect->SetFloat("fTime", BoardNow() - GameBoard->PulseStartTime);
-                RHWEffect->SetFloat("fPulsePeriod", Tuning.Board.PulsePeriod);
-                RHWEffect->SetFloat("fPulseVelocity", Tuning.Board.PulseVelocity);
-                RHWEffect->SetFloat("fPulseThreshold", Tuning.Board.PulseThreshold);
-                RHWEffect->SetFloat("fPulsePower", Tuning.Board.PulsePower);
-            }
+            const STuningBoard& b = Tuning.Board;
+            SetPulseParameters(
+                {BoardNow() - GameBoard->PulseStartTime, b.PulsePeriod, b.PulseVelocity, b.PulseThreshold, b.PulsePower});
             CTextureContainer* mask = BoardTexture(BOARD_TEXTURE_BOTTOM_MASK);
             SetTextureCached(1, mask ? mask->m_Texture : nullptr);
             DrawQuad(r, uv, BoardTexture(BOARD_TEXTURE_BOTTOM), theme, TECHNIQUE_PULSE);

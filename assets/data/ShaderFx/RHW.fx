@@ -358,19 +358,37 @@ fragment MovieSurfacePS {
 // period, lighting the board where the mask on stage 1 allows (its alpha). The
 // mask's red channel is the distance from the centre as a share of the radius,
 // so a board picture may place its centre anywhere.
+code {
+    // The ring's light at a texel of the mask, 0 where the ring is not.
+    float PulseGlow(vec4 mask) {
+        float t = fPulsePeriod > 0.0 ? mod(fTime, fPulsePeriod) : 0.0;
+        float front = t * fPulseVelocity;
+        float life = fPulsePeriod > 0.0 ? clamp(1.0 - t / fPulsePeriod, 0.0, 1.0) : 0.0;
+        float ring = max(0.0, 1.0 - abs(mask.r - front) / max(fPulseThreshold, 0.001));
+        return pow(ring, max(fPulsePower, 0.001)) * life * mask.a;
+    }
+    vec3 PulseLight(vec3 c, float glow) { return c * glow * 1.5 + vec3(glow * 0.25); }
+}
+
 fragment PulsePS {
     in vec4 vColor;
     in vec2 uv;
     void main() {
         vec4 c = texture(texBase, uv) * vColor;
-        vec4 mask = texture(texStage1, uv);
-        float t = fPulsePeriod > 0.0 ? mod(fTime, fPulsePeriod) : 0.0;
-        float front = t * fPulseVelocity;
-        float life = fPulsePeriod > 0.0 ? clamp(1.0 - t / fPulsePeriod, 0.0, 1.0) : 0.0;
-        float ring = max(0.0, 1.0 - abs(mask.r - front) / max(fPulseThreshold, 0.001));
-        float glow = pow(ring, max(fPulsePower, 0.001)) * life * mask.a;
-        c.rgb += c.rgb * glow * 1.5 + vec3(glow * 0.25);
+        c.rgb += PulseLight(c.rgb, PulseGlow(texture(texStage1, uv)));
         FragColor = Fade(c);
+    }
+}
+
+// The pulse's light alone, added over the board drawn plainly: the same pixels
+// as the Pulse technique wherever the board is opaque.
+fragment PulseGlowPS {
+    in vec4 vColor;
+    in vec2 uv;
+    void main() {
+        vec4 c = texture(texBase, uv) * vColor;
+        vec4 light = Fade(vec4(PulseLight(c.rgb, PulseGlow(texture(texStage1, uv))), 1.0));
+        FragColor = vec4(light.rgb * c.a, 0.0);
     }
 }
 
@@ -427,6 +445,7 @@ technique Minimap { pass P0 { VertexShader = QuadVS; PixelShader = MinimapPS; Sr
 technique MinimapNoTexture { pass P0 { VertexShader = QuadVS; PixelShader = MinimapNoTexturePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique MovieSurface { pass P0 { VertexShader = QuadVS; PixelShader = MovieSurfacePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique Pulse { pass P0 { VertexShader = QuadVS; PixelShader = PulsePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique PulseGlow { pass P0 { VertexShader = QuadVS; PixelShader = PulseGlowPS; SrcBlend = One; DestBlend = One; } }
 technique Scoreboard { pass P0 { VertexShader = QuadVS; PixelShader = ScoreboardPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique SepiaWithFade { pass P0 { VertexShader = QuadVS; PixelShader = SepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique SepiaWithFadeAndBloom { pass P0 { VertexShader = QuadVS; PixelShader = SepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }

@@ -120,6 +120,7 @@ TEST_F(EngineDevice, EveryTechniqueOfTheTableExistsInItsEffect) {
     for (int t = 1; t <= 29; ++t) EXPECT_TRUE(has(LightsEffect, TechniqueNames[t])) << TechniqueNames[t];
     for (int t = 30; t <= 58; ++t) EXPECT_TRUE(has(RHWEffect, TechniqueNames[t])) << TechniqueNames[t];
     EXPECT_TRUE(has(ParticleEffect, TechniqueNames[59]));
+    for (int t = 60; t < TECHNIQUE_COUNT; ++t) EXPECT_TRUE(has(RHWEffect, TechniqueNames[t])) << TechniqueNames[t];
 }
 
 TEST_F(EngineDevice, ScreenQuadsLandOnTheirPixels) {

@@ -114,7 +114,7 @@ TEST_F(EffectLayer, TwoQuadsWithTheSameTextureAndTechniqueBindBothOnce) {
 
 TEST_F(EffectLayer, SetupPassOutOfBoundsShowsItsBoxAndKeepsThePassOpen) {
     SetupPass(RHWEffect, 35);
-    SetupPass(RHWEffect, 60);
+    SetupPass(RHWEffect, TECHNIQUE_COUNT);
     auto boxes = GetBoxRecord();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The argument technique is out of bounds.");

@@ -7,12 +7,16 @@
 #include <algorithm>
 
 #include "engine/core/Device.h"
+#include "engine/core/Effect.h"
+#include "engine/core/PulseQuad.h"
+#include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUIMainMenu.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
 #include "game/play/GameLinks.h"
+#include "game/play/Tuning.h"
 #include "support/DeviceWorld.h"
 #include "support/LoopbackPeer.h"
 
@@ -89,6 +93,51 @@ TEST_F(MainMenuGfx, BoardLogoItemsAndTheServerLines) {
     DrawOnce();
     EXPECT_GT(Brightest(ping), 150);
     SaveScreenshot("MainMenuConnected");
+}
+
+// The board drawn plainly, with the ring's light added only in the cells of its
+// mask the ring can reach, shows the whole pulse quad's pixels (within a level of
+// rounding) at every stage of the pulse, over a small part of the board.
+TEST_F(MainMenuGfx, ThePulsingBoardInPartsShowsTheWholePulseQuadsPixels) {
+    DrawOnce();  // lays the menu out
+    CTextureContainer* board = CTextureContainer::Load("GUITextures\\MainMenuBoard.png", 0);
+    CTextureContainer* mask = CTextureContainer::Load("GUITextures\\MainMenuMask.png", 0);
+    const FRECT screen = MainMenu->m_Layout.board;
+    const STuningMainMenu& m = Tuning.MainMenu;
+    auto frame = [&](const SPulse& pulse, bool split) {
+        PulseQuadsSplit = split;
+        Clear(0xFF203858);  // a background under the board's transparent corners
+        Device->BeginScene();
+        DrawPulseQuad(screen, board, mask, SColor{1, 1, 1, 1}, pulse);
+        Device->EndScene();
+        return Pixels();
+    };
+    CPulseMask cells;
+    ASSERT_TRUE(cells.Update(mask->m_Texture, 4));
+    int ringsSeen = 0;
+    // Times as shares of the period; the ring lights the mask's band late in it.
+    for (float share : {0.0f, 0.3f, 0.77f, 0.85f, 0.92f, 0.999f, 1.0f, 600.85f}) {
+        const float t = share * m.PulsePeriod;
+        const SPulse pulse{t, m.PulsePeriod, m.PulseVelocity, m.PulseThreshold, m.PulsePower};
+        const std::vector<uint32_t> plain = frame(SPulse{}, true);  // no period: no ring
+        const std::vector<uint32_t> whole = frame(pulse, false), parts = frame(pulse, true);
+        int worst = 0, lit = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            worst = std::max({worst, std::abs(Red(whole[i]) - Red(parts[i])), std::abs(Green(whole[i]) - Green(parts[i])),
+                              std::abs(Blue(whole[i]) - Blue(parts[i]))});
+            lit += whole[i] != plain[i];
+        }
+        EXPECT_LE(worst, 1) << "t " << t;
+        ringsSeen += lit > 100;
+        float area = 0;
+        for (const FRECT& c : cells.RingCells(pulse)) area += c.Width() * c.Height();
+        EXPECT_LT(area, 0.25f) << "t " << t << ": the cells drawn again, of the board";
+        if (share == 0.85f) SaveScreenshot("MainMenuBoardPulse");
+    }
+    EXPECT_EQ(ringsSeen, 4) << "the ring lights the board at four of the times";
+    PulseQuadsSplit = true;
+    CTextureContainer::Release(board);
+    CTextureContainer::Release(mask);
 }
 
 }  // namespace
