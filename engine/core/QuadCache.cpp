@@ -68,6 +68,13 @@ bool Overlaps(const FRECT& a, const FRECT& b) {
 float Area(const FRECT& r) { return std::max(0.0f, r.right - r.left) * std::max(0.0f, r.bottom - r.top); }
 
 CQuadCache* g_recording = nullptr;
+// The last section's picture (see QuadCachePicture), its target and the device's
+// work right after it.
+struct SPicture {
+    uint64_t id = 0;
+    IGfxSurface* target = nullptr;  // compared, never used
+    uint64_t work = 0;
+} g_picture;
 CQuadCache* g_firstCache = nullptr;
 // The device's counts right after RenderFrame's clear, and the target it cleared.
 struct SClearMark {
@@ -142,9 +149,33 @@ struct SQuadRecord {
     SEffectParameters parameters;  // an always-drawn quad's (see kParameters)
     int age = 0;           // frames it has been the same
     IGfxTexture* textures[2] = {};
+    bool unknown = false;  // its pixels depend on more than the record (see QuadCachePicture)
+    // The key's hash with, for techniques that read more, their parameters and
+    // textures: equal for two quads of the same pixels.
+    uint64_t picture = 0;
 };
 
 namespace {
+
+// FNV-1a, continued over more bytes.
+uint64_t Mix(uint64_t h, const void* data, size_t size) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// A quad's SQuadRecord::picture.
+uint64_t PictureHash(const SQuadRecord& r) {
+    uint64_t h = Mix(1469598103934665603ull, &r.hash, sizeof r.hash);
+    if (Repeatable(r.key.technique)) return h;
+    h = Mix(h, r.parameters.values, sizeof r.parameters.values);
+    h = Mix(h, r.parameters.known, sizeof r.parameters.known);
+    for (IGfxTexture* t : r.parameters.textures) {
+        const uint64_t texture[2] = {reinterpret_cast<uintptr_t>(t), t ? t->GetContentId() : 0};
+        h = Mix(h, texture, sizeof texture);
+    }
+    return h;
+}
 
 // Which texels of a texture's top level have alpha above 0, summed over the
 // rectangles from the top left, so that a query tells whether a rectangle of
@@ -234,6 +265,17 @@ bool MeetsAny(const std::vector<SQuadRecord>& records, const std::vector<int>& o
     return false;
 }
 
+// An id of everything the quads' pixels come from, in order; 0 when one depends
+// on more than its record.
+uint64_t PictureId(const std::vector<SQuadRecord>& records) {
+    uint64_t h = 1469598103934665603ull;
+    for (const SQuadRecord& r : records) {
+        if (r.unknown) return 0;
+        h = Mix(h, &r.picture, sizeof r.picture);
+    }
+    return h ? h : 1;
+}
+
 }  // namespace
 
 bool QuadTechniqueIsRepeatable(int technique) { return Repeatable(technique); }
@@ -314,6 +356,12 @@ bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, co
     return true;
 }
 
+uint64_t QuadCachePicture() {
+    return Device && g_picture.id && CurrentTarget() == g_picture.target && DeviceWork() == g_picture.work
+               ? g_picture.id
+               : 0;
+}
+
 void QuadCacheBarrier() {
     if (g_recording) g_recording->Flush();
 }
@@ -339,11 +387,8 @@ void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int techn
     k.sepiaFactor = m_sepiaFactor;
     for (size_t i = 0; i < kStateCount; ++i) k.states[i] = Device->GetRenderState(kStates[i]);
     k.samplers.Save();
-    // FNV-1a over the key's bytes (zeroed first, so the padding is too).
-    uint64_t h = 1469598103934665603ull;
-    const auto* b = reinterpret_cast<const uint8_t*>(&k);
-    for (size_t i = 0; i < sizeof k; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    r.hash = h;
+    // Over the key's bytes (zeroed first, so the padding is too).
+    r.hash = Mix(1469598103934665603ull, &k, sizeof k);
     FRECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
     for (int i = 1; i < 6; ++i) {
         box.left = std::min(box.left, corners[i].x);
@@ -353,10 +398,16 @@ void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int techn
     }
     r.bounds = {std::max(box.left, 0.0f), std::max(box.top, 0.0f), std::min(box.right, float(m_width)),
                 std::min(box.bottom, float(m_height))};
-    // Depth, stencil and scissor tests make the pixels depend on more than the key.
-    r.always = !repeatable || IsRenderTarget(r.textures[0]) || IsRenderTarget(r.textures[1]) ||
-               Device->GetRenderState(D3DRS_ZENABLE) != D3DZB_FALSE || Device->GetRenderState(D3DRS_STENCILENABLE) ||
-               Device->GetRenderState(D3DRS_SCISSORTESTENABLE);
+    // Depth, stencil and scissor tests make the pixels depend on more than the key,
+    // and so do render targets' textures.
+    bool more = IsRenderTarget(r.textures[0]) || IsRenderTarget(r.textures[1]) ||
+                Device->GetRenderState(D3DRS_ZENABLE) != D3DZB_FALSE || Device->GetRenderState(D3DRS_STENCILENABLE) ||
+                Device->GetRenderState(D3DRS_SCISSORTESTENABLE);
+    r.always = !repeatable || more;
+    if (!repeatable)
+        for (IGfxTexture* t : r.parameters.textures) more = more || IsRenderTarget(t);
+    r.unknown = more;
+    r.picture = PictureHash(r);
     m_records.push_back(r);
 }
 
@@ -554,6 +605,7 @@ void CQuadCache::End() {
         m_nextAges[r.hash] = r.age;
     }
     std::swap(m_ages, m_nextAges);
+    g_picture = {};
     if (!recording || m_flushed) return;
 
     SSavedStates saved;
@@ -632,5 +684,6 @@ void CQuadCache::End() {
         Replay(m_records[i]);
     }
     saved.Restore();
+    if (usable) g_picture = {PictureId(m_records), CurrentTarget(), DeviceWork()};
     m_records.clear();
 }

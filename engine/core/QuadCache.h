@@ -98,3 +98,10 @@ void QuadCacheBarrier();
 // Called by RenderFrame right after it cleared a camera's target to 0: a section
 // that begins before anything else is drawn starts on that clear.
 void NoteQuadCacheClear();
+// The picture the last section ended with on the target bound now, while nothing
+// has reached the device since its End: an id of everything its pixels came from
+// (two frames with the same id have the same pixels there). 0 when not known: the
+// section did not start on RenderFrame's clear or was not recorded whole, the fade
+// changed inside it, or a quad's pixels depend on more than its record (a render
+// target's texture, depth, stencil or scissor tests).
+uint64_t QuadCachePicture();

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuadCache.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SamplerStates.h"
 #include "engine/core/StillFrame.h"
@@ -26,12 +27,26 @@ float CPostProcess::BloomColorThreshold = 0.8f;
 float CPostProcess::BloomTextureScale = 0.5f;
 float CPostProcess::BloomSampleScale = 2.0f;
 bool CPostProcess::ExactSampling = true;
+bool CPostProcess::KeepBloom = true;
+bool CPostProcess::BloomKept = false;
 
 namespace {
 
 const char* const CAPTION = "CPostProcess::RestoreStaticDeviceObjects()";
 
 bool DepthMapCleared = false;
+
+// What the bloom targets were drawn from: the scene's picture, the targets and
+// the parameters. Kept only for a known picture.
+struct SBloomSource {
+    uint64_t picture = 0;
+    IGfxTexture* scene = nullptr;
+    IGfxTexture* targets[3] = {};
+    float multiplier = 0, threshold = 0, textureScale = 0, sampleScale = 0;
+    uint32_t width = 0, height = 0;
+    bool exact = false;
+    bool operator==(const SBloomSource&) const = default;
+} g_bloomSource;
 
 void ReleaseTexture(IGfxTexture*& texture) {
     if (texture) texture->Release();
@@ -234,6 +249,7 @@ void CPostProcess::RestoreStaticDeviceObjects() {
 
 void CPostProcess::ReleaseStaticDeviceObjects() {
     DepthMapCleared = false;
+    g_bloomSource = {};
     ReleaseTexture(DepthMap);
     ReleaseTexture(BloomLowRes);
     ReleaseTexture(BloomHorizontal);
@@ -269,7 +285,23 @@ const char* CPostProcess::NearDepthTechnique(int32_t flags, float sepia) {
     return names[(flags & RENDER_BLOOM) != 0][sepia != 0.0f];
 }
 
-void CPostProcess::RenderBloom(CCamera* camera) {
+void CPostProcess::RenderBloom(CCamera* camera, uint64_t picture) {
+    const SBloomSource source{picture,
+                              camera->m_RenderTarget,
+                              {BloomLowRes, BloomHorizontal, BloomVertical},
+                              BloomColorMultiplier,
+                              BloomColorThreshold,
+                              BloomTextureScale,
+                              BloomSampleScale,
+                              BackBufferDesc.Width,
+                              BackBufferDesc.Height,
+                              ExactSampling};
+    BloomKept = KeepBloom && picture && source == g_bloomSource;
+    g_bloomSource = picture ? source : SBloomSource{};
+    if (BloomKept) {
+        SetTextureCached(3, BloomVertical);
+        return;
+    }
     Vector4 taps[13];
     BuildBloomKernel(BackBufferDesc.Width, BackBufferDesc.Height, taps);
     if (FAILED(RHWEffect->SetVectorArray("vecBloomKernel", &taps[0].x, 13)))
@@ -320,7 +352,11 @@ void CPostProcess::Render(CCamera* camera) {
     if (FAILED(RHWEffect->SetVector("fColor", white))) CGameObject::SetVector("fColor", E_FAIL);
     const bool nearDepth = g_nearDepth;
     g_nearDepth = false;
+    BloomKept = false;
     if (!RendersToTexture(camera) || camera != g_sceneCamera || !GUIQuadBuffer) return;
+    // Read before anything reaches the device: the scene's picture, if the game
+    // layer's section drew all of it.
+    const uint64_t picture = QuadCachePicture();
     g_sceneCamera = nullptr;
     SetSecondTarget(nullptr);
     // Nothing drawn into the scene, or every final technique fading it to black:
@@ -347,7 +383,7 @@ void CPostProcess::Render(CCamera* camera) {
     SetVertexDeclarationCached(GetVertexDeclaration(0));
     SetQuadCorners(camera);
 
-    if (RenderFlags & RENDER_BLOOM) RenderBloom(camera);
+    if (RenderFlags & RENDER_BLOOM) RenderBloom(camera, picture);
     if (RenderFlags & RENDER_DEPTH_OF_FIELD) BindDepthOfField();
     SetTarget(nullptr);
     SetTextureCached(0, camera->m_RenderTarget);

@@ -38,6 +38,12 @@ struct CPostProcess {
     // clamping where no tap leaves the texture: the same pixels for less work.
     // Off (tests compare), every stage filters bilinearly and mirrors.
     static bool ExactSampling;
+    // The bloom targets are kept from the frame before while the scene's picture
+    // is the same (the game layer's cache knows it) and the bloom's parameters
+    // too. Off (tests compare), the bloom is drawn anew every frame.
+    static bool KeepBloom;
+    // Whether the last frame's bloom was kept, for tests and the benchmark.
+    static bool BloomKept;
 
     // Makes what the flags ask for and is missing. A target that cannot be made
     // shows its box and stops the making; the passes that need it are skipped.
@@ -59,7 +65,10 @@ struct CPostProcess {
     // That variant's technique name for the flags and the sepia value; null
     // without depth of field.
     static const char* NearDepthTechnique(int32_t flags, float sepia);
-    static void RenderBloom(CCamera* camera);
+    // The bright pass and the blurs into the bloom targets, unless they hold the
+    // bloom of `picture` (a QuadCachePicture; 0, unknown) already; then stage 3
+    // reads the last.
+    static void RenderBloom(CCamera* camera, uint64_t picture = 0);
     static void BindDepthOfField();
 
     // The 13 kernel taps for k = -6 .. 6: (k du, k dv, weight, 0), du the sample

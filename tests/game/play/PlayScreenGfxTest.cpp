@@ -353,6 +353,47 @@ TEST_F(PlayScreenGfx, PostPassesSampledAtTexelCentresKeepTheFramesPixels) {
     CPostProcess::RestoreStaticDeviceObjects();
 }
 
+TEST_F(PlayScreenGfx, ABloomKeptWhileTheScenesPictureStaysShowsTheFrameDrawnAnew) {
+    // While no time passes nothing on the play screen moves: the scene's picture
+    // stays the same, and the post chain keeps its bloom targets; each such frame
+    // equals the frame with the bloom drawn anew. A shot changes the board, and the
+    // next frame draws the bloom anew.
+    const int32_t savedFlags = RenderFlags;
+    RenderFlags = 7;
+    CPostProcess::ReleaseStaticDeviceObjects();
+    CPostProcess::RestoreStaticDeviceObjects();
+    auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+    auto frame = [&](bool keep) {
+        CPostProcess::KeepBloom = keep;
+        UpdateCameraViews();
+        UpdateScreenFades();
+        RenderFrame();
+        return Pixels();
+    };
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        for (int f = 0; f < 16; ++f) frame(true);
+        EXPECT_TRUE(GameLayerCache.LastFrame().used);
+        const std::vector<uint32_t> kept = frame(true);
+        EXPECT_TRUE(CPostProcess::BloomKept);
+        const std::vector<uint32_t> anew = frame(false);
+        EXPECT_FALSE(CPostProcess::BloomKept);
+        ASSERT_EQ(kept.size(), anew.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != anew[i];
+        EXPECT_EQ(differ, 0u);
+        Shoot(uint16_t(step + 1));
+        const std::vector<uint32_t> changed = frame(true);
+        EXPECT_FALSE(CPostProcess::BloomKept) << "the shot changed the scene";
+        EXPECT_NE(changed, kept);
+    }
+    delete camera;
+    CPostProcess::KeepBloom = true;
+    RenderFlags = savedFlags;
+    CPostProcess::ReleaseStaticDeviceObjects();
+    CPostProcess::RestoreStaticDeviceObjects();
+}
+
 TEST_F(PlayScreenGfx, WholeFramesKeepTheirPixelsWhileTheGameLayerComesFromItsCache) {
     // Whole frames as the game draws them, through the level's camera, with post
     // effects off and on: while the board stays, its quads come from the game
