@@ -74,6 +74,8 @@ struct SPicture {
     uint64_t id = 0;
     IGfxSurface* target = nullptr;  // compared, never used
     uint64_t work = 0;
+    uint64_t previous = 0;  // the picture before, when the changes are known
+    std::vector<RECT> changes;
 } g_picture;
 CQuadCache* g_firstCache = nullptr;
 // The device's counts right after RenderFrame's clear, and the target it cleared.
@@ -265,10 +267,11 @@ bool MeetsAny(const std::vector<SQuadRecord>& records, const std::vector<int>& o
     return false;
 }
 
-// An id of everything the quads' pixels come from, in order; 0 when one depends
-// on more than its record.
-uint64_t PictureId(const std::vector<SQuadRecord>& records) {
-    uint64_t h = 1469598103934665603ull;
+// An id of everything the quads' pixels come from, in order, on a cleared target
+// of that size; 0 when one depends on more than its record.
+uint64_t PictureId(const std::vector<SQuadRecord>& records, uint32_t width, uint32_t height) {
+    const uint32_t size[2] = {width, height};
+    uint64_t h = Mix(1469598103934665603ull, size, sizeof size);
     for (const SQuadRecord& r : records) {
         if (r.unknown) return 0;
         h = Mix(h, &r.picture, sizeof r.picture);
@@ -360,6 +363,13 @@ uint64_t QuadCachePicture() {
     return Device && g_picture.id && CurrentTarget() == g_picture.target && DeviceWork() == g_picture.work
                ? g_picture.id
                : 0;
+}
+
+bool QuadCachePictureChanges(uint64_t& previous, std::vector<RECT>& areas) {
+    if (!QuadCachePicture() || !g_picture.previous) return false;
+    previous = g_picture.previous;
+    areas = g_picture.changes;
+    return true;
 }
 
 void QuadCacheBarrier() {
@@ -462,9 +472,10 @@ void JoinOverlapping(std::vector<RECT>& rects) {
 
 // The disjoint areas of a target of width x height where the quads `held` of
 // `records`, drawn in order, give other pixels than the quads `before`.
+// `pictures`: quads match only with the same SQuadRecord::picture too.
 std::vector<RECT> ChangedAreas(const std::vector<SQuadRecord>& before,
                                const std::vector<SQuadRecord>& records, const std::vector<int>& held,
-                               uint32_t width, uint32_t height) {
+                               uint32_t width, uint32_t height, bool pictures = false) {
     // The quads of both lists matched in order: a quad of one list is matched
     // with the first same quad of the other after the last match.
     // Outside the boxes of the quads left unmatched on either side, every pixel
@@ -483,7 +494,7 @@ std::vector<RECT> ChangedAreas(const std::vector<SQuadRecord>& before,
         auto it = places.find(r.hash);
         if (it != places.end())
             for (size_t j : it->second)
-                if (j >= next && SameKey(r, before[j])) {
+                if (j >= next && SameKey(r, before[j]) && (!pictures || r.picture == before[j].picture)) {
                     match = j;
                     break;
                 }
@@ -605,8 +616,11 @@ void CQuadCache::End() {
         m_nextAges[r.hash] = r.age;
     }
     std::swap(m_ages, m_nextAges);
-    g_picture = {};
-    if (!recording || m_flushed) return;
+    g_picture = SPicture{};
+    if (!recording || m_flushed) {
+        m_pictureId = 0;
+        return;
+    }
 
     SSavedStates saved;
     saved.Save();
@@ -684,6 +698,20 @@ void CQuadCache::End() {
         Replay(m_records[i]);
     }
     saved.Restore();
-    if (usable) g_picture = {PictureId(m_records), CurrentTarget(), DeviceWork()};
+    NotePicture(usable);
     m_records.clear();
+}
+
+void CQuadCache::NotePicture(bool usable) {
+    const uint64_t id = usable ? PictureId(m_records, m_width, m_height) : 0;
+    g_picture = {id, CurrentTarget(), DeviceWork(), 0, {}};
+    if (id && m_pictureId) {
+        std::vector<int> all(m_records.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+        g_picture.previous = m_pictureId;
+        g_picture.changes = ChangedAreas(m_pictureRecords, m_records, all, m_width, m_height, true);
+    }
+    m_pictureId = id;
+    m_pictureRecords.clear();
+    if (id) m_pictureRecords = m_records;
 }

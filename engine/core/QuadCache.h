@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/CoreTypes.h"
+#include "platform/WinTypes.h"
 
 class IGfxTexture;
 struct SQuadRecord;
@@ -70,6 +71,9 @@ private:
     // Draws the texture anew with the recorded quads `held` (in order): where they
     // give other pixels than the quads it holds, or whole.
     bool Redraw(const std::vector<int>& held);
+    // Sets the picture QuadCachePicture tells of, from the quads recorded (none
+    // known unless `usable`).
+    void NotePicture(bool usable);
 
     std::vector<SQuadRecord> m_records;
     std::vector<SQuadRecord> m_held;  // the quads the texture shows, in order
@@ -84,6 +88,9 @@ private:
     uint64_t m_deviceWork = 0;  // the device's draws, clears and copies when recording began
     int m_framesSinceRedraw = 1000;
     SFrameStats m_last;
+    // The picture of the last End (0: unknown) and its quads.
+    uint64_t m_pictureId = 0;
+    std::vector<SQuadRecord> m_pictureRecords;
     CQuadCache* m_nextCache = nullptr;
 };
 
@@ -105,3 +112,7 @@ void NoteQuadCacheClear();
 // changed inside it, or a quad's pixels depend on more than its record (a render
 // target's texture, depth, stencil or scissor tests).
 uint64_t QuadCachePicture();
+// For that picture: the picture the same section ended with the time before (an
+// id of the target's size too), and the areas (target pixels) outside which the
+// two have the same pixels. False when not known.
+bool QuadCachePictureChanges(uint64_t& previous, std::vector<RECT>& areas);

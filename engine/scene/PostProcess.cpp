@@ -28,7 +28,7 @@ float CPostProcess::BloomTextureScale = 0.5f;
 float CPostProcess::BloomSampleScale = 2.0f;
 bool CPostProcess::ExactSampling = true;
 bool CPostProcess::KeepBloom = true;
-bool CPostProcess::BloomKept = false;
+float CPostProcess::BloomDrawnShare = 0;
 
 namespace {
 
@@ -193,6 +193,42 @@ float FinalColorFactor() {
     return RHWEffect->GetFloats("fColorFactor", v) && !v.empty() ? v[0] : 1.0f;
 }
 
+// The rectangles of each bloom pass's target (w x h) to draw again when the scene
+// (sceneWidth x sceneHeight) changed only inside `areas`: the bright pass's texels
+// whose taps reach those pixels, then as far as the blur's taps reach across, then
+// down. Outside them each target holds what its pass would draw. False (draw
+// whole) when they are many or cover half the targets; `share`, of their texels.
+bool BloomRegions(const std::vector<RECT>& areas, uint32_t sceneWidth, uint32_t sceneHeight, uint32_t w,
+                  uint32_t h, std::vector<RECT> regions[3], float& share) {
+    if (areas.size() > 16 || !sceneWidth || !sceneHeight || !w || !h) return false;
+    const float sx = float(w) / float(sceneWidth), sy = float(h) / float(sceneHeight);
+    // Six sample scales off, in the bloom's texels, and one more for filtering.
+    const int reachX = int(std::ceil(6 * CPostProcess::BloomSampleScale * float(w) /
+                                     (float(BackBufferDesc.Width) * CPostProcess::BloomTextureScale))) + 2;
+    const int reachY = int(std::ceil(6 * CPostProcess::BloomSampleScale * float(h) /
+                                     (float(BackBufferDesc.Height) * CPostProcess::BloomTextureScale))) + 2;
+    auto inside = [&](RECT r) {
+        return RECT{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, int32_t(w)), std::min(r.bottom, int32_t(h))};
+    };
+    float area = 0;
+    for (const RECT& a : areas) {
+        // A bright texel's four taps filter the scene's texels within a texel and
+        // a half of its centre.
+        const RECT bright = inside({int32_t(std::floor(float(a.left - 1) * sx)) - 2, int32_t(std::floor(float(a.top - 1) * sy)) - 2,
+                                    int32_t(std::ceil(float(a.right + 1) * sx)) + 2,
+                                    int32_t(std::ceil(float(a.bottom + 1) * sy)) + 2});
+        if (bright.right <= bright.left || bright.bottom <= bright.top) continue;
+        const RECT across = inside({bright.left - reachX, bright.top, bright.right + reachX, bright.bottom});
+        const RECT down = inside({across.left, across.top - reachY, across.right, across.bottom + reachY});
+        regions[0].push_back(bright);
+        regions[1].push_back(across);
+        regions[2].push_back(down);
+        area += float(down.right - down.left) * float(down.bottom - down.top);
+    }
+    share = std::min(1.0f, area / (float(w) * float(h)));
+    return share <= 0.5f;
+}
+
 }  // namespace
 
 uint32_t CPostProcess::BloomSide(uint32_t backBufferSide) {
@@ -285,23 +321,36 @@ const char* CPostProcess::NearDepthTechnique(int32_t flags, float sepia) {
     return names[(flags & RENDER_BLOOM) != 0][sepia != 0.0f];
 }
 
-void CPostProcess::RenderBloom(CCamera* camera, uint64_t picture) {
-    const SBloomSource source{picture,
-                              camera->m_RenderTarget,
-                              {BloomLowRes, BloomHorizontal, BloomVertical},
-                              BloomColorMultiplier,
-                              BloomColorThreshold,
-                              BloomTextureScale,
-                              BloomSampleScale,
-                              BackBufferDesc.Width,
-                              BackBufferDesc.Height,
-                              ExactSampling};
-    BloomKept = KeepBloom && picture && source == g_bloomSource;
-    g_bloomSource = picture ? source : SBloomSource{};
-    if (BloomKept) {
-        SetTextureCached(3, BloomVertical);
-        return;
+void CPostProcess::RenderBloom(CCamera* camera, const SScenePicture& picture) {
+    const uint32_t w = BloomSide(BackBufferDesc.Width), h = BloomSide(BackBufferDesc.Height);
+    SBloomSource source{picture.id,
+                        camera->m_RenderTarget,
+                        {BloomLowRes, BloomHorizontal, BloomVertical},
+                        BloomColorMultiplier,
+                        BloomColorThreshold,
+                        BloomTextureScale,
+                        BloomSampleScale,
+                        BackBufferDesc.Width,
+                        BackBufferDesc.Height,
+                        ExactSampling};
+    std::vector<RECT> regions[3];
+    bool partial = false;
+    BloomDrawnShare = 1;
+    if (KeepBloom && picture.id) {
+        if (source == g_bloomSource) {
+            BloomDrawnShare = 0;
+            SetTextureCached(3, BloomVertical);
+            return;
+        }
+        SBloomSource before = source;
+        before.picture = picture.previous;
+        D3DSURFACE_DESC scene{};
+        partial = picture.previous && before == g_bloomSource &&
+                  SUCCEEDED(camera->m_RenderTarget->GetLevelDesc(0, &scene)) &&
+                  BloomRegions(picture.changes, scene.Width, scene.Height, w, h, regions, BloomDrawnShare);
     }
+    if (!partial) BloomDrawnShare = 1;
+    g_bloomSource = picture.id ? source : SBloomSource{};
     Vector4 taps[13];
     BuildBloomKernel(BackBufferDesc.Width, BackBufferDesc.Height, taps);
     if (FAILED(RHWEffect->SetVectorArray("vecBloomKernel", &taps[0].x, 13)))
@@ -314,7 +363,6 @@ void CPostProcess::RenderBloom(CCamera* camera, uint64_t picture) {
     // centres of a source twice its size; the blurs' taps lie whole sample scales
     // off, on texel centres when the scale is whole and the targets exactly the
     // back buffer's size times the texture scale. The blurs' taps leave the texture.
-    const uint32_t w = BloomSide(BackBufferDesc.Width), h = BloomSide(BackBufferDesc.Height);
     const bool halves = SizeIs(camera->m_RenderTarget, 2 * w, 2 * h);
     const bool wholeTaps = BloomSampleScale == std::floor(BloomSampleScale) &&
                            (float)w == (float)BackBufferDesc.Width * BloomTextureScale &&
@@ -327,12 +375,26 @@ void CPostProcess::RenderBloom(CCamera* camera, uint64_t picture) {
     } const passes[] = {{BloomLowRes, camera->m_RenderTarget, 32, halves, !halves},
                         {BloomHorizontal, BloomLowRes, 33, wholeTaps, true},
                         {BloomVertical, BloomHorizontal, 34, wholeTaps, true}};
-    for (const auto& p : passes) {
+    for (int i = 0; i < 3; ++i) {
+        const auto& p = passes[i];
         if (!p.target) continue;
         SetTarget(p.target);
         SetTextureCached(0, p.source);
         SetStageSampling(0, p.texelCentres, p.tapsLeave);
-        DrawPass(p.technique);
+        if (!partial) {
+            DrawPass(p.technique);
+            continue;
+        }
+        // Outside the regions the target holds what the pass would draw there.
+        SetupPass(RHWEffect, p.technique);
+        CGameObject::SetRenderState(1, D3DRS_SCISSORTESTENABLE);
+        for (const RECT& r : regions[i]) {
+            Device->SetScissorRect(&r);
+            DrawOpenPass();
+        }
+        CGameObject::SetRenderState(0, D3DRS_SCISSORTESTENABLE);
+        const RECT all = {0, 0, int32_t(w), int32_t(h)};
+        Device->SetScissorRect(&all);
     }
     SetTextureCached(0, nullptr);
     SetTextureCached(3, BloomVertical);
@@ -352,11 +414,13 @@ void CPostProcess::Render(CCamera* camera) {
     if (FAILED(RHWEffect->SetVector("fColor", white))) CGameObject::SetVector("fColor", E_FAIL);
     const bool nearDepth = g_nearDepth;
     g_nearDepth = false;
-    BloomKept = false;
+    BloomDrawnShare = 0;
     if (!RendersToTexture(camera) || camera != g_sceneCamera || !GUIQuadBuffer) return;
     // Read before anything reaches the device: the scene's picture, if the game
     // layer's section drew all of it.
-    const uint64_t picture = QuadCachePicture();
+    SScenePicture picture;
+    picture.id = QuadCachePicture();
+    if (!QuadCachePictureChanges(picture.previous, picture.changes)) picture.previous = 0;
     g_sceneCamera = nullptr;
     SetSecondTarget(nullptr);
     // Nothing drawn into the scene, or every final technique fading it to black:

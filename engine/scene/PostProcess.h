@@ -6,8 +6,10 @@
 // field. A set of statics, no object. Main thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/CoreTypes.h"
+#include "platform/WinTypes.h"
 
 class CCamera;
 class CTextureContainer;
@@ -17,6 +19,14 @@ enum : int32_t {
     RENDER_TO_TEXTURE = 1,
     RENDER_BLOOM = 2,
     RENDER_DEPTH_OF_FIELD = 4,
+};
+
+// What the scene's target shows, from the game layer's cache: its picture (0:
+// unknown), and the picture before with the areas where they differ (previous 0:
+// not known).
+struct SScenePicture {
+    uint64_t id = 0, previous = 0;
+    std::vector<RECT> changes;
 };
 
 struct CPostProcess {
@@ -40,10 +50,12 @@ struct CPostProcess {
     static bool ExactSampling;
     // The bloom targets are kept from the frame before while the scene's picture
     // is the same (the game layer's cache knows it) and the bloom's parameters
-    // too. Off (tests compare), the bloom is drawn anew every frame.
+    // too; where the picture changed only in some areas, only the texels those
+    // reach are drawn again. Off (tests compare), the bloom is drawn anew whole
+    // every frame.
     static bool KeepBloom;
-    // Whether the last frame's bloom was kept, for tests and the benchmark.
-    static bool BloomKept;
+    // The share of the bloom targets' texels the last frame drew: 1 whole, 0 kept.
+    static float BloomDrawnShare;
 
     // Makes what the flags ask for and is missing. A target that cannot be made
     // shows its box and stops the making; the passes that need it are skipped.
@@ -66,9 +78,9 @@ struct CPostProcess {
     // without depth of field.
     static const char* NearDepthTechnique(int32_t flags, float sepia);
     // The bright pass and the blurs into the bloom targets, unless they hold the
-    // bloom of `picture` (a QuadCachePicture; 0, unknown) already; then stage 3
-    // reads the last.
-    static void RenderBloom(CCamera* camera, uint64_t picture = 0);
+    // bloom of the picture already, or of the one before (then only where it
+    // changed); then stage 3 reads the last.
+    static void RenderBloom(CCamera* camera, const SScenePicture& picture = {});
     static void BindDepthOfField();
 
     // The 13 kernel taps for k = -6 .. 6: (k du, k dv, weight, 0), du the sample

@@ -17,8 +17,10 @@
 #include "game/online/Network.h"
 #include "game/play/GameLinks.h"
 #include "game/play/Tuning.h"
+#include "platform/Time.h"
 #include "support/DeviceWorld.h"
 #include "support/LoopbackPeer.h"
+#include "support/PostEffectFrames.h"
 
 namespace {
 
@@ -138,6 +140,35 @@ TEST_F(MainMenuGfx, ThePulsingBoardInPartsShowsTheWholePulseQuadsPixels) {
     PulseQuadsSplit = true;
     CTextureContainer::Release(board);
     CTextureContainer::Release(mask);
+}
+
+// Whole frames with post effects while the menu moves (its tentacles, the eye,
+// the pulse): the scene changes only around them, and only the bloom's texels
+// those changes reach are drawn again; each frame equals the frame with the bloom
+// drawn anew whole.
+TEST_F(MainMenuGfx, TheBloomDrawnAgainWhereTheMenuMovesShowsTheFrameDrawnAnew) {
+    CPostEffectFrames frames(7);
+    auto frame = [&](bool keep) {
+        frames.Draw(keep);
+        return Pixels();
+    };
+    int partial = 0;
+    for (int f = 0; f < 24; ++f) {
+        SCOPED_TRACE(f);
+        Sleep(15);  // the menu timer moves on
+        UpdateAllTimers();
+        FrameMoveAllObjects();
+        const std::vector<uint32_t> drawn = frame(true);
+        const float share = CPostProcess::BloomDrawnShare;
+        partial += share > 0 && share < 0.5f;
+        const std::vector<uint32_t> anew = frame(false);
+        EXPECT_EQ(CPostProcess::BloomDrawnShare, 1.0f);
+        size_t differ = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) differ += drawn[i] != anew[i];
+        EXPECT_EQ(differ, 0u) << "share " << share;
+    }
+    EXPECT_GT(partial, 12) << "most frames draw a part of the bloom";
+    SaveScreenshot("MainMenuPostEffects");
 }
 
 }  // namespace

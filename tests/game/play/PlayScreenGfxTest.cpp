@@ -56,6 +56,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "support/PlayScreenWorld.h"
+#include "support/PostEffectFrames.h"
 #include "support/TestImages.h"
 #include "support/TrapPools.h"
 
@@ -358,16 +359,9 @@ TEST_F(PlayScreenGfx, ABloomKeptWhileTheScenesPictureStaysShowsTheFrameDrawnAnew
     // stays the same, and the post chain keeps its bloom targets; each such frame
     // equals the frame with the bloom drawn anew. A shot changes the board, and the
     // next frame draws the bloom anew.
-    const int32_t savedFlags = RenderFlags;
-    RenderFlags = 7;
-    CPostProcess::ReleaseStaticDeviceObjects();
-    CPostProcess::RestoreStaticDeviceObjects();
-    auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+    CPostEffectFrames frames(7);
     auto frame = [&](bool keep) {
-        CPostProcess::KeepBloom = keep;
-        UpdateCameraViews();
-        UpdateScreenFades();
-        RenderFrame();
+        frames.Draw(keep);
         return Pixels();
     };
     for (int step = 0; step < 2; ++step) {
@@ -375,23 +369,19 @@ TEST_F(PlayScreenGfx, ABloomKeptWhileTheScenesPictureStaysShowsTheFrameDrawnAnew
         for (int f = 0; f < 16; ++f) frame(true);
         EXPECT_TRUE(GameLayerCache.LastFrame().used);
         const std::vector<uint32_t> kept = frame(true);
-        EXPECT_TRUE(CPostProcess::BloomKept);
+        EXPECT_EQ(CPostProcess::BloomDrawnShare, 0.0f);
         const std::vector<uint32_t> anew = frame(false);
-        EXPECT_FALSE(CPostProcess::BloomKept);
+        EXPECT_EQ(CPostProcess::BloomDrawnShare, 1.0f);
         ASSERT_EQ(kept.size(), anew.size());
         size_t differ = 0;
         for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != anew[i];
         EXPECT_EQ(differ, 0u);
         Shoot(uint16_t(step + 1));
         const std::vector<uint32_t> changed = frame(true);
-        EXPECT_FALSE(CPostProcess::BloomKept) << "the shot changed the scene";
+        EXPECT_GT(CPostProcess::BloomDrawnShare, 0.0f) << "the shot changed the scene";
         EXPECT_NE(changed, kept);
+        EXPECT_EQ(changed, frame(false));
     }
-    delete camera;
-    CPostProcess::KeepBloom = true;
-    RenderFlags = savedFlags;
-    CPostProcess::ReleaseStaticDeviceObjects();
-    CPostProcess::RestoreStaticDeviceObjects();
 }
 
 TEST_F(PlayScreenGfx, WholeFramesKeepTheirPixelsWhileTheGameLayerComesFromItsCache) {
