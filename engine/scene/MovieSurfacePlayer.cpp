@@ -99,8 +99,11 @@ void CMovieSurfacePlayer::UpdateTexture() {
         }
         D3DLOCKED_RECT locked{};
         if (SUCCEEDED(m_Texture->LockRect(0, &locked, nullptr, 0))) {
+            // PORT: the frame's rows come bottom first; the texture takes them top
+            // first (upright), so that at one texel a pixel the picture can reach
+            // the window as a copy of memory (CGUIMovieScreen).
             for (int y = 0; y < h; ++y) {
-                uint8_t* row = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch;
+                uint8_t* row = static_cast<uint8_t*>(locked.pBits) + (h - 1 - y) * locked.Pitch;
                 if (w == m_Width && h == m_Height) {
                     std::memcpy(row, m_Pixels.data() + size_t(y) * size_t(w) * 4, size_t(w) * 4);
                     continue;

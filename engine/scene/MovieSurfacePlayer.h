@@ -2,6 +2,7 @@
 // A movie from the folder Movies played into a texture: the play position
 // follows the player's timer and the decoded frame is copied into a managed
 // A8R8G8B8 texture whenever the frame number changes, at most once per frame period.
+// The texture holds the picture upright: its first row is the picture's top.
 
 #include <cstdint>
 #include <string>

@@ -74,11 +74,10 @@ FRECT CGUIManualPage::Place(const FRECT& area, const FRECT& p) {
 void CGUIManualPage::Draw() {
     if (!m_Parent || m_Parent->GetObjectType() != GUI_GAME_MANUAL) return;
     const FRECT& area = static_cast<CGUIGameManual*>(m_Parent)->PageArea();
-    // Movie frames arrive bottom row first, as the file stores them: the texture
-    // coordinates turn them upright.
+    // PORT: the movie player's texture holds the picture upright (MovieSurfacePlayer.h).
     for (const SManualElement& e : m_Elements)
         if (e.kind == MANUAL_MOVIE)
-            DrawQuad(Place(area, e.position), FRECT{0, 1, 1, 0},
+            DrawQuad(Place(area, e.position), FRECT{0, 0, 1, 1},
                      static_cast<CMovieSurfacePlayer*>(e.object)->m_Texture, WHITE, TECHNIQUE_MOVIE_SURFACE);
     for (const SManualElement& e : m_Elements) {
         if (e.kind != MANUAL_SPRITE) continue;

@@ -1,5 +1,7 @@
 #include "game/frontend/GUIMovieScreen.h"
 
+#include <vector>
+
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Ramp.h"
@@ -49,12 +51,44 @@ void CGUIMovieScreen::FrameMove() {
 
 namespace {
 
-// The frame's rows come bottom first, as the movie stores them: the texture
-// coordinates turn it upright.
-const FRECT kUpright = {0, 1, 1, 0};
+// PORT: the player's texture holds the picture upright (MovieSurfacePlayer.h), so
+// the texture coordinates run from (0, 0) to (1, 1) instead of turning it.
+const FRECT kUpright = {0, 0, 1, 1};
 const SColor kWhite = {1, 1, 1, 1};
 
+float ColorFactor() {
+    static std::vector<float> v;
+    return RHWEffect && RHWEffect->GetFloats("fColorFactor", v) && !v.empty() ? v[0] : 0.0f;
+}
+
+// At one texel a pixel, white and unfaded, the movie technique shows every texel
+// as it is, opaque (the movie's texels are): a copy of the texture into the
+// target gives the same pixels without a shaded pass. Only where no scissor,
+// write mask or smaller viewport would have cut the quad.
+bool CopyMovie(const FRECT& rect, IGfxTexture* texture) {
+    if (!MapsTexelsOntoPixels(rect, kUpright, texture) || ColorFactor() != 1.0f) return false;
+    if (Device->GetRenderState(D3DRS_SCISSORTESTENABLE) ||
+        Device->GetRenderState(D3DRS_COLORWRITEENABLE) != 0xF)
+        return false;
+    IGfxSurface *source = nullptr, *target = nullptr;
+    bool copied = false;
+    if (SUCCEEDED(texture->GetSurfaceLevel(0, &source)) && SUCCEEDED(Device->GetRenderTarget(0, &target))) {
+        D3DSURFACE_DESC d{};
+        target->GetDesc(&d);
+        D3DVIEWPORT9 vp{};
+        Device->GetViewport(&vp);
+        const RECT to = {int32_t(rect.left), int32_t(rect.top), int32_t(rect.right), int32_t(rect.bottom)};
+        copied = vp.X == 0 && vp.Y == 0 && vp.Width == d.Width && vp.Height == d.Height &&
+                 SUCCEEDED(Device->StretchRect(source, nullptr, target, &to, D3DTEXF_POINT));
+    }
+    if (source) source->Release();
+    if (target) target->Release();
+    return copied;
+}
+
 }  // namespace
+
+bool CGUIMovieScreen::CopiesOneToOne = true;
 
 void CGUIMovieScreen::Draw() { DrawMovie(); }
 
@@ -67,5 +101,6 @@ bool CGUIMovieScreen::AddDrawKey(CFrameKey& key) {
 void CGUIMovieScreen::DrawMovie() {
     CMovieSurfacePlayer* movie = Movie();
     if (!movie || !movie->m_Texture) return;
+    if (CopiesOneToOne && CopyMovie(rect, movie->m_Texture)) return;
     DrawQuad(rect, kUpright, movie->m_Texture, kWhite, TECHNIQUE_MOVIE_SURFACE);
 }

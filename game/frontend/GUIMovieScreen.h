@@ -27,6 +27,11 @@ public:
     // The movie child, or null when the movie could not be loaded.
     CMovieSurfacePlayer* Movie();
 
+    // On (the default): at one texel a pixel, white and unfaded, the movie's
+    // frame reaches the target as a copy of its texture (the same pixels as the
+    // shaded quad, at the cost of a copy of memory). Tests draw both ways.
+    static bool CopiesOneToOne;
+
 protected:
     // Plays Movies\<movieFile> (not looping; a movie that fails to load leaves
     // no child) and brings the music track in (target 1 at rate 2); makes the

@@ -77,9 +77,9 @@ TEST_F(MovieDraw, FramesReachTheTextureAtKnownTexels) {
     for (int n : {0, 5, 2, 19}) {
         Upload(player, float(n) + 0.5f);
         EXPECT_EQ(player->m_LastFrame, n);
-        // The texture's rows follow the movie's stored order: bottom first.
+        // The movie stores its rows bottom first; the texture holds them upright.
         for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 8; ++x) ASSERT_EQ(Texel(player->m_Texture, x, y), Expected(n, x, 5 - y)) << n;
+            for (int x = 0; x < 8; ++x) ASSERT_EQ(Texel(player->m_Texture, x, y), Expected(n, x, y)) << n;
     }
     // Same frame number, or too soon after the last upload: nothing changes.
     player->m_Position = 19.9f;
@@ -89,7 +89,7 @@ TEST_F(MovieDraw, FramesReachTheTextureAtKnownTexels) {
     player->m_LastUploadTime = 0.0f;  // the timer stands at 0: less than 1/15 s later
     player->UpdateTexture();
     EXPECT_EQ(player->m_LastFrame, 19);
-    EXPECT_EQ(Texel(player->m_Texture, 1, 1), Expected(19, 1, 4));
+    EXPECT_EQ(Texel(player->m_Texture, 1, 1), Expected(19, 1, 1));
 
     int lines = 0;
     for (const auto& e : GetLogEntries())
@@ -103,7 +103,7 @@ TEST_F(MovieDraw, FramesReachTheTextureAtKnownTexels) {
     ASSERT_NE(player->m_Texture, nullptr);
     EXPECT_EQ(Texel(player->m_Texture, 1, 1), (std::vector<int>{255, 255, 255, 255}));
     Upload(player, 7.0f);
-    EXPECT_EQ(Texel(player->m_Texture, 1, 1), Expected(7, 1, 4));
+    EXPECT_EQ(Texel(player->m_Texture, 1, 1), Expected(7, 1, 1));
     delete owner;  // takes the player with it
 }
 
@@ -116,7 +116,7 @@ TEST_F(MovieDraw, WideMovieIsScaledByNearestNeighbour) {
     EXPECT_EQ(desc.Height, 4u);
     Upload(player, 2.0f);
     for (int x : {0, 1, 100, 640, 1279})
-        for (int y : {0, 3}) EXPECT_EQ(Texel(player->m_Texture, x, y), Expected(2, x * 1300 / 1280, 3 - y)) << x;
+        for (int y : {0, 3}) EXPECT_EQ(Texel(player->m_Texture, x, y), Expected(2, x * 1300 / 1280, y)) << x;
     delete player;
 }
 

@@ -86,6 +86,40 @@ TEST_F(MovieScreensGfx, MoviesShowUprightAcrossTheWidth) {
     ExpectColor(64, 90, 0, 0, 0);
 }
 
+TEST_F(MovieScreensGfx, OneTexelAPixelTheFrameIsCopiedWithTheQuadsPixels) {
+    struct {
+        int movieWidth;
+        float fade;
+        bool copied;
+    } const cases[] = {{128, 1.0f, true}, {128, 0.5f, false}, {100, 1.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.movieWidth << " " << c.fade);
+        std::filesystem::remove("Movies/Intro.avi");
+        ASSERT_TRUE(WriteMovie("Movies/Intro.avi", c.movieWidth, c.movieWidth / 2, 2, 30));
+        std::vector<uint32_t> frames[2];
+        uint64_t copies[2] = {};
+        for (bool copying : {false, true}) {
+            CGUIMovieScreen::CopiesOneToOne = copying;
+            CGUIIntro::Create();
+            ASSERT_NE(IntroScreen, nullptr);
+            RHWEffect->SetFloat("fColorFactor", c.fade);
+            const uint64_t before = Device->GetStats().copies;
+            DrawScreen(IntroScreen);
+            copies[copying] = Device->GetStats().copies - before;
+            frames[copying] = Pixels();
+            delete IntroScreen;
+        }
+        CGUIMovieScreen::CopiesOneToOne = true;
+        EXPECT_EQ(copies[1], c.copied ? 1u : 0u);
+        EXPECT_EQ(copies[0], 0u);
+        ASSERT_EQ(frames[0].size(), frames[1].size());
+        int differ = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
+        EXPECT_EQ(differ, 0);
+    }
+    RHWEffect->SetFloat("fColorFactor", 1.0f);
+}
+
 // A GUI object that draws a green square and does not say what it draws.
 class CSquare : public CGUIBase {
 public:
