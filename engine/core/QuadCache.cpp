@@ -9,6 +9,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SamplerStates.h"
 
+// The target a cache last copied into, as that frame left it: the cache's texture
+// with the pixel boxes `over` drawn over it, `stamp` its write stamp after the last
+// of them. Empty (no cache) when anything else may have been drawn into it.
+struct SKeptTarget {
+    CQuadCache* cache = nullptr;
+    IGfxSurface* target = nullptr;  // compared, never used
+    uint64_t stamp = 0;
+    uint32_t width = 0, height = 0;
+    std::vector<RECT> over;
+};
+
 namespace {
 
 // The render states and the sampler states (stages 0 and 1) a quad's pixels
@@ -67,6 +78,15 @@ bool Overlaps(const FRECT& a, const FRECT& b) {
 
 float Area(const FRECT& r) { return std::max(0.0f, r.right - r.left) * std::max(0.0f, r.bottom - r.top); }
 
+// The pixels a quad may touch: its box, a pixel wider each way (for corners
+// placed on pixel edges), within the target.
+RECT PixelBox(const FRECT& b, uint32_t width, uint32_t height) {
+    return {std::max(0, int(std::floor(b.left)) - 1), std::max(0, int(std::floor(b.top)) - 1),
+            std::min(int(width), int(std::ceil(b.right)) + 1),
+            std::min(int(height), int(std::ceil(b.bottom)) + 1)};
+}
+
+
 CQuadCache* g_recording = nullptr;
 // The last section's picture (see QuadCachePicture), its target and the device's
 // work right after it.
@@ -84,11 +104,65 @@ struct SClearMark {
     IGfxSurface* target = nullptr;  // compared, never used
 } g_clear;
 
+SKeptTarget g_kept;
+// Beyond so many boxes the next frame copies whole anyway.
+constexpr size_t kMostKeptBoxes = 256;
+
+// RenderFrame's colour clear while a cache's copy is to make it (DeferQuadCacheClear);
+// holds a reference.
+IGfxSurface* g_pendingClear = nullptr;
+
 IGfxSurface* CurrentTarget() {
     IGfxSurface* s = nullptr;
     if (FAILED(Device->GetRenderTarget(0, &s)) || !s) return nullptr;
     s->Release();  // the device keeps it bound
     return s;
+}
+
+bool SecondTargetBound() {
+    IGfxSurface* s = nullptr;
+    if (FAILED(Device->GetRenderTarget(1, &s)) || !s) return false;
+    s->Release();
+    return true;
+}
+
+bool ViewportIsWhole(uint32_t width, uint32_t height) {
+    D3DVIEWPORT9 vp{};
+    Device->GetViewport(&vp);
+    return vp.X == 0 && vp.Y == 0 && vp.Width == width && vp.Height == height;
+}
+
+// The bound colour targets and viewport, bound again when it goes.
+struct SBoundTargets {
+    IGfxSurface *first = nullptr, *second = nullptr;
+    D3DVIEWPORT9 viewport{};
+    SBoundTargets() {
+        Device->GetRenderTarget(0, &first);
+        Device->GetRenderTarget(1, &second);
+        Device->GetViewport(&viewport);
+    }
+    ~SBoundTargets() {
+        Device->SetRenderTarget(0, first);
+        Device->SetRenderTarget(1, second);
+        Device->SetViewport(&viewport);
+        if (first) first->Release();
+        if (second) second->Release();
+    }
+    SBoundTargets(const SBoundTargets&) = delete;
+    SBoundTargets& operator=(const SBoundTargets&) = delete;
+    // Draws go to `target` alone, over all of it.
+    static void BindAlone(IGfxSurface* target) {
+        Device->SetRenderTarget(0, target);
+        Device->SetRenderTarget(1, nullptr);
+    }
+};
+
+// Screen positions are pixels of the target: the quad and text shaders map
+// vecScreenSize onto the viewport.
+bool ScreenIsTarget(uint32_t width, uint32_t height) {
+    std::vector<float> v;
+    return RHWEffect && RHWEffect->GetFloats("vecScreenSize", v) && v.size() >= 2 && v[0] == float(width) &&
+           v[1] == float(height);
 }
 
 uint64_t DeviceWork() {
@@ -300,9 +374,13 @@ CQuadCache::~CQuadCache() {
 
 void CQuadCache::ReleaseAll() {
     for (CQuadCache* c = g_firstCache; c; c = c->m_nextCache) c->Release();
+    // The device's objects are going: a pending clear is not made.
+    if (g_pendingClear) g_pendingClear->Release();
+    g_pendingClear = nullptr;
 }
 
 void CQuadCache::Release() {
+    if (g_kept.cache == this) g_kept = SKeptTarget{};
     if (m_texture) m_texture->Release();
     m_texture = nullptr;
     m_held.clear();
@@ -320,15 +398,66 @@ void NoteQuadCacheClear() {
     g_clear = {s.drawCalls, s.copies, s.clears, CurrentTarget()};
 }
 
+bool DeferQuadCacheClear() {
+    ClearPendingQuadCacheTarget();
+    if (!Device || !g_kept.cache || !g_kept.cache->m_enabled) return false;
+    IGfxSurface* target = CurrentTarget();
+    if (!target || target != g_kept.target || SecondTargetBound() || !ViewportIsWhole(g_kept.width, g_kept.height))
+        return false;
+    target->AddRef();
+    g_pendingClear = target;
+    return true;
+}
+
+void ClearPendingQuadCacheTarget() {
+    IGfxSurface* target = g_pendingClear;
+    if (!target) return;
+    g_pendingClear = nullptr;
+    if (Device) {
+        // As RenderFrame would have: the whole target, with nothing else bound (a
+        // new target's viewport is all of it).
+        SBoundTargets bound;
+        bound.BindAlone(target);
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    }
+    target->Release();
+}
+
+uint64_t QuadCacheTargetStamp() {
+    if (!g_kept.cache || !Device) return 0;
+    IGfxSurface* target = CurrentTarget();
+    return target ? target->GetWriteStamp() : 0;
+}
+
+void NoteQuadCacheDraw(const FRECT& box, uint64_t stampBefore) {
+    if (!g_kept.cache || !Device) return;
+    IGfxSurface* target = CurrentTarget();
+    // Into another target; or after a write the cache does not know of, which
+    // leaves the stamps unequal.
+    if (!target || target != g_kept.target || stampBefore == 0 || stampBefore != g_kept.stamp) return;
+    if (g_kept.over.size() >= kMostKeptBoxes || SecondTargetBound() || !ViewportIsWhole(g_kept.width, g_kept.height) ||
+        !ScreenIsTarget(g_kept.width, g_kept.height)) {
+        g_kept = SKeptTarget{};
+        return;
+    }
+    const RECT r = PixelBox(box, g_kept.width, g_kept.height);
+    if (r.left < r.right && r.top < r.bottom) g_kept.over.push_back(r);
+    g_kept.stamp = target->GetWriteStamp();
+}
+
 void CQuadCache::Begin() {
     if (g_recording) g_recording->Flush();
     m_records.clear();
     m_flushed = false;
     m_onCleared = false;
-    if (!m_enabled || !Device || !RHWEffect) return;
+    if (!m_enabled || !Device || !RHWEffect) {
+        ClearPendingQuadCacheTarget();
+        return;
+    }
     const SGfxStats& s = Device->GetStats();
     m_onCleared = s.drawCalls == g_clear.draws && s.copies == g_clear.copies && s.clears == g_clear.clears &&
                   CurrentTarget() == g_clear.target && TargetFits();
+    if (!m_onCleared || g_pendingClear != CurrentTarget()) ClearPendingQuadCacheTarget();
     m_colorFactor = EffectFloat("fColorFactor", 1);
     m_sepiaFactor = EffectFloat("fSepiaFactor", 0);
     m_deviceWork = DeviceWork();
@@ -348,7 +477,10 @@ bool CQuadCache::TargetFits() {
 }
 
 bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask) {
-    if (!g_recording) return false;
+    if (!g_recording) {
+        ClearPendingQuadCacheTarget();  // drawn now: on the cleared target
+        return false;
+    }
     // Something reached the device past SetupPass since the recording began: draw
     // what is recorded now, so at least the rest keeps its order.
     if (DeviceWork() != g_recording->m_deviceWork) {
@@ -373,7 +505,10 @@ bool QuadCachePictureChanges(uint64_t& previous, std::vector<RECT>& areas) {
 }
 
 void QuadCacheBarrier() {
-    if (g_recording) g_recording->Flush();
+    if (g_recording)
+        g_recording->Flush();
+    else
+        ClearPendingQuadCacheTarget();
 }
 
 void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask) {
@@ -438,14 +573,6 @@ void Replay(const SQuadRecord& r, bool scissored = false) {
 
 bool SameKey(const SQuadRecord& a, const SQuadRecord& b) {
     return a.hash == b.hash && std::memcmp(&a.key, &b.key, sizeof a.key) == 0;
-}
-
-// The pixels a quad may touch: its box, a pixel wider each way (for corners
-// placed on pixel edges), within the target.
-RECT PixelBox(const FRECT& b, uint32_t width, uint32_t height) {
-    return {std::max(0, int(std::floor(b.left)) - 1), std::max(0, int(std::floor(b.top)) - 1),
-            std::min(int(width), int(std::ceil(b.right)) + 1),
-            std::min(int(height), int(std::ceil(b.bottom)) + 1)};
 }
 
 bool Meet(const RECT& a, const RECT& b) {
@@ -538,6 +665,7 @@ void CQuadCache::Flush() {
     if (g_recording != this) return;
     g_recording = nullptr;
     m_flushed = true;
+    ClearPendingQuadCacheTarget();
     SSavedStates saved;
     saved.Save();
     for (const SQuadRecord& r : m_records) Replay(r);
@@ -564,20 +692,18 @@ bool CQuadCache::Redraw(const std::vector<int>& held) {
         m_textureWidth = m_width;
         m_textureHeight = m_height;
     }
-    IGfxSurface *surface = nullptr, *target = nullptr, *second = nullptr;
+    IGfxSurface* surface = nullptr;
     if (FAILED(m_texture->GetSurfaceLevel(0, &surface))) return false;
-    Device->GetRenderTarget(0, &target);
-    Device->GetRenderTarget(1, &second);
-    D3DVIEWPORT9 viewport{};
-    Device->GetViewport(&viewport);
-    Device->SetRenderTarget(0, surface);
-    Device->SetRenderTarget(1, nullptr);
+    SBoundTargets bound;
+    bound.BindAlone(surface);
     // The target's clear, so the copy puts back what drawing in place would give.
+    m_redrawnWhole = whole;
     if (whole) {
         Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         for (int i : held) Replay(m_records[i]);
         m_last.redrawnPixels = m_width * m_height;
     } else {
+        m_redrawnAreas = areas;
         // Only where the pixels change: each area cleared and drawn, scissored, by
         // the quads that reach into it. The scissor rectangle is left at the whole
         // target, as a new target sets it.
@@ -593,11 +719,6 @@ bool CQuadCache::Redraw(const std::vector<int>& held) {
     }
     m_held.clear();
     for (int i : held) m_held.push_back(m_records[i]);
-    Device->SetRenderTarget(0, target);
-    Device->SetRenderTarget(1, second);
-    Device->SetViewport(&viewport);
-    if (target) target->Release();
-    if (second) second->Release();
     surface->Release();
     return true;
 }
@@ -605,6 +726,12 @@ bool CQuadCache::Redraw(const std::vector<int>& held) {
 void CQuadCache::End() {
     const bool recording = g_recording == this;
     if (recording) g_recording = nullptr;
+    // What the target held from the last frame, if this cache knows it; from now on
+    // it holds something else until this End has drawn.
+    SKeptTarget kept;
+    if (g_kept.cache == this) std::swap(kept, g_kept);
+    m_redrawnAreas.clear();
+    m_redrawnWhole = false;
     m_last = SFrameStats{};
     m_last.recorded = int(m_records.size());
     ++m_framesSinceRedraw;
@@ -619,6 +746,7 @@ void CQuadCache::End() {
     g_picture = SPicture{};
     if (!recording || m_flushed) {
         m_pictureId = 0;
+        ClearPendingQuadCacheTarget();
         return;
     }
 
@@ -679,27 +807,71 @@ void CQuadCache::End() {
         m_framesSinceRedraw = 0;
         m_last.redrawn = true;
     }
-    if (valid) {
-        IGfxSurface *surface = nullptr, *target = nullptr;
-        m_texture->GetSurfaceLevel(0, &surface);
-        Device->GetRenderTarget(0, &target);
-        valid = surface && target && SUCCEEDED(Device->StretchRect(surface, nullptr, target, nullptr, D3DTEXF_POINT));
-        if (surface) surface->Release();
-        if (target) target->Release();
+    IGfxSurface* target = CurrentTarget();
+    if (valid) valid = target && Copy(target, kept);
+    if (!valid) {
+        cached.clear();
+        ClearPendingQuadCacheTarget();  // the quads are drawn on the clear
     }
-    if (!valid) cached.clear();
     m_last.used = valid;
     m_last.cached = int(cached.size());
+    std::vector<RECT> drawnOver;
     for (size_t i = 0, j = 0; i < m_records.size(); ++i) {
         if (j < cached.size() && cached[j] == int(i)) {
             ++j;
             continue;
         }
         Replay(m_records[i]);
+        drawnOver.push_back(PixelBox(m_records[i].bounds, m_width, m_height));
     }
     saved.Restore();
     NotePicture(usable);
     m_records.clear();
+    // The target now holds the texture with these drawn over it.
+    if (valid && ScreenIsTarget(m_width, m_height)) {
+        g_kept = SKeptTarget{this, target, target->GetWriteStamp(), m_width, m_height, std::move(drawnOver)};
+        if (!g_kept.stamp) g_kept = SKeptTarget{};
+    }
+}
+
+bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept) {
+    IGfxSurface* surface = nullptr;
+    if (FAILED(m_texture->GetSurfaceLevel(0, &surface)) || !surface) return false;
+    // RenderFrame left the colour of this target to the copy, and the target holds
+    // what the last frame left in it: the texture as it was, drawn over in the kept
+    // boxes. Putting back those, and where the texture was drawn anew, gives the
+    // whole copy's pixels.
+    std::vector<RECT> areas;
+    bool whole = true;
+    if (g_pendingClear == target && kept.cache == this && kept.target == target && kept.stamp &&
+        target->GetWriteStamp() == kept.stamp && kept.width == m_width && kept.height == m_height &&
+        !m_redrawnWhole) {
+        areas = kept.over;
+        areas.insert(areas.end(), m_redrawnAreas.begin(), m_redrawnAreas.end());
+        JoinOverlapping(areas);
+        float area = 0;
+        for (const RECT& a : areas) area += float(a.right - a.left) * float(a.bottom - a.top);
+        whole = areas.size() > kMostAreas || area > kMostAreaShare * float(m_width) * float(m_height);
+    }
+    bool copied = true;
+    if (whole) {
+        copied = SUCCEEDED(Device->StretchRect(surface, nullptr, target, nullptr, D3DTEXF_POINT));
+        m_last.copiedPixels = m_width * m_height;
+    } else {
+        for (const RECT& a : areas) {
+            copied = copied && SUCCEEDED(Device->StretchRect(surface, &a, target, &a, D3DTEXF_POINT));
+            m_last.copiedPixels += uint32_t(a.right - a.left) * uint32_t(a.bottom - a.top);
+        }
+        m_last.restored = true;
+    }
+    surface->Release();
+    if (!copied) return false;
+    // Every pixel of the target is the texture's now, as after the clear and a whole copy.
+    if (g_pendingClear == target) {
+        g_pendingClear->Release();
+        g_pendingClear = nullptr;
+    }
+    return true;
 }
 
 void CQuadCache::NotePicture(bool usable) {

@@ -20,6 +20,14 @@
 // Quads whose techniques read other parameters (time, meters, pulses) or textures
 // that are render targets are always drawn.
 //
+// A target keeps its pixels from frame to frame (a texture, or the window when
+// the device keeps the back buffer across a present): when the cache copied into
+// it whole, every later draw into it that frame was a screen quad or a text whose
+// box is known (NoteQuadCacheDraw), and nothing else wrote it since (its write
+// stamp), the next frame puts back from the texture only those boxes and the areas
+// drawn anew in the texture, and RenderFrame's clear of its colour is left out
+// (DeferQuadCacheClear). Anything else falls back to the clear and a whole copy.
+//
 // Main thread. The texture is a render target in the default pool: ReleaseAll
 // (device objects invalidated or deleted) drops every cache's texture.
 
@@ -30,7 +38,9 @@
 #include "engine/core/CoreTypes.h"
 #include "platform/WinTypes.h"
 
+class IGfxSurface;
 class IGfxTexture;
+struct SKeptTarget;
 struct SQuadRecord;
 
 class CQuadCache {
@@ -56,6 +66,8 @@ public:
         bool redrawn = false;  // the cache was drawn anew this frame
         uint32_t redrawnPixels = 0;  // of its texture, all or the areas that changed
         bool used = false;     // the cache texture was copied
+        bool restored = false;  // only where the target was drawn over since the last frame
+        uint32_t copiedPixels = 0;  // of the target, copied from the texture
     };
     const SFrameStats& LastFrame() const { return m_last; }
 
@@ -64,6 +76,7 @@ public:
 private:
     friend bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask);
     friend void QuadCacheBarrier();
+    friend bool DeferQuadCacheClear();
     void Record(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask);
     // Draws what is recorded so far as recorded, and records nothing more this frame.
     void Flush();
@@ -74,6 +87,9 @@ private:
     // Sets the picture QuadCachePicture tells of, from the quads recorded (none
     // known unless `usable`).
     void NotePicture(bool usable);
+    // Copies the texture into the target: whole, or only the areas where the
+    // target differs from it when it still holds the last frame's copy.
+    bool Copy(IGfxSurface* target, const SKeptTarget& kept);
 
     std::vector<SQuadRecord> m_records;
     std::vector<SQuadRecord> m_held;  // the quads the texture shows, in order
@@ -87,6 +103,8 @@ private:
     bool m_enabled = true;
     uint64_t m_deviceWork = 0;  // the device's draws, clears and copies when recording began
     int m_framesSinceRedraw = 1000;
+    std::vector<RECT> m_redrawnAreas;  // this frame's, of the texture (all of it: m_redrawnWhole)
+    bool m_redrawnWhole = false;
     SFrameStats m_last;
     // The picture of the last End (0: unknown) and its quads.
     uint64_t m_pictureId = 0;
@@ -116,3 +134,15 @@ uint64_t QuadCachePicture();
 // id of the target's size too), and the areas (target pixels) outside which the
 // two have the same pixels. False when not known.
 bool QuadCachePictureChanges(uint64_t& previous, std::vector<RECT>& areas);
+// Called by RenderFrame before a camera's clear: true when the colour is not to be
+// cleared, since a cache copied into this very target in the last frame (see
+// above). The clear is then pending until the cache covers the target with its
+// copy; any draw before that (a barrier, a screen quad not recorded), a section
+// that does not copy, or ClearPendingQuadCacheTarget makes it first.
+bool DeferQuadCacheClear();
+// Makes a pending clear (RenderFrame calls it after the game layer).
+void ClearPendingQuadCacheTarget();
+// For draws outside a section whose pixels are within a box (screen quads, texts):
+// the bound target's write stamp before the draw, and after it the box drawn.
+uint64_t QuadCacheTargetStamp();
+void NoteQuadCacheDraw(const FRECT& box, uint64_t stampBefore);

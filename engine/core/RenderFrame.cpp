@@ -51,7 +51,9 @@ void RenderFrame() {
         RenderShadowMapPass(c);
         CPostProcess::SetRenderTargets(c);
         if (CachedTexture(7) != ShadowMapTexture) SetTextureCached(7, ShadowMapTexture);
-        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+        // The colour is left to the game layer's cache when it covers the target.
+        const uint32_t colour = DeferQuadCacheClear() ? 0 : uint32_t(D3DCLEAR_TARGET);
+        Device->Clear(0, nullptr, colour | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
         NoteQuadCacheClear();
         CGameObject::SetRenderState(WireframeMode ? D3DFILL_WIREFRAME : D3DFILL_SOLID, D3DRS_FILLMODE);
         SetCameraConstants(c);
@@ -69,6 +71,7 @@ void RenderFrame() {
         CallEngineHook(HOOK_BEFORE_GAME_LAYER);
         CPostProcess::BeginScreenLayer(c);
         DrawGameLayer(c);
+        ClearPendingQuadCacheTarget();
         CPostProcess::Render(c);
         // The post chain may hold back its clear of an empty scene (StillFrame.h):
         // it is sent before anything else draws.

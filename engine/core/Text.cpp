@@ -7,6 +7,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Font.h"
+#include "engine/core/QuadCache.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/VertexBuffer.h"
 
@@ -61,7 +62,9 @@ void CText::RestoreDeviceObjects() {
     if (!m_VB) return;
     void* data = nullptr;
     if (!LockVertexBuffer(m_VB, &data)) return;
-    BuildTextVertices(m_Font, m_String, m_Height, static_cast<STextVertex*>(data));
+    auto* vertices = static_cast<STextVertex*>(data);
+    BuildTextVertices(m_Font, m_String, m_Height, vertices);
+    m_Width = vertices[count - 1].x;  // the last glyph's right edge
     UnlockVertexBuffer(m_VB);
 }
 
@@ -104,7 +107,11 @@ void CText::Draw(int technique) {
         if (FAILED(hr)) CGameObject::SetVector("fOffset", hr);
         RHWEffect->CommitChanges();
         uint32_t vertices = uint32_t(m_String.size()) * 4;
+        const uint64_t stamp = QuadCacheTargetStamp();
         Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, vertices - 2);
+        // The text techniques place the glyphs' own positions at the offset.
+        if (technique >= 0 && technique < TECHNIQUE_COUNT && std::strncmp(TechniqueNames[technique], "Text", 4) == 0)
+            NoteQuadCacheDraw({m_X, m_Y, m_X + m_Width, m_Y + m_Height}, stamp);
         RenderStats.vertices += vertices;
         RenderStats.drawCalls += 1;
     }

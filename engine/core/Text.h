@@ -48,6 +48,7 @@ public:
     SColor m_Color{1, 1, 1, 1};
     std::string m_String;
     float m_Height = 0;
+    float m_Width = 0;  // of the glyphs in m_VB
 };
 
 // The placement FitToRect uses: the height and top-left corner for a string.

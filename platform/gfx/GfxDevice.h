@@ -41,6 +41,17 @@ private:
 class IGfxSurface : public IGfxResource {
 public:
     virtual void GetDesc(D3DSURFACE_DESC* desc) const = 0;
+    // A number no other write has had, renewed whenever the colour pixels may
+    // change (a draw or colour clear with the surface bound, a copy into it, a
+    // texture made anew, a present that does not keep the back buffer's pixels):
+    // two equal stamps mean the same pixels. 0 where the backend does not tell
+    // (depth surfaces, levels other than 0, the recording device). Main thread.
+    virtual uint64_t GetWriteStamp() const { return 0; }
+    // A new stamp (backends give one to every write).
+    static uint64_t NextWriteStamp() {
+        static std::atomic<uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
 };
 
 class IGfxTexture : public IGfxResource {

@@ -546,6 +546,7 @@ private:
     bool m_windowBound = false;        // the window's framebuffer is the bound target
     bool m_backSurvivesSwap = false;   // a swap leaves the back buffer's pixels (see ProbeSwap)
     bool m_drawnSincePresent = false;  // the window's back buffer holds a new frame
+    SClearedTo m_windowDepth;          // what a clear left in the window's depth-stencil
     D3DVIEWPORT9 m_viewport;
     RECT m_scissor;
 
@@ -722,6 +723,7 @@ void CGLDevice::MakeBackBuffer(uint32_t width, uint32_t height) {
         glClearStencil(0);
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
+    m_windowDepth.Forget();
     m_targetDirty = true;
     m_viewport = {0, 0, width, height, 0, 1};
     m_scissor = {0, 0, (int32_t)width, (int32_t)height};
@@ -835,6 +837,7 @@ HRESULT CGLDevice::Present() {
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glReadBuffer(GL_BACK);
             ApplyRenderState(D3DRS_SCISSORTESTENABLE);
+            m_backBuffer->Written();
             m_targetDirty = true;
         }
     } else {
@@ -843,6 +846,11 @@ HRESULT CGLDevice::Present() {
         if (w > 0 && h > 0) Blit(0, w, h);
     }
     SDL_GL_SwapWindow(m_window);
+    if (!m_backSurvivesSwap) {
+        // The back buffer's pixels are undefined after the swap, and so its depth.
+        if (m_direct) m_backBuffer->Written();
+        m_windowDepth.Forget();
+    }
     m_drawnSincePresent = false;
     ++m_stats.presents;
     Pace();
@@ -915,6 +923,8 @@ void CGLDevice::SetDirect(bool direct) {
     }
     m_direct = direct;
     m_drawnSincePresent = true;
+    m_backBuffer->Written();
+    m_windowDepth.Forget();
     m_targetDirty = true;
 }
 
@@ -1234,6 +1244,7 @@ HRESULT CGLDevice::StretchRect(IGfxSurface* source, const RECT* sourceRect, IGfx
     if (!inside(sr, src) || !inside(dr, dst)) return D3DERR_INVALIDCALL;
     FlushRenderStates();
     if (SClearedTo* c = ClearedState(dst)) c->Forget();
+    dst->Written();
     // Each surface's framebuffer, and the OpenGL rows of the rectangle's top and
     // bottom edges: textures keep row 0 first, the window counts from the bottom.
     struct SEnds {
@@ -1322,7 +1333,15 @@ SClearedTo* CGLDevice::ClearedState(CSurface* s) {
 }
 
 void CGLDevice::ForgetClearsOfBound() {
-    if (m_windowBound) return;  // the window keeps its own depth-stencil
+    for (CSurface* s : {m_renderTarget, m_renderTarget1})
+        if (s) s->Written();
+    if (m_windowBound) {
+        // The window's own depth-stencil: written only where the depth or stencil
+        // test is on (a screen quad's draw leaves it as cleared).
+        if (m_rs[D3DRS_ZENABLE] != D3DZB_FALSE && m_rs[D3DRS_ZWRITEENABLE]) m_windowDepth.depth = false;
+        if (m_rs[D3DRS_STENCILENABLE]) m_windowDepth.stencil = false;
+        return;
+    }
     for (CSurface* s : {m_renderTarget, m_renderTarget1, m_depth})
         if (SClearedTo* c = ClearedState(s)) c->Forget();
 }
@@ -1343,10 +1362,12 @@ HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DC
         return !(count && rects) && m_viewport.X == 0 && m_viewport.Y == 0 &&
                m_viewport.Width >= s->m_desc.Width && m_viewport.Height >= s->m_desc.Height;
     };
-    // The window's framebuffer has its own depth-stencil and no second target.
+    // The window's framebuffer has its own depth-stencil (the window's size) and no
+    // second target; its colour is not tracked.
     SClearedTo* colors[2] = {m_windowBound ? nullptr : ClearedState(m_renderTarget),
                              m_windowBound ? nullptr : ClearedState(m_renderTarget1)};
-    SClearedTo* depth = m_windowBound ? nullptr : ClearedState(m_depth);
+    SClearedTo* depth = m_windowBound ? &m_windowDepth : ClearedState(m_depth);
+    CSurface* depthSurface = m_windowBound ? m_backBuffer : m_depth;
     const bool colorsTracked = colors[0] && (!m_renderTarget1 || colors[1]);
     auto holds = [&](SClearedTo* c) { return !c || (c->color && c->colorValue == color); };
     if ((bits & GL_COLOR_BUFFER_BIT) && colorsTracked && holds(colors[0]) && holds(colors[1]))
@@ -1367,13 +1388,16 @@ HRESULT CGLDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, D3DC
             colors[i]->colorValue = color;
         }
     if (depth && (bits & GL_DEPTH_BUFFER_BIT)) {
-        depth->depth = covers(m_depth);
+        depth->depth = covers(depthSurface);
         depth->depthValue = z;
     }
     if (depth && (bits & GL_STENCIL_BUFFER_BIT)) {
-        depth->stencil = covers(m_depth);
+        depth->stencil = covers(depthSurface);
         depth->stencilValue = stencil;
     }
+    if (bits & GL_COLOR_BUFFER_BIT)
+        for (CSurface* target : {m_renderTarget, m_renderTarget1})
+            if (target) target->Written();
     if (m_windowBound) m_drawnSincePresent = true;
     // Direct3D clears ignore the write masks and the scissor, but keep to the viewport.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -95,6 +95,7 @@ public:
     bool Dirty() const { return m_dirty.load(std::memory_order_acquire) != 0; }
 
     SClearedTo m_cleared;  // level 0 of a render target; forgotten when made anew
+    uint64_t m_written = IGfxSurface::NextWriteStamp();  // level 0's (IGfxSurface::GetWriteStamp)
 
 private:
     struct SLevel {
@@ -119,6 +120,9 @@ public:
     CSurface(EKind kind, std::shared_ptr<SShared> shared) : m_kind(kind), m_shared(std::move(shared)) {}
     ~CSurface() override;
     void GetDesc(D3DSURFACE_DESC* desc) const override { *desc = m_desc; }
+    uint64_t GetWriteStamp() const override;
+    // Its pixels may have changed (see GetWriteStamp).
+    void Written();
 
     EKind m_kind;
     std::shared_ptr<SShared> m_shared;
@@ -128,6 +132,7 @@ public:
     GLuint m_glName = 0;  // BACK_BUFFER: the colour texture; DEPTH: the renderbuffer
     bool m_ownsName = false;
     SClearedTo m_cleared;  // DEPTH
+    uint64_t m_written = NextWriteStamp();  // BACK_BUFFER
 };
 
 class CBuffer {

@@ -209,6 +209,7 @@ GLuint CTexture::Prepare() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (GLint)m_levels.size() - 1);
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, m_format->swizzle);
         m_cleared.Forget();  // a new texture holds nothing known
+        m_written = IGfxSurface::NextWriteStamp();
         created = true;
     }
     uint32_t dirty = m_dirty.exchange(0, std::memory_order_acq_rel);
@@ -221,10 +222,21 @@ GLuint CTexture::Prepare() {
                             (GLsizei)m_levels[i].height, m_format->pixelFormat, m_format->type,
                             m_levels[i].data.data());
             if (m_shared->stats) ++m_shared->stats->textureUploads;
+            if (i == 0) m_written = IGfxSurface::NextWriteStamp();
         }
         if (m_usage & D3DUSAGE_AUTOGENMIPMAP) glGenerateMipmap(GL_TEXTURE_2D);
     }
     return m_name;
+}
+
+uint64_t CSurface::GetWriteStamp() const {
+    if (m_kind == BACK_BUFFER) return m_written;
+    return m_kind == TEXTURE_LEVEL && m_level == 0 ? m_texture->m_written : 0;
+}
+
+void CSurface::Written() {
+    if (m_kind == BACK_BUFFER) m_written = NextWriteStamp();
+    if (m_kind == TEXTURE_LEVEL && m_level == 0) m_texture->m_written = NextWriteStamp();
 }
 
 CSurface::~CSurface() {

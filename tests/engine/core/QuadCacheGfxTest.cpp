@@ -10,6 +10,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/QuadCache.h"
+#include "engine/core/Text.h"
 #include "support/DeviceWorld.h"
 
 namespace {
@@ -215,4 +216,119 @@ TEST_F(QuadCacheDraw, OtherDrawsInsideTheSectionOrAnUnclearedTargetAreDrawnAsRec
     ExpectSamePixels(Layers({0, 1, 0.3f, 0.6f}));
     EXPECT_EQ(cache.LastFrame().recorded, 0);
     EXPECT_FALSE(cache.LastFrame().used);
+}
+
+namespace {
+
+// Frame f of a run: a still background and grid, a square moving every frame, one
+// that comes at frame 8 and goes at 16, and a still square that changes colour at
+// frame 24 (the cache holds it: drawn anew there); over the section, a moving quad
+// and a text, as the GUI draws them.
+struct SRunFrame {
+    std::vector<SQuad> layer, over;
+};
+SRunFrame RunFrame(int f) {
+    SRunFrame r;
+    r.layer = Grid();
+    const float x = 20 + float((f * 7) % 150);
+    r.layer.push_back({{x, 70, x + 30, 100}, {1, 0.2f, 0.1f, 0.7f}});
+    if (f >= 8 && f < 16) r.layer.push_back({{150, 20, 200, 60}, {0.9f, 0.9f, 0.2f, 0.5f}});
+    if (f >= 24) r.layer[3].color = {0.2f, 0.2f, 1, 0.6f};
+    r.over.push_back({{float(5 + f % 9), 150, float(45 + f % 9), 180}, {1, 1, 1, 0.4f}});
+    return r;
+}
+
+}  // namespace
+
+TEST_F(QuadCacheDraw, PresentedFramesPutBackOnlyWhatTheLastFrameDrewOverAndFallBackAfterOtherWrites) {
+    // Frames as RenderFrame draws them: the colour clear left to the cache when it
+    // copied into the window last frame, the section, the GUI's quad and a text
+    // after it, the present. Where the window keeps its pixels, the cache puts back
+    // only the areas drawn over since; anything it cannot know of before a frame
+    // (a write outside its sight, a viewport that is not the whole window, a reset)
+    // makes that frame clear and copy whole. Every presented frame equals the same
+    // run with the cache off.
+    CText text(nullptr, 120, 160, nullptr, "12345", 20, 0, 0);
+    struct {
+        const char* name;
+        std::function<void()> before;  // before frame 20's clear
+        bool present19;                // frame 19 presented
+    } const cases[] = {
+        {"nothing else", [] {}, true},
+        {"a clear of a rectangle",
+         [] {
+             const RECT r = {200, 100, 240, 140};
+             Device->Clear(1, &r, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+         },
+         true},
+        {"a quad drawn in part of the window",
+         [] {
+             const D3DVIEWPORT9 half = {0, 0, kW / 2, kH, 0, 1};
+             Device->SetViewport(&half);
+             BeginQuadStates();
+             DrawQuad({10, 10, 60, 60}, kWholeTexture, nullptr, SColor{0, 1, 1, 1}, TECHNIQUE_DEFAULT_RHW);
+             EndQuadStates();
+             EndOpenEffect();
+             const D3DVIEWPORT9 whole = {0, 0, kW, kH, 0, 1};
+             Device->SetViewport(&whole);
+         },
+         true},
+        {"a reset", [] { ASSERT_EQ(ResetDevice(), D3D_OK); }, true},
+        {"a frame not presented", [] {}, false},
+    };
+    auto run = [&](const auto& c, bool cached, int* restored) {
+        CQuadCache layer;
+        layer.SetEnabled(cached);
+        std::vector<std::vector<uint32_t>> frames;
+        for (int f = 0; f < 32; ++f) {
+            if (f == 20) c.before();
+            const SRunFrame r = RunFrame(f);
+            const uint32_t colour = DeferQuadCacheClear() ? 0 : uint32_t(D3DCLEAR_TARGET);
+            Device->Clear(0, nullptr, colour | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+            NoteQuadCacheClear();
+            BeginQuadStates();
+            layer.Begin();
+            for (const SQuad& q : r.layer) DrawQuad(q.rect, kWholeTexture, nullptr, q.color, TECHNIQUE_DEFAULT_RHW);
+            layer.End();
+            ClearPendingQuadCacheTarget();
+            for (const SQuad& q : r.over) DrawQuad(q.rect, kWholeTexture, nullptr, q.color, TECHNIQUE_DEFAULT_RHW);
+            EndQuadStates();
+            text.Draw(TECHNIQUE_TEXT);
+            EndOpenEffect();
+            const bool restoredHere = layer.LastFrame().restored;
+            *restored += restoredHere;
+            // The frame after any of the cases' writes is copied whole.
+            if (cached && f == 20 && c.present19) {
+                EXPECT_EQ(restoredHere, std::string(c.name) == "nothing else");
+            }
+            if (restoredHere) {
+                EXPECT_LT(layer.LastFrame().copiedPixels, uint32_t(kW * kH / 2)) << f;
+            }
+            if (f == 19 && !c.present19) {
+                frames.push_back({});
+                continue;
+            }
+            std::vector<uint32_t> px;
+            uint32_t w = 0, h = 0;
+            EXPECT_EQ(Device->Present(), D3D_OK);
+            EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+            frames.push_back(std::move(px));
+        }
+        return frames;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int restored = 0, none = 0;
+        const auto withCache = run(c, true, &restored);
+        const auto without = run(c, false, &none);
+        EXPECT_EQ(none, 0);
+        // Settled, then drawn anew at 8, 16 and 24 and after the case's write.
+        EXPECT_GE(restored, 14);
+        for (size_t f = 0; f < without.size(); ++f) {
+            ASSERT_EQ(withCache[f].size(), without[f].size());
+            size_t differ = 0;
+            for (size_t i = 0; i < without[f].size(); ++i) differ += withCache[f][i] != without[f][i];
+            EXPECT_EQ(differ, 0u) << "frame " << f;
+        }
+    }
 }

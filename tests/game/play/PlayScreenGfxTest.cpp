@@ -384,6 +384,58 @@ TEST_F(PlayScreenGfx, ABloomKeptWhileTheScenesPictureStaysShowsTheFrameDrawnAnew
     }
 }
 
+TEST_F(PlayScreenGfx, PresentedFramesOfAGameInPlayPutBackOnlyWhatMoved) {
+    // A game played frame by frame as the program shows it, post effects off:
+    // three blue spheres fired (each flies, lands and a new one is loaded), the
+    // third matching the first two, which fade and go, the score counting up.
+    // Where the window keeps its pixels across a present, most frames put back
+    // from the game layer's cache only what the last frame drew over it, without
+    // RenderFrame's clear. The same game played again with the cache off presents
+    // the same pixels in every frame.
+    const int32_t savedFlags = RenderFlags;
+    RenderFlags = 1;
+    CPostProcess::ReleaseStaticDeviceObjects();
+    CPostProcess::RestoreStaticDeviceObjects();
+    auto play = [&](bool cached, int* restored) {
+        auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+        GameLayerCache.SetEnabled(cached);
+        std::vector<uint64_t> frames;
+        for (int f = 0; f < 90; ++f) {
+            if (f % 30 == 10)
+                if (CGUISphere* s = Loaded()) {
+                    s->m_Motion.colour = 5;
+                    CGUIShip::FireSphere(Ship);
+                }
+            Run(0.04);
+            UpdateCameraViews();
+            UpdateScreenFades();
+            RenderFrame();
+            *restored += GameLayerCache.LastFrame().restored;
+            std::vector<uint32_t> px;
+            uint32_t w = 0, h = 0;
+            EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+            uint64_t hash = 1469598103934665603ull;
+            for (uint32_t p : px) hash = (hash ^ p) * 1099511628211ull;
+            frames.push_back(hash);
+        }
+        delete camera;
+        return frames;
+    };
+    int restored = 0, none = 0;
+    const std::vector<uint64_t> withCache = play(true, &restored);
+    TearDown();
+    SetUp();
+    const std::vector<uint64_t> without = play(false, &none);
+    GameLayerCache.SetEnabled(true);
+    EXPECT_GT(restored, 40);
+    EXPECT_EQ(none, 0);
+    ASSERT_EQ(withCache.size(), without.size());
+    for (size_t f = 0; f < without.size(); ++f) EXPECT_EQ(withCache[f], without[f]) << "frame " << f;
+    RenderFlags = savedFlags;
+    CPostProcess::ReleaseStaticDeviceObjects();
+    CPostProcess::RestoreStaticDeviceObjects();
+}
+
 TEST_F(PlayScreenGfx, WholeFramesKeepTheirPixelsWhileTheGameLayerComesFromItsCache) {
     // Whole frames as the game draws them, through the level's camera, with post
     // effects off and on: while the board stays, its quads come from the game

@@ -342,6 +342,70 @@ TEST_F(GfxDevice, ResetResizesTheBackBufferAndRestoresDefaultStates) {
 // clear and was not written since is not cleared again; whatever wrote it in
 // between makes the clear happen. After the second clear the target is the
 // clear colour everywhere and its depth 1 (a quad at 0.5 passes a LESS test).
+TEST_F(GfxDevice, WriteStampsAndTheWindowsDepthClearFollowWhatWritesTheTarget) {
+    // A surface's write stamp changes with every write of its colour and with
+    // nothing else; a clear of the window's depth-stencil that it holds already is
+    // skipped until a draw with the depth test on writes it.
+    IGfxTexture* rt = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(kW, kH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt),
+              D3D_OK);
+    IGfxSurface *surface = nullptr, *back = nullptr;
+    rt->GetSurfaceLevel(0, &surface);
+    m_device->GetBackBuffer(&back);
+    const uint32_t depthAndStencil = D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    struct {
+        const char* what;
+        std::function<void()> act;
+        bool windowWritten, textureWritten, depthWritten;
+    } const cases[] = {
+        {"nothing", [] {}, false, false, false},
+        {"a clear of depth and stencil",
+         [&] { m_device->Clear(0, nullptr, depthAndStencil, 0, 1.0f, 0); }, false, false, false},
+        {"a clear of the colour",
+         [&] { m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000080u, 1.0f, 0); }, true, false, false},
+        {"a quad without the depth test",
+         [&] {
+             m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+             Quad("Plain", 0, 0, 40, 20, red);
+             m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+         },
+         true, false, false},
+        {"a quad with the depth test", [&] { Quad("Plain", 0, 0, 40, 20, red); }, true, false, true},
+        {"a quad into the texture",
+         [&] {
+             m_device->SetRenderTarget(0, surface);
+             Quad("Plain", 0, 0, 40, 20, red);
+             m_device->SetRenderTarget(0, back);
+         },
+         false, true, false},
+        {"a copy into the window",
+         [&] { m_device->StretchRect(surface, nullptr, back, nullptr, D3DTEXF_POINT); }, true, false, false},
+    };
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_device->SetRenderTarget(0, back);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | depthAndStencil, 0, 1.0f, 0);
+        const uint64_t window = back->GetWriteStamp(), texture = surface->GetWriteStamp();
+        EXPECT_NE(window, 0u);
+        EXPECT_NE(texture, 0u);
+        c.act();
+        EXPECT_EQ(back->GetWriteStamp() != window, c.windowWritten);
+        EXPECT_EQ(surface->GetWriteStamp() != texture, c.textureWritten);
+        const uint64_t skipped = m_device->GetStats().clearsSkipped;
+        m_device->Clear(0, nullptr, depthAndStencil, 0, 1.0f, 0);
+        EXPECT_EQ(m_device->GetStats().clearsSkipped - skipped, c.depthWritten ? 0u : 1u);
+        // Either way the depth is 1 again: a quad at 0.5 passes the test.
+        Quad("Plain", 0, 0, 40, 20, green);
+        EXPECT_EQ(Pixel(5, 5), 0xFF00FF00u);
+    }
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    back->Release();
+    surface->Release();
+    rt->Release();
+}
+
 TEST_F(GfxDevice, ClearsATargetAlreadyHoldsAreSkippedUntilItIsWritten) {
     constexpr uint32_t kBlue = 0xFF0000FFu;
     IGfxTexture *rt = nullptr, *other = nullptr;
