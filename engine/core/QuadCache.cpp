@@ -9,16 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SamplerStates.h"
 
-// The target a cache last copied into, as that frame left it: the cache's texture
-// with the pixel boxes `over` drawn over it, `stamp` its write stamp after the last
-// of them. Empty (no cache) when anything else may have been drawn into it.
-struct SKeptTarget {
-    CQuadCache* cache = nullptr;
-    IGfxSurface* target = nullptr;  // compared, never used
-    uint64_t stamp = 0;
-    uint32_t width = 0, height = 0;
-    std::vector<RECT> over;
-};
 
 namespace {
 
@@ -104,7 +94,6 @@ struct SClearMark {
     IGfxSurface* target = nullptr;  // compared, never used
 } g_clear;
 
-SKeptTarget g_kept;
 // Beyond so many boxes the next frame copies whole anyway.
 constexpr size_t kMostKeptBoxes = 256;
 
@@ -231,7 +220,25 @@ struct SQuadRecord {
     uint64_t picture = 0;
 };
 
+// The target a cache last copied into, as that frame left it: the cache's texture
+// with the pixel boxes `over` drawn over it, `stamp` its write stamp after the last
+// of them. Empty (no cache) when anything else may have been drawn into it.
+// `quads` are the cache's quads drawn over it, in order, when each one's pixels
+// are known from its record (SQuadRecord::picture); `later` the boxes drawn after.
+struct SKeptTarget {
+    CQuadCache* cache = nullptr;
+    IGfxSurface* target = nullptr;  // compared, never used
+    uint64_t stamp = 0;
+    uint32_t width = 0, height = 0;
+    std::vector<RECT> over;
+    std::vector<SQuadRecord> quads;
+    bool quadsKnown = false;
+    std::vector<RECT> later;
+};
+
 namespace {
+
+SKeptTarget g_kept;
 
 // FNV-1a, continued over more bytes.
 uint64_t Mix(uint64_t h, const void* data, size_t size) {
@@ -441,7 +448,10 @@ void NoteQuadCacheDraw(const FRECT& box, uint64_t stampBefore) {
         return;
     }
     const RECT r = PixelBox(box, g_kept.width, g_kept.height);
-    if (r.left < r.right && r.top < r.bottom) g_kept.over.push_back(r);
+    if (r.left < r.right && r.top < r.bottom) {
+        g_kept.over.push_back(r);
+        g_kept.later.push_back(r);
+    }
     g_kept.stamp = target->GetWriteStamp();
 }
 
@@ -808,7 +818,16 @@ void CQuadCache::End() {
         m_last.redrawn = true;
     }
     IGfxSurface* target = CurrentTarget();
-    if (valid) valid = target && Copy(target, kept);
+    // The quads drawn over the copy, in order.
+    std::vector<int> drawn;
+    for (size_t i = 0, j = 0; i < m_records.size(); ++i) {
+        if (valid && j < cached.size() && cached[j] == int(i))
+            ++j;
+        else
+            drawn.push_back(int(i));
+    }
+    std::vector<RECT> areas;  // where the copy and the quads over it are drawn: all when empty
+    if (valid) valid = target && Copy(target, kept, drawn, areas);
     if (!valid) {
         cached.clear();
         ClearPendingQuadCacheTarget();  // the quads are drawn on the clear
@@ -816,42 +835,80 @@ void CQuadCache::End() {
     m_last.used = valid;
     m_last.cached = int(cached.size());
     std::vector<RECT> drawnOver;
-    for (size_t i = 0, j = 0; i < m_records.size(); ++i) {
-        if (j < cached.size() && cached[j] == int(i)) {
-            ++j;
-            continue;
-        }
-        Replay(m_records[i]);
+    SKeptTarget now{this, target, 0, m_width, m_height, {}, {}, true, {}};
+    for (int i : drawn) {
         drawnOver.push_back(PixelBox(m_records[i].bounds, m_width, m_height));
+        now.quadsKnown = now.quadsKnown && !m_records[i].unknown;
+        if (areas.empty()) {
+            Replay(m_records[i]);
+            ++m_last.drawnOver;
+        }
+    }
+    if (!areas.empty()) {
+        // Only within the areas, each quad clipped to every area it reaches.
+        for (const RECT& a : areas) {
+            Device->SetScissorRect(&a);
+            for (size_t k = 0; k < drawn.size(); ++k)
+                if (Meet(drawnOver[k], a)) {
+                    Replay(m_records[drawn[k]], true);
+                    ++m_last.drawnOver;
+                }
+        }
+        const RECT all = {0, 0, int32_t(m_width), int32_t(m_height)};
+        Device->SetScissorRect(&all);
     }
     saved.Restore();
     NotePicture(usable);
+    if (valid && now.quadsKnown)
+        for (int i : drawn) now.quads.push_back(m_records[i]);
     m_records.clear();
     // The target now holds the texture with these drawn over it.
     if (valid && ScreenIsTarget(m_width, m_height)) {
-        g_kept = SKeptTarget{this, target, target->GetWriteStamp(), m_width, m_height, std::move(drawnOver)};
-        if (!g_kept.stamp) g_kept = SKeptTarget{};
+        now.stamp = target->GetWriteStamp();
+        now.over = std::move(drawnOver);
+        g_kept = now.stamp ? std::move(now) : SKeptTarget{};
     }
 }
 
-bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept) {
+bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept, const std::vector<int>& over,
+                      std::vector<RECT>& only) {
     IGfxSurface* surface = nullptr;
     if (FAILED(m_texture->GetSurfaceLevel(0, &surface)) || !surface) return false;
     // RenderFrame left the colour of this target to the copy, and the target holds
     // what the last frame left in it: the texture as it was, drawn over in the kept
     // boxes. Putting back those, and where the texture was drawn anew, gives the
-    // whole copy's pixels.
+    // whole copy's pixels. When the quads drawn over it are known, they and the
+    // last frame's are matched in order: outside the boxes of those that differ,
+    // of what was drawn after them and of the texture's new areas, the target has
+    // this frame's pixels already, and only those areas are put back and drawn.
     std::vector<RECT> areas;
     bool whole = true;
     if (g_pendingClear == target && kept.cache == this && kept.target == target && kept.stamp &&
         target->GetWriteStamp() == kept.stamp && kept.width == m_width && kept.height == m_height &&
         !m_redrawnWhole) {
-        areas = kept.over;
-        areas.insert(areas.end(), m_redrawnAreas.begin(), m_redrawnAreas.end());
-        JoinOverlapping(areas);
-        float area = 0;
-        for (const RECT& a : areas) area += float(a.right - a.left) * float(a.bottom - a.top);
-        whole = areas.size() > kMostAreas || area > kMostAreaShare * float(m_width) * float(m_height);
+        auto fits = [&](const std::vector<RECT>& rects) {
+            float area = 0;
+            for (const RECT& a : rects) area += float(a.right - a.left) * float(a.bottom - a.top);
+            return rects.size() <= kMostAreas && area <= kMostAreaShare * float(m_width) * float(m_height);
+        };
+        bool known = kept.quadsKnown;
+        for (int i : over) known = known && !m_records[i].unknown;
+        if (known) {
+            only = ChangedAreas(kept.quads, m_records, over, m_width, m_height, true);
+            only.insert(only.end(), kept.later.begin(), kept.later.end());
+            only.insert(only.end(), m_redrawnAreas.begin(), m_redrawnAreas.end());
+            JoinOverlapping(only);
+            if (!fits(only)) only.clear();
+        }
+        if (!only.empty()) {
+            areas = only;
+            whole = false;
+        } else {
+            areas = kept.over;
+            areas.insert(areas.end(), m_redrawnAreas.begin(), m_redrawnAreas.end());
+            JoinOverlapping(areas);
+            whole = !fits(areas);
+        }
     }
     bool copied = true;
     if (whole) {
@@ -865,7 +922,10 @@ bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept) {
         m_last.restored = true;
     }
     surface->Release();
-    if (!copied) return false;
+    if (!copied) {
+        only.clear();
+        return false;
+    }
     // Every pixel of the target is the texture's now, as after the clear and a whole copy.
     if (g_pendingClear == target) {
         g_pendingClear->Release();

@@ -26,7 +26,11 @@
 // box is known (NoteQuadCacheDraw), and nothing else wrote it since (its write
 // stamp), the next frame puts back from the texture only those boxes and the areas
 // drawn anew in the texture, and RenderFrame's clear of its colour is left out
-// (DeferQuadCacheClear). Anything else falls back to the clear and a whole copy.
+// (DeferQuadCacheClear). When every quad drawn over the copy is known from its
+// record, this frame's and the last frame's are matched in order and only the
+// areas where they differ (with those drawn after the section, and the texture's
+// new areas) are put back and drawn, each quad clipped to them. Anything else
+// falls back to the clear and a whole copy.
 //
 // Main thread. The texture is a render target in the default pool: ReleaseAll
 // (device objects invalidated or deleted) drops every cache's texture.
@@ -68,6 +72,7 @@ public:
         bool used = false;     // the cache texture was copied
         bool restored = false;  // only where the target was drawn over since the last frame
         uint32_t copiedPixels = 0;  // of the target, copied from the texture
+        int drawnOver = 0;  // quads drawn over the copy (once per area they were clipped to)
     };
     const SFrameStats& LastFrame() const { return m_last; }
 
@@ -89,7 +94,9 @@ private:
     void NotePicture(bool usable);
     // Copies the texture into the target: whole, or only the areas where the
     // target differs from it when it still holds the last frame's copy.
-    bool Copy(IGfxSurface* target, const SKeptTarget& kept);
+    // `over`: the quads to be drawn over the copy; `only` is set to the areas they
+    // are to be drawn in when the target needs nothing outside them (else empty).
+    bool Copy(IGfxSurface* target, const SKeptTarget& kept, const std::vector<int>& over, std::vector<RECT>& only);
 
     std::vector<SQuadRecord> m_records;
     std::vector<SQuadRecord> m_held;  // the quads the texture shows, in order

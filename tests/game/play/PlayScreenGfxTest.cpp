@@ -390,12 +390,13 @@ TEST_F(PlayScreenGfx, PresentedFramesOfAGameInPlayPutBackOnlyWhatMoved) {
     // third matching the first two, which fade and go, the score counting up.
     // Where the window keeps its pixels across a present, most frames put back
     // from the game layer's cache only what the last frame drew over it, without
-    // RenderFrame's clear. The same game played again with the cache off presents
+    // RenderFrame's clear, and draw again only the quads that changed. The same game played again with the cache off presents
     // the same pixels in every frame.
     const int32_t savedFlags = RenderFlags;
     RenderFlags = 1;
     CPostProcess::ReleaseStaticDeviceObjects();
     CPostProcess::RestoreStaticDeviceObjects();
+    int drawnOver = 0, overCopy = 0;  // quads drawn over the copy, and of them drawn only where changed
     auto play = [&](bool cached, int* restored) {
         auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
         GameLayerCache.SetEnabled(cached);
@@ -410,7 +411,12 @@ TEST_F(PlayScreenGfx, PresentedFramesOfAGameInPlayPutBackOnlyWhatMoved) {
             UpdateCameraViews();
             UpdateScreenFades();
             RenderFrame();
-            *restored += GameLayerCache.LastFrame().restored;
+            const CQuadCache::SFrameStats& last = GameLayerCache.LastFrame();
+            *restored += last.restored;
+            if (cached && last.restored) {
+                overCopy += last.recorded - last.cached;
+                drawnOver += last.drawnOver;
+            }
             std::vector<uint32_t> px;
             uint32_t w = 0, h = 0;
             EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
@@ -429,6 +435,8 @@ TEST_F(PlayScreenGfx, PresentedFramesOfAGameInPlayPutBackOnlyWhatMoved) {
     GameLayerCache.SetEnabled(true);
     EXPECT_GT(restored, 40);
     EXPECT_EQ(none, 0);
+    // Quads that stayed the same where nothing else changed are not drawn again.
+    EXPECT_LT(drawnOver, overCopy * 3 / 4);
     ASSERT_EQ(withCache.size(), without.size());
     for (size_t f = 0; f < without.size(); ++f) EXPECT_EQ(withCache[f], without[f]) << "frame " << f;
     RenderFlags = savedFlags;
