@@ -25,8 +25,10 @@
 #include "engine/core/SoundBuffer.h"
 #include "engine/core/SpriteDefinition.h"
 #include "engine/core/SpriteSequencer.h"
+#include "engine/core/StillFrame.h"
 #include "engine/core/Text.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/GUIMessageBox.h"
 #include "engine/gui/GUIRoot.h"
 #include "engine/scene/PostProcess.h"
 #include "engine/scene/ScreenFade.h"
@@ -88,6 +90,21 @@ protected:
         Run(0.6);
     }
     void Run(double seconds) { PlayScreenWorld::Run(seconds, true); }
+    // The window's presented pixels as one number.
+    static uint64_t PresentedFrameHash() {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+        uint64_t hash = 1469598103934665603ull;
+        for (uint32_t p : px) hash = (hash ^ p) * 1099511628211ull;
+        return hash;
+    }
+    // As the options panel switches post effects.
+    static void SwitchPostEffects(int32_t flags) {
+        RenderFlags = flags;
+        CPostProcess::ReleaseStaticDeviceObjects();
+        CPostProcess::RestoreStaticDeviceObjects();
+    }
     // The game's draw pass, then the GUI (the HUD).
     void Draw(const char* shot) {
         Clear(0xFF000000);
@@ -393,9 +410,7 @@ TEST_F(PlayScreenGfx, PresentedFramesOfAGameInPlayPutBackOnlyWhatMoved) {
     // RenderFrame's clear, and draw again only the quads that changed. The same game played again with the cache off presents
     // the same pixels in every frame.
     const int32_t savedFlags = RenderFlags;
-    RenderFlags = 1;
-    CPostProcess::ReleaseStaticDeviceObjects();
-    CPostProcess::RestoreStaticDeviceObjects();
+    SwitchPostEffects(1);
     int drawnOver = 0, overCopy = 0;  // quads drawn over the copy, and of them drawn only where changed
     auto play = [&](bool cached, int* restored) {
         auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
@@ -417,12 +432,7 @@ TEST_F(PlayScreenGfx, PresentedFramesOfAGameInPlayPutBackOnlyWhatMoved) {
                 overCopy += last.recorded - last.cached;
                 drawnOver += last.drawnOver;
             }
-            std::vector<uint32_t> px;
-            uint32_t w = 0, h = 0;
-            EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
-            uint64_t hash = 1469598103934665603ull;
-            for (uint32_t p : px) hash = (hash ^ p) * 1099511628211ull;
-            frames.push_back(hash);
+            frames.push_back(PresentedFrameHash());
         }
         delete camera;
         return frames;
@@ -439,9 +449,65 @@ TEST_F(PlayScreenGfx, PresentedFramesOfAGameInPlayPutBackOnlyWhatMoved) {
     EXPECT_LT(drawnOver, overCopy * 3 / 4);
     ASSERT_EQ(withCache.size(), without.size());
     for (size_t f = 0; f < without.size(); ++f) EXPECT_EQ(withCache[f], without[f]) << "frame " << f;
-    RenderFlags = savedFlags;
-    CPostProcess::ReleaseStaticDeviceObjects();
-    CPostProcess::RestoreStaticDeviceObjects();
+    SwitchPostEffects(savedFlags);
+}
+
+TEST_F(PlayScreenGfx, PresentedFramesKeepTheirPixelsAcrossABoxOverThePlayAndPostEffectsSwitched) {
+    // A game in play as the program shows it, while what the caches key on changes
+    // under them: a message box opens over the board and closes again (its quads
+    // and texts drawn over the game layer's copy), post effects are switched on
+    // and off again as the options panel does, and a sphere is fired throughout.
+    // Every presented frame equals the frame drawn with the game layer's cache,
+    // still frames and the kept bloom all off.
+    const int32_t savedFlags = RenderFlags;
+    auto play = [&](bool cached, int* restoredUnderBox, int* bloomKept) {
+        SwitchPostEffects(1);
+        auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+        GameLayerCache.SetEnabled(cached);
+        SetStillFramesEnabled(cached);
+        CPostProcess::KeepBloom = cached;
+        CGUIMessageBox* box = nullptr;
+        std::vector<uint64_t> frames;
+        for (int f = 0; f < 100; ++f) {
+            if (f % 30 == 5)
+                if (CGUISphere* s = Loaded()) {
+                    s->m_Motion.colour = uint16_t(f / 30);
+                    CGUIShip::FireSphere(Ship);
+                }
+            if (f == 15) {
+                box = new CGUIMessageBox(GUIRoot, "Connection Error", "The server did not answer.", MSGBOX_OK);
+                box->SetRect({312, 284, 712, 484});
+            }
+            if (f == 35) box->SetActive(false);
+            if (f == 50) SwitchPostEffects(7);
+            if (f == 75) SwitchPostEffects(1);
+            Run(0.04);
+            UpdateCameraViews();
+            UpdateScreenFades();
+            RenderFrame();
+            if (f > 15 && f < 35) *restoredUnderBox += GameLayerCache.LastFrame().restored;
+            if (f > 50 && f < 75) *bloomKept += CPostProcess::BloomDrawnShare < 1;
+            if (f == 25 && cached) SaveScreenshot("PlayScreenBoxOverCachedLayer");
+            frames.push_back(PresentedFrameHash());
+        }
+        delete box;
+        delete camera;
+        return frames;
+    };
+    int restoredUnderBox = 0, bloomKept = 0, restoredOff = 0, keptOff = 0;
+    const std::vector<uint64_t> withCaches = play(true, &restoredUnderBox, &bloomKept);
+    TearDown();
+    SetUp();
+    const std::vector<uint64_t> without = play(false, &restoredOff, &keptOff);
+    EXPECT_GT(restoredUnderBox, 10) << "the box's frames put back only what was drawn over the copy";
+    EXPECT_GT(bloomKept, 10) << "with post effects on, the bloom kept or drawn again in part";
+    EXPECT_EQ(restoredOff + keptOff, 0);
+    GameLayerCache.SetEnabled(true);
+    SetStillFramesEnabled(true);
+    CPostProcess::KeepBloom = true;
+    ASSERT_EQ(withCaches.size(), without.size());
+    for (size_t f = 0; f < without.size(); ++f) EXPECT_EQ(withCaches[f], without[f]) << "frame " << f;
+    SwitchPostEffects(savedFlags);
 }
 
 TEST_F(PlayScreenGfx, WholeFramesKeepTheirPixelsWhileTheGameLayerComesFromItsCache) {
