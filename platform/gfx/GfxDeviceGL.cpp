@@ -298,6 +298,37 @@ void UploadUniform(GLint location, EGfxUniformType type, GLsizei n, const void* 
     }
 }
 
+// Sets a uniform of the bound program at `to` to the value of `from` in program
+// `source`, both of the GLSL type `type` (one element).
+void CopyUniformValue(GLuint source, GLint from, GLint to, GLenum type) {
+    struct SKind {
+        GLenum gl;
+        EGfxUniformType type;
+        bool integer;
+    };
+    static const SKind kKinds[] = {
+        {GL_FLOAT, GFXU_FLOAT, false},      {GL_FLOAT_VEC2, GFXU_VEC2, false}, {GL_FLOAT_VEC3, GFXU_VEC3, false},
+        {GL_FLOAT_VEC4, GFXU_VEC4, false},  {GL_FLOAT_MAT3, GFXU_MAT3, false}, {GL_FLOAT_MAT4, GFXU_MAT4, false},
+        {GL_INT, GFXU_INT, true},           {GL_BOOL, GFXU_INT, true},         {GL_SAMPLER_2D, GFXU_INT, true},
+        {GL_INT_VEC2, GFXU_IVEC2, true},    {GL_INT_VEC3, GFXU_IVEC3, true},   {GL_INT_VEC4, GFXU_IVEC4, true},
+        {GL_BOOL_VEC2, GFXU_IVEC2, true},   {GL_BOOL_VEC3, GFXU_IVEC3, true},  {GL_BOOL_VEC4, GFXU_IVEC4, true},
+    };
+    for (const SKind& k : kKinds) {
+        if (k.gl != type) continue;
+        union {
+            GLfloat f[16];
+            GLint i[16];
+        } value{};
+        if (k.integer)
+            glGetUniformiv(source, from, value.i);
+        else
+            glGetUniformfv(source, from, value.f);
+        // Read as OpenGL holds them (matrices column by column), as the upload takes them.
+        UploadUniform(to, k.type, 1, &value);
+        return;
+    }
+}
+
 // Default values of every render state Direct3D documents a default for.
 void DefaultRenderStates(uint32_t* rs) {
     std::memset(rs, 0, sizeof(uint32_t) * D3DRS_COUNT);
@@ -1673,7 +1704,10 @@ SLinkedProgram& CGLDevice::TestedProgram(CProgram& p) {
         glUseProgram(m_boundProgram);
         return p.m_plain;
     }
-    // Every uniform's locations in both, then the values set so far.
+    // Every uniform's locations in both, and its value as the plain program holds
+    // it (the device's own vz_ uniforms are set per program by PrepareDraw).
+    glUseProgram(p.m_tested.name);
+    m_boundProgram = p.m_tested.name;
     GLint count = 0, longest = 0;
     glGetProgramiv(p.m_plain.name, GL_ACTIVE_UNIFORMS, &count);
     glGetProgramiv(p.m_plain.name, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
@@ -1683,20 +1717,17 @@ SLinkedProgram& CGLDevice::TestedProgram(CProgram& p) {
         GLenum type = 0;
         glGetActiveUniform(p.m_plain.name, (GLuint)u, (GLsizei)name.size(), nullptr, &size, &type, name.data());
         std::string base = name.data();
+        if (base.rfind("vz_", 0) == 0) continue;
         if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
         for (GLint e = 0; e < size; ++e) {
             const std::string element = size > 1 ? base + "[" + std::to_string(e) + "]" : base;
             const GLint from = glGetUniformLocation(p.m_plain.name, element.c_str());
             const GLint to = glGetUniformLocation(p.m_tested.name, element.c_str());
-            if (from >= 0 && to >= 0) p.m_testedLocations.emplace_back(from, to);
+            if (from < 0 || to < 0) continue;
+            p.m_testedLocations.emplace_back(from, to);
+            CopyUniformValue(p.m_plain.name, from, to, type);
         }
     }
-    glUseProgram(p.m_tested.name);
-    m_boundProgram = p.m_tested.name;
-    for (const auto& [location, value] : p.m_values)
-        if (const GLint to = TestedLocation(p, location); to >= 0)
-            UploadUniform(to, value.type, (GLsizei)value.count, value.bytes.data());
-    p.m_values = {};
     return p.m_tested;
 }
 
@@ -1734,15 +1765,6 @@ void CGLDevice::SetUniform(IGfxProgram* program, int location, EGfxUniformType t
             BindProgram(p->m_tested.name);
             UploadUniform(to, type, (GLsizei)count, data);
         }
-    } else if (!p->m_fragmentText.empty() && !p->m_testedFailed) {
-        // Kept for the program with the alpha test, should a draw need it.
-        const size_t bytes = (size_t)count * EffectTypeComponents(type) * 4;
-        auto it = std::find_if(p->m_values.begin(), p->m_values.end(),
-                               [&](const auto& v) { return v.first == location; });
-        if (it == p->m_values.end()) it = p->m_values.insert(p->m_values.end(), {location, {}});
-        it->second.type = type;
-        it->second.count = count;
-        it->second.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
     }
 }
 

@@ -205,7 +205,8 @@ struct SLinkedProgram {
 // when it passes them all, so draws whose test keeps every fragment use
 // `m_plain`, linked with the test compiled out; the others use `m_tested`, linked
 // from the text as given when first needed and given `m_plain`'s uniform values
-// then; from there on every value is set in both. Locations are `m_plain`'s.
+// then (read back from it); from there on every value is set in both. Locations
+// are `m_plain`'s.
 class CProgram final : public IGfxProgram {
 public:
     CProgram(std::shared_ptr<SShared> shared, const SLinkedProgram& plain)
@@ -216,20 +217,12 @@ public:
     }
     int GetUniformLocation(const char* name) override { return glGetUniformLocation(m_plain.name, name); }
 
-    // A uniform's value as last set, kept until the tested program exists.
-    struct SValue {
-        EGfxUniformType type;
-        uint32_t count;
-        std::vector<uint8_t> bytes;
-    };
-
     std::shared_ptr<SShared> m_shared;
     SLinkedProgram m_plain, m_tested;
     // The texts `m_tested` is linked from; empty when the fragment text has no
     // alpha test to compile out (then `m_plain` serves every draw).
     std::string m_vertexText, m_fragmentText;
     bool m_testedFailed = false;
-    std::vector<std::pair<GLint, SValue>> m_values;
     std::vector<std::pair<GLint, GLint>> m_testedLocations;  // m_plain's location, m_tested's
 };
 // Attribute location of a declaration usage; the effect loader binds the same
