@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
@@ -287,6 +288,11 @@ void EndOpenEffect() {
     }
     CurrentEffect = nullptr;
     CurrentTechnique = -1;
+}
+
+float RHWEffectFloat(const char* name, float fallback) {
+    static std::vector<float> v;  // kept: read on every frame
+    return RHWEffect && RHWEffect->GetFloats(name, v) && !v.empty() ? v[0] : fallback;
 }
 
 namespace {

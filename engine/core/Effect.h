@@ -54,6 +54,9 @@ void SetupPass(CGfxEffect* effect, int technique);
 bool SetupNamedPass(CGfxEffect* effect, const char* name);
 // Ends the open pass and effect, if any.
 void EndOpenEffect();
+// The first value of the RHW effect's float parameter `name` as last set, or
+// `fallback` without the effect or the parameter. Main thread.
+float RHWEffectFloat(const char* name, float fallback);
 
 // Frame statistics (the overlay reads the last frame's copy).
 struct SRenderStats {

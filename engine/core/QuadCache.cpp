@@ -57,11 +57,6 @@ bool IsRenderTarget(IGfxTexture* t) {
     return t && SUCCEEDED(t->GetLevelDesc(0, &d)) && (d.Usage & D3DUSAGE_RENDERTARGET);
 }
 
-float EffectFloat(const char* name, float fallback) {
-    std::vector<float> v;
-    return RHWEffect && RHWEffect->GetFloats(name, v) && !v.empty() ? v[0] : fallback;
-}
-
 bool Overlaps(const FRECT& a, const FRECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -149,7 +144,7 @@ struct SBoundTargets {
 // Screen positions are pixels of the target: the quad and text shaders map
 // vecScreenSize onto the viewport.
 bool ScreenIsTarget(uint32_t width, uint32_t height) {
-    std::vector<float> v;
+    static std::vector<float> v;  // kept: read for every quad and text drawn over a kept target
     return RHWEffect && RHWEffect->GetFloats("vecScreenSize", v) && v.size() >= 2 && v[0] == float(width) &&
            v[1] == float(height);
 }
@@ -468,8 +463,8 @@ void CQuadCache::Begin() {
     m_onCleared = s.drawCalls == g_clear.draws && s.copies == g_clear.copies && s.clears == g_clear.clears &&
                   CurrentTarget() == g_clear.target && TargetFits();
     if (!m_onCleared || g_pendingClear != CurrentTarget()) ClearPendingQuadCacheTarget();
-    m_colorFactor = EffectFloat("fColorFactor", 1);
-    m_sepiaFactor = EffectFloat("fSepiaFactor", 0);
+    m_colorFactor = RHWEffectFloat("fColorFactor", 1);
+    m_sepiaFactor = RHWEffectFloat("fSepiaFactor", 0);
     m_deviceWork = DeviceWork();
     g_recording = this;
 }
@@ -652,6 +647,13 @@ std::vector<RECT> ChangedAreas(const std::vector<SQuadRecord>& before,
 constexpr size_t kMostAreas = 24;
 constexpr float kMostAreaShare = 0.5f;
 
+// Whether the areas are few and small enough to be drawn one by one.
+bool FewAreas(const std::vector<RECT>& areas, uint32_t width, uint32_t height) {
+    float area = 0;
+    for (const RECT& a : areas) area += float(a.right - a.left) * float(a.bottom - a.top);
+    return areas.size() <= kMostAreas && area <= kMostAreaShare * float(width) * float(height);
+}
+
 // The states Replay sets, as they were before, to be put back after it.
 struct SSavedStates {
     uint32_t states[kStateCount];
@@ -689,9 +691,7 @@ bool CQuadCache::Redraw(const std::vector<int>& held) {
     bool whole = !m_texture || m_held.empty();
     if (!whole) {
         areas = ChangedAreas(m_held, m_records, held, m_width, m_height);
-        float area = 0;
-        for (const RECT& a : areas) area += float(a.right - a.left) * float(a.bottom - a.top);
-        whole = areas.size() > kMostAreas || area > kMostAreaShare * float(m_width) * float(m_height);
+        whole = !FewAreas(areas, m_width, m_height);
     }
     if (!m_texture) {
         if (FAILED(Device->CreateTexture(m_width, m_height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
@@ -763,8 +763,8 @@ void CQuadCache::End() {
     SSavedStates saved;
     saved.Save();
     // A fade or sepia value changed inside the section: nothing is comparable.
-    const bool usable = m_onCleared && EffectFloat("fColorFactor", 1) == m_colorFactor &&
-                        EffectFloat("fSepiaFactor", 0) == m_sepiaFactor;
+    const bool usable = m_onCleared && RHWEffectFloat("fColorFactor", 1) == m_colorFactor &&
+                        RHWEffectFloat("fSepiaFactor", 0) == m_sepiaFactor;
     // The quads the cache holds, matched in order; each quad it does not hold is
     // drawn after the copy, and so is every later quad overlapping one of those.
     std::vector<int> cached, candidate, over;
@@ -886,11 +886,6 @@ bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept, const std::v
     if (g_pendingClear == target && kept.cache == this && kept.target == target && kept.stamp &&
         target->GetWriteStamp() == kept.stamp && kept.width == m_width && kept.height == m_height &&
         !m_redrawnWhole) {
-        auto fits = [&](const std::vector<RECT>& rects) {
-            float area = 0;
-            for (const RECT& a : rects) area += float(a.right - a.left) * float(a.bottom - a.top);
-            return rects.size() <= kMostAreas && area <= kMostAreaShare * float(m_width) * float(m_height);
-        };
         bool known = kept.quadsKnown;
         for (int i : over) known = known && !m_records[i].unknown;
         if (known) {
@@ -898,7 +893,7 @@ bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept, const std::v
             only.insert(only.end(), kept.later.begin(), kept.later.end());
             only.insert(only.end(), m_redrawnAreas.begin(), m_redrawnAreas.end());
             JoinOverlapping(only);
-            if (!fits(only)) only.clear();
+            if (!FewAreas(only, m_width, m_height)) only.clear();
         }
         if (!only.empty()) {
             areas = only;
@@ -907,7 +902,7 @@ bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept, const std::v
             areas = kept.over;
             areas.insert(areas.end(), m_redrawnAreas.begin(), m_redrawnAreas.end());
             JoinOverlapping(areas);
-            whole = !fits(areas);
+            whole = !FewAreas(areas, m_width, m_height);
         }
     }
     bool copied = true;

@@ -58,11 +58,6 @@ void AddDeviceStates(CFrameKey& key) {
     key.Add(viewport);
 }
 
-float EffectFloat(const char* name) {
-    static std::vector<float> v;
-    return RHWEffect && RHWEffect->GetFloats(name, v) && !v.empty() ? v[0] : -1.0f;
-}
-
 bool BuildKey(CFrameKey& key) {
     key.Clear();
     const SHeldClear& c = g_still.clear;
@@ -74,8 +69,8 @@ bool BuildKey(CFrameKey& key) {
     key.Add(BackBufferDesc.Width);
     key.Add(BackBufferDesc.Height);
     key.Add(RHWEffect);
-    key.Add(EffectFloat("fColorFactor"));
-    key.Add(EffectFloat("fSepiaFactor"));
+    key.Add(RHWEffectFloat("fColorFactor", -1));
+    key.Add(RHWEffectFloat("fSepiaFactor", -1));
     AddDeviceStates(key);
     if (ShowShadowMapDebug || CDebugText::s_Last || DebugDrawMode == 1) return false;
     return AddGUIDrawKeys(key);

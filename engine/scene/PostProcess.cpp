@@ -188,10 +188,7 @@ uint64_t SceneWork() {
 bool g_nearDepth = false;
 
 // The colour factor the final pass would multiply in.
-float FinalColorFactor() {
-    std::vector<float> v;
-    return RHWEffect->GetFloats("fColorFactor", v) && !v.empty() ? v[0] : 1.0f;
-}
+float FinalColorFactor() { return RHWEffectFloat("fColorFactor", 1); }
 
 // The rectangles of each bloom pass's target (w x h) to draw again when the scene
 // (sceneWidth x sceneHeight) changed only inside `areas`: the bright pass's texels

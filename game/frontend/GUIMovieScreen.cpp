@@ -1,7 +1,5 @@
 #include "game/frontend/GUIMovieScreen.h"
 
-#include <vector>
-
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Ramp.h"
@@ -56,17 +54,12 @@ namespace {
 const FRECT kUpright = {0, 0, 1, 1};
 const SColor kWhite = {1, 1, 1, 1};
 
-float ColorFactor() {
-    static std::vector<float> v;
-    return RHWEffect && RHWEffect->GetFloats("fColorFactor", v) && !v.empty() ? v[0] : 0.0f;
-}
-
 // At one texel a pixel, white and unfaded, the movie technique shows every texel
 // as it is, opaque (the movie's texels are): a copy of the texture into the
 // target gives the same pixels without a shaded pass. Only where no scissor,
 // write mask or smaller viewport would have cut the quad.
 bool CopyMovie(const FRECT& rect, IGfxTexture* texture) {
-    if (!MapsTexelsOntoPixels(rect, kUpright, texture) || ColorFactor() != 1.0f) return false;
+    if (!MapsTexelsOntoPixels(rect, kUpright, texture) || RHWEffectFloat("fColorFactor", 0) != 1.0f) return false;
     if (Device->GetRenderState(D3DRS_SCISSORTESTENABLE) ||
         Device->GetRenderState(D3DRS_COLORWRITEENABLE) != 0xF)
         return false;
