@@ -77,7 +77,7 @@ CQuadCache* g_recording = nullptr;
 // work right after it.
 struct SPicture {
     uint64_t id = 0;
-    IGfxSurface* target = nullptr;  // compared, never used
+    const void* target = nullptr;  // PixelsId, compared only
     uint64_t work = 0;
     uint64_t previous = 0;  // the picture before, when the changes are known
     std::vector<RECT> changes;
@@ -86,7 +86,7 @@ CQuadCache* g_firstCache = nullptr;
 // The device's counts right after RenderFrame's clear, and the target it cleared.
 struct SClearMark {
     uint64_t draws = ~0ull, copies = ~0ull, clears = ~0ull;
-    IGfxSurface* target = nullptr;  // compared, never used
+    const void* target = nullptr;  // PixelsId, compared only
 } g_clear;
 
 // Beyond so many boxes the next frame copies whole anyway.
@@ -95,6 +95,16 @@ constexpr size_t kMostKeptBoxes = 256;
 // RenderFrame's colour clear while a cache's copy is to make it (DeferQuadCacheClear);
 // holds a reference.
 IGfxSurface* g_pendingClear = nullptr;
+// A second colour target bound at RenderFrame's clear (the scene's depth map), as
+// that clear or one of its own left it: all 0 while its write stamp is this one.
+struct SClearedSecond {
+    const void* target = nullptr;  // PixelsId, compared only
+    uint64_t stamp = 0;
+} g_clearedSecond;
+
+// Surfaces of one texture level are made anew at each GetSurfaceLevel: they are
+// the same target by the pixels they show.
+const void* PixelsId(const IGfxSurface* s) { return s ? s->GetPixelsId() : nullptr; }
 
 IGfxSurface* CurrentTarget() {
     IGfxSurface* s = nullptr;
@@ -103,12 +113,14 @@ IGfxSurface* CurrentTarget() {
     return s;
 }
 
-bool SecondTargetBound() {
+IGfxSurface* SecondTarget() {
     IGfxSurface* s = nullptr;
-    if (FAILED(Device->GetRenderTarget(1, &s)) || !s) return false;
+    if (FAILED(Device->GetRenderTarget(1, &s)) || !s) return nullptr;
     s->Release();
-    return true;
+    return s;
 }
+
+bool SecondTargetBound() { return SecondTarget() != nullptr; }
 
 bool ViewportIsWhole(uint32_t width, uint32_t height) {
     D3DVIEWPORT9 vp{};
@@ -222,7 +234,7 @@ struct SQuadRecord {
 // are known from its record (SQuadRecord::picture); `later` the boxes drawn after.
 struct SKeptTarget {
     CQuadCache* cache = nullptr;
-    IGfxSurface* target = nullptr;  // compared, never used
+    const void* target = nullptr;  // PixelsId, compared only
     uint64_t stamp = 0;
     uint32_t width = 0, height = 0;
     std::vector<RECT> over;
@@ -234,6 +246,7 @@ struct SKeptTarget {
 namespace {
 
 SKeptTarget g_kept;
+uint64_t g_sectionsCopied = 0;  // QuadCacheSectionsCopied
 
 // FNV-1a, continued over more bytes.
 uint64_t Mix(uint64_t h, const void* data, size_t size) {
@@ -379,6 +392,7 @@ void CQuadCache::ReleaseAll() {
     // The device's objects are going: a pending clear is not made.
     if (g_pendingClear) g_pendingClear->Release();
     g_pendingClear = nullptr;
+    g_clearedSecond = {};
 }
 
 void CQuadCache::Release() {
@@ -397,15 +411,30 @@ void CQuadCache::SetEnabled(bool enabled) {
 void NoteQuadCacheClear() {
     if (!Device) return;
     const SGfxStats& s = Device->GetStats();
-    g_clear = {s.drawCalls, s.copies, s.clears, CurrentTarget()};
+    g_clear = {s.drawCalls, s.copies, s.clears, PixelsId(CurrentTarget())};
+    // The clear reached every bound target's colour, or (deferred) the second one
+    // holds it already.
+    IGfxSurface* second = SecondTarget();
+    const uint64_t stamp = second ? second->GetWriteStamp() : 0;
+    g_clearedSecond = stamp ? SClearedSecond{PixelsId(second), stamp} : SClearedSecond{};
 }
 
 bool DeferQuadCacheClear() {
     ClearPendingQuadCacheTarget();
     if (!Device || !g_kept.cache || !g_kept.cache->m_enabled) return false;
     IGfxSurface* target = CurrentTarget();
-    if (!target || target != g_kept.target || SecondTargetBound() || !ViewportIsWhole(g_kept.width, g_kept.height))
-        return false;
+    if (!target || PixelsId(target) != g_kept.target || !ViewportIsWhole(g_kept.width, g_kept.height)) return false;
+    // A second target gets its clear now, alone, unless nothing wrote it since
+    // the last one: the first one's is left to the cache.
+    if (IGfxSurface* second = SecondTarget()) {
+        const uint64_t stamp = second->GetWriteStamp();
+        if (!stamp) return false;
+        if (PixelsId(second) != g_clearedSecond.target || stamp != g_clearedSecond.stamp) {
+            SBoundTargets bound;
+            bound.BindAlone(second);
+            Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        }
+    }
     target->AddRef();
     g_pendingClear = target;
     return true;
@@ -436,7 +465,7 @@ void NoteQuadCacheDraw(const FRECT& box, uint64_t stampBefore) {
     IGfxSurface* target = CurrentTarget();
     // Into another target; or after a write the cache does not know of, which
     // leaves the stamps unequal.
-    if (!target || target != g_kept.target || stampBefore == 0 || stampBefore != g_kept.stamp) return;
+    if (!target || PixelsId(target) != g_kept.target || stampBefore == 0 || stampBefore != g_kept.stamp) return;
     if (g_kept.over.size() >= kMostKeptBoxes || SecondTargetBound() || !ViewportIsWhole(g_kept.width, g_kept.height) ||
         !ScreenIsTarget(g_kept.width, g_kept.height)) {
         g_kept = SKeptTarget{};
@@ -461,8 +490,8 @@ void CQuadCache::Begin() {
     }
     const SGfxStats& s = Device->GetStats();
     m_onCleared = s.drawCalls == g_clear.draws && s.copies == g_clear.copies && s.clears == g_clear.clears &&
-                  CurrentTarget() == g_clear.target && TargetFits();
-    if (!m_onCleared || g_pendingClear != CurrentTarget()) ClearPendingQuadCacheTarget();
+                  PixelsId(CurrentTarget()) == g_clear.target && TargetFits();
+    if (!m_onCleared || PixelsId(g_pendingClear) != PixelsId(CurrentTarget())) ClearPendingQuadCacheTarget();
     m_colorFactor = RHWEffectFloat("fColorFactor", 1);
     m_sepiaFactor = RHWEffectFloat("fSepiaFactor", 0);
     m_deviceWork = DeviceWork();
@@ -496,8 +525,10 @@ bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, co
     return true;
 }
 
+uint64_t QuadCacheSectionsCopied() { return g_sectionsCopied; }
+
 uint64_t QuadCachePicture() {
-    return Device && g_picture.id && CurrentTarget() == g_picture.target && DeviceWork() == g_picture.work
+    return Device && g_picture.id && PixelsId(CurrentTarget()) == g_picture.target && DeviceWork() == g_picture.work
                ? g_picture.id
                : 0;
 }
@@ -833,9 +864,10 @@ void CQuadCache::End() {
         ClearPendingQuadCacheTarget();  // the quads are drawn on the clear
     }
     m_last.used = valid;
+    if (valid) ++g_sectionsCopied;
     m_last.cached = int(cached.size());
     std::vector<RECT> drawnOver;
-    SKeptTarget now{this, target, 0, m_width, m_height, {}, {}, true, {}};
+    SKeptTarget now{this, PixelsId(target), 0, m_width, m_height, {}, {}, true, {}};
     for (int i : drawn) {
         drawnOver.push_back(PixelBox(m_records[i].bounds, m_width, m_height));
         now.quadsKnown = now.quadsKnown && !m_records[i].unknown;
@@ -883,7 +915,8 @@ bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept, const std::v
     // this frame's pixels already, and only those areas are put back and drawn.
     std::vector<RECT> areas;
     bool whole = true;
-    if (g_pendingClear == target && kept.cache == this && kept.target == target && kept.stamp &&
+    if (g_pendingClear && PixelsId(g_pendingClear) == PixelsId(target) && kept.cache == this &&
+        kept.target == PixelsId(target) && kept.stamp &&
         target->GetWriteStamp() == kept.stamp && kept.width == m_width && kept.height == m_height &&
         !m_redrawnWhole) {
         bool known = kept.quadsKnown;
@@ -922,7 +955,7 @@ bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept, const std::v
         return false;
     }
     // Every pixel of the target is the texture's now, as after the clear and a whole copy.
-    if (g_pendingClear == target) {
+    if (g_pendingClear && PixelsId(g_pendingClear) == PixelsId(target)) {
         g_pendingClear->Release();
         g_pendingClear = nullptr;
     }
@@ -931,7 +964,7 @@ bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept, const std::v
 
 void CQuadCache::NotePicture(bool usable) {
     const uint64_t id = usable ? PictureId(m_records, m_width, m_height) : 0;
-    g_picture = {id, CurrentTarget(), DeviceWork(), 0, {}};
+    g_picture = {id, PixelsId(CurrentTarget()), DeviceWork(), 0, {}};
     if (id && m_pictureId) {
         std::vector<int> all(m_records.size());
         for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);

@@ -137,6 +137,10 @@ void NoteQuadCacheClear();
 // changed inside it, or a quad's pixels depend on more than its record (a render
 // target's texture, depth, stencil or scissor tests).
 uint64_t QuadCachePicture();
+// How many sections have ended with their target showing the cache's copy: one
+// that put back nothing (the target held the frame already) reached the device
+// with no draw or copy, yet its target is drawn.
+uint64_t QuadCacheSectionsCopied();
 // For that picture: the picture the same section ended with the time before (an
 // id of the target's size too), and the areas (target pixels) outside which the
 // two have the same pixels. False when not known.

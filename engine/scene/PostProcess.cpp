@@ -177,10 +177,11 @@ bool FinalPassCopiesOnly(CCamera* camera) {
 CCamera* g_sceneCamera = nullptr;
 uint64_t g_drawsBeforeScene = 0;
 
-// What has reached the scene's target: draws, and copies (a quad cache's picture).
+// What has reached the scene's target: draws, and copies (a quad cache's picture,
+// put back in part or already there).
 uint64_t SceneWork() {
     const SGfxStats& s = Device->GetStats();
-    return s.drawCalls + s.copies;
+    return s.drawCalls + s.copies + QuadCacheSectionsCopied();
 }
 
 // The scene's draws have all been screen quads and texts over its clear: the

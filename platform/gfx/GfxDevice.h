@@ -47,6 +47,10 @@ public:
     // two equal stamps mean the same pixels. 0 where the backend does not tell
     // (depth surfaces, levels other than 0, the recording device). Main thread.
     virtual uint64_t GetWriteStamp() const { return 0; }
+    // The same for every surface that shows these pixels (a texture level's
+    // surface is made anew each time it is asked for); this surface's address
+    // where the backend does not tell.
+    virtual const void* GetPixelsId() const { return this; }
     // A new stamp (backends give one to every write).
     static uint64_t NextWriteStamp() {
         static std::atomic<uint64_t> next{1};

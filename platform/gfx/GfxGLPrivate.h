@@ -121,6 +121,9 @@ public:
     ~CSurface() override;
     void GetDesc(D3DSURFACE_DESC* desc) const override { *desc = m_desc; }
     uint64_t GetWriteStamp() const override;
+    const void* GetPixelsId() const override {
+        return m_kind == TEXTURE_LEVEL && m_level == 0 ? static_cast<const void*>(m_texture) : this;
+    }
     // Its pixels may have changed (see GetWriteStamp).
     void Written();
 

@@ -60,6 +60,15 @@ std::vector<uint32_t> DeviceWorld::Pixels() {
     return Pixels(w, h);
 }
 
+uint64_t DeviceWorld::PresentedFrameHash() {
+    std::vector<uint32_t> px;
+    uint32_t w = 0, h = 0;
+    EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+    uint64_t hash = 1469598103934665603ull;
+    for (uint32_t p : px) hash = (hash ^ p) * 1099511628211ull;
+    return hash;
+}
+
 std::vector<uint32_t> DeviceWorld::Pixels(int& w, int& h) {
     std::vector<uint32_t> px;
     uint32_t rw = 0, rh = 0;

@@ -26,6 +26,8 @@ protected:
     uint32_t Pixel(int x, int y);
     std::vector<uint32_t> Pixels();
     std::vector<uint32_t> Pixels(int& w, int& h);
+    // The window's presented pixels as one number.
+    static uint64_t PresentedFrameHash();
     // Clears the back buffer (and depth) to a colour.
     void Clear(uint32_t argb = 0xFF000000);
     static int Red(uint32_t c) { return int((c >> 16) & 255); }

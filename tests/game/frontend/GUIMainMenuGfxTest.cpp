@@ -9,12 +9,15 @@
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/PulseQuad.h"
+#include "engine/core/QuadCache.h"
+#include "engine/core/StillFrame.h"
 #include "engine/core/TextureContainer.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUIMainMenu.h"
 #include "game/online/Connection.h"
 #include "game/online/Network.h"
+#include "game/play/GameHooks.h"
 #include "game/play/GameLinks.h"
 #include "game/play/Tuning.h"
 #include "platform/Time.h"
@@ -169,6 +172,63 @@ TEST_F(MainMenuGfx, TheBloomDrawnAgainWhereTheMenuMovesShowsTheFrameDrawnAnew) {
     }
     EXPECT_GT(partial, 12) << "most frames draw a part of the bloom";
     SaveScreenshot("MainMenuPostEffects");
+}
+
+// The menu on a stepped clock, so that two runs show the same frames.
+class MainMenuFrames : public MainMenuGfx {
+protected:
+    void SetUp() override {
+        SetPerformanceCounterSource(&counter, 1000);
+        MainMenuGfx::SetUp();
+    }
+    void TearDown() override {
+        MainMenuGfx::TearDown();
+        SetPerformanceCounterSource(nullptr, 0);
+    }
+    int64_t counter = 1000000;
+};
+
+TEST_F(MainMenuFrames, PresentedFramesWhileTheMenuAnimatesEqualThoseWithTheCachesOff) {
+    // The menu as the program shows it, post effects on (the defaults) and off,
+    // over a whole period of the board's pulse: the tentacles and the eye move, the
+    // items fade in, the hovered item changes twice. Every presented frame equals
+    // the frame drawn with the game layer's cache, still frames and the kept bloom
+    // all off; with the caches on, most frames put back only what moved.
+    for (int32_t flags : {7, 1}) {
+        SCOPED_TRACE(flags);
+        auto run = [&](bool cached, int& restored) {
+            CPostEffectFrames frames(flags);
+            GameLayerCache.SetEnabled(cached);
+            SetStillFramesEnabled(cached);
+            std::vector<uint64_t> hashes;
+            for (int f = 0; f < 130; ++f) {
+                if (f == 3) CGUIMainMenu::Show(true);  // once the menu's timer runs
+                if (f == 40) HoverObject = MainMenu->Item(MENU_OPTIONS);
+                if (f == 85) HoverObject = MainMenu->ConnectButton();
+                counter += 20;
+                UpdateAllTimers();
+                FrameMoveAllObjects();
+                frames.Draw(cached);
+                restored += GameLayerCache.LastFrame().restored;
+                hashes.push_back(PresentedFrameHash());
+                if (f == 70 && cached && flags == 7) SaveScreenshot("MainMenuRestoredFrames");
+            }
+            GameLayerCache.SetEnabled(true);
+            SetStillFramesEnabled(true);
+            return hashes;
+        };
+        int restored = 0, restoredOff = 0;
+        const std::vector<uint64_t> with = run(true, restored);
+        TearDown();
+        SetUp();
+        const std::vector<uint64_t> without = run(false, restoredOff);
+        TearDown();
+        SetUp();
+        EXPECT_GT(restored, 100) << "frames that put back only what moved";
+        EXPECT_EQ(restoredOff, 0);
+        ASSERT_EQ(with.size(), without.size());
+        for (size_t f = 0; f < with.size(); ++f) EXPECT_EQ(with[f], without[f]) << "frame " << f;
+    }
 }
 
 }  // namespace

@@ -90,15 +90,6 @@ protected:
         Run(0.6);
     }
     void Run(double seconds) { PlayScreenWorld::Run(seconds, true); }
-    // The window's presented pixels as one number.
-    static uint64_t PresentedFrameHash() {
-        std::vector<uint32_t> px;
-        uint32_t w = 0, h = 0;
-        EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
-        uint64_t hash = 1469598103934665603ull;
-        for (uint32_t p : px) hash = (hash ^ p) * 1099511628211ull;
-        return hash;
-    }
     // As the options panel switches post effects.
     static void SwitchPostEffects(int32_t flags) {
         RenderFlags = flags;
