@@ -217,6 +217,7 @@ struct SQuadRecord {
     SQuadKey key;
     uint64_t hash = 0;
     FRECT bounds{};        // on the target
+    FRECT visible{};       // the part of bounds it may change (VisibleBox)
     bool always = false;   // never cached
     SEffectParameters parameters;  // an always-drawn quad's (see kParameters)
     int age = 0;           // frames it has been the same
@@ -316,30 +317,149 @@ const SCoverage& CoverageOf(IGfxTexture* texture) {
     return c;
 }
 
+uint32_t KeyState(const SQuadKey& k, uint32_t state) {
+    for (size_t i = 0; i < kStateCount; ++i)
+        if (kStates[i] == state) return k.states[i];
+    return 0;
+}
+
+// Whether a quad leaves a pixel as it is wherever the texels it reads there are
+// clear: its technique's alpha is its texture's alpha times its colour's (and the
+// mask's), and a source alpha of 0 blends to the destination unchanged.
+bool ClearTexelsLeavePixels(const SQuadRecord& r) {
+    switch (r.key.technique) {
+        case 30:  // AttachingToShip
+        case 35:  // Default
+        case 36:  // DefaultWithFade
+        case 43:  // ImageButton
+        case 49:  // Minimap
+        case 53:  // Scoreboard
+        case 54:  // SepiaWithFade
+            break;
+        default:
+            return false;
+    }
+    const SQuadKey& k = r.key;
+    const uint32_t src = KeyState(k, D3DRS_SRCBLEND), dest = KeyState(k, D3DRS_DESTBLEND);
+    if (!KeyState(k, D3DRS_ALPHABLENDENABLE) || KeyState(k, D3DRS_BLENDOP) != D3DBLENDOP_ADD ||
+        (src != D3DBLEND_SRCALPHA && src != D3DBLEND_ZERO) ||
+        (dest != D3DBLEND_INVSRCALPHA && dest != D3DBLEND_ONE))
+        return false;
+    if (!KeyState(k, D3DRS_SEPARATEALPHABLENDENABLE)) return true;
+    const uint32_t destAlpha = KeyState(k, D3DRS_DESTBLENDALPHA);
+    return KeyState(k, D3DRS_BLENDOPALPHA) == D3DBLENDOP_ADD &&
+           (destAlpha == D3DBLEND_INVSRCALPHA || destAlpha == D3DBLEND_ONE);
+}
+
+static_assert(kScreenSamplerStates[0] == D3DSAMP_ADDRESSU && kScreenSamplerStates[1] == D3DSAMP_ADDRESSV);
+
+// How a quad drawn upright from inside its texture maps the target's pixels onto
+// its top level's texels; false for other quads or textures whose coverage is not known.
+struct STexelMap {
+    const SCoverage* cover = nullptr;
+    float x0 = 0, y0 = 0, u0 = 0, v0 = 0, du = 0, dv = 0;  // texture coordinates at (x0, y0), per pixel
+    int margin = 0;                       // texels the filtering of one pixel may reach, each way
+    bool clampU = false, clampV = false;  // texels beyond an edge read the edge's (else the far side's)
+
+    bool Of(const SQuadRecord& r) {
+        // Top-left, top-right, bottom-right, top-left, bottom-right, bottom-left.
+        const Vector4* c = r.key.corners;
+        const bool upright = c[0].y == c[1].y && c[2].y == c[5].y && c[0].x == c[5].x && c[1].x == c[2].x &&
+                             c[0].w == c[1].w && c[2].w == c[5].w && c[0].z == c[5].z && c[1].z == c[2].z;
+        if (!upright || c[1].x <= c[0].x || c[2].y <= c[0].y || !r.textures[0] || !ClearTexelsLeavePixels(r))
+            return false;
+        for (int i : {0, 2})
+            if (c[i].z < 0 || c[i].z > 1 || c[i].w < 0 || c[i].w > 1) return false;  // wrapped or mirrored
+        cover = &CoverageOf(r.textures[0]);
+        if (cover->sums.empty()) return false;
+        clampU = r.key.samplers.values[0][0] == D3DTADDRESS_CLAMP;  // kScreenSamplerStates' order
+        clampV = r.key.samplers.values[0][1] == D3DTADDRESS_CLAMP;
+        x0 = c[0].x;
+        y0 = c[0].y;
+        u0 = c[0].z;
+        v0 = c[0].w;
+        du = (c[1].z - c[0].z) / (c[1].x - c[0].x);
+        dv = (c[2].w - c[0].w) / (c[2].y - c[0].y);
+        // Bilinear taps of the two mip levels a pixel may blend: up to four texels of
+        // the coarser level per pixel's worth of texels, each way.
+        const float texelsPerPixel =
+            std::max({1.0f, std::abs(du) * float(cover->width), std::abs(dv) * float(cover->height)});
+        margin = 2 + int(std::ceil(4 * texelsPerPixel));
+        return true;
+    }
+    // The texels the pixels of the area may read.
+    void Texels(const FRECT& area, int& tx0, int& ty0, int& tx1, int& ty1) const {
+        const float ua = u0 + (area.left - x0) * du, ub = u0 + (area.right - x0) * du;
+        const float va = v0 + (area.top - y0) * dv, vb = v0 + (area.bottom - y0) * dv;
+        tx0 = int(std::floor(std::min(ua, ub) * float(cover->width))) - margin;
+        tx1 = int(std::ceil(std::max(ua, ub) * float(cover->width))) + margin;
+        ty0 = int(std::floor(std::min(va, vb) * float(cover->height))) - margin;
+        ty1 = int(std::ceil(std::max(va, vb) * float(cover->height))) + margin;
+    }
+};
+
 // Whether a quad leaves every pixel of the area untouched: it is drawn upright
 // from inside its texture, and the texels its filtering may read there are clear.
 bool ClearOver(const SQuadRecord& r, const FRECT& area) {
-    const Vector4* c = r.key.corners;  // top-left, top-right, bottom-right, top-left, bottom-right, bottom-left
-    const bool upright = c[0].y == c[1].y && c[2].y == c[5].y && c[0].x == c[5].x && c[1].x == c[2].x &&
-                         c[0].w == c[1].w && c[2].w == c[5].w && c[0].z == c[5].z && c[1].z == c[2].z;
-    if (!upright || c[1].x <= c[0].x || c[2].y <= c[0].y || !r.textures[0]) return false;
-    for (int i : {0, 2})
-        if (c[i].z < 0 || c[i].z > 1 || c[i].w < 0 || c[i].w > 1) return false;  // wrapped or mirrored
-    const SCoverage& cover = CoverageOf(r.textures[0]);
-    if (cover.sums.empty()) return false;
-    const float du = (c[1].z - c[0].z) / (c[1].x - c[0].x), dv = (c[2].w - c[0].w) / (c[2].y - c[0].y);
-    const float ua = c[0].z + (area.left - c[0].x) * du, ub = c[0].z + (area.right - c[0].x) * du;
-    const float va = c[0].w + (area.top - c[0].y) * dv, vb = c[0].w + (area.bottom - c[0].y) * dv;
-    // Bilinear taps of the two mip levels a pixel may blend: up to four texels of
-    // the coarser level per pixel's worth of texels, each way.
-    const float texelsPerPixel =
-        std::max({1.0f, std::abs(du) * float(cover.width), std::abs(dv) * float(cover.height)});
-    const int margin = 2 + int(std::ceil(4 * texelsPerPixel));
-    const int x0 = int(std::floor(std::min(ua, ub) * float(cover.width))) - margin;
-    const int x1 = int(std::ceil(std::max(ua, ub) * float(cover.width))) + margin;
-    const int y0 = int(std::floor(std::min(va, vb) * float(cover.height))) - margin;
-    const int y1 = int(std::ceil(std::max(va, vb) * float(cover.height))) + margin;
-    return cover.Clear(x0, y0, x1, y1);
+    STexelMap map;
+    if (!map.Of(r)) return false;
+    int x0, y0, x1, y1;
+    map.Texels(area, x0, y0, x1, y1);
+    const int w = int(map.cover->width), h = int(map.cover->height);
+    if ((!map.clampU && (x0 < 0 || x1 > w)) || (!map.clampV && (y0 < 0 || y1 > h))) return false;
+    return map.cover->Clear(x0, y0, x1, y1);
+}
+
+// The part of a quad's box outside which it leaves every pixel untouched: its
+// box less the edges where the texels it reads are clear (see ClearOver); the box
+// itself when that is not known, empty when the quad shows nothing.
+FRECT VisibleBox(const SQuadRecord& r) {
+    const FRECT& b = r.bounds;
+    STexelMap map;
+    if (b.right <= b.left || b.bottom <= b.top || !map.Of(r) || map.du == 0 || map.dv == 0) return b;
+    const SCoverage& cover = *map.cover;
+    int x0, y0, x1, y1;
+    map.Texels(b, x0, y0, x1, y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, int(cover.width));
+    y1 = std::min(y1, int(cover.height));
+    if (x0 >= x1 || y0 >= y1 || cover.Clear(x0, y0, x1, y1)) return {b.left, b.top, b.left, b.top};
+    // The texels that are not clear lie within [left, right) x [top, bottom): each
+    // edge the last one that keeps all of them (the sums only grow with a rectangle).
+    auto search = [](int lo, int hi, auto clear) {  // the first n in [lo, hi] with !clear(n), else hi
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (clear(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const int left = search(x0, x1, [&](int n) { return cover.Clear(x0, y0, n + 1, y1); });
+    const int right = x1 - search(0, x1 - x0, [&](int n) { return cover.Clear(x1 - n - 1, y0, x1, y1); });
+    const int top = search(y0, y1, [&](int n) { return cover.Clear(x0, y0, x1, n + 1); });
+    const int bottom = y1 - search(0, y1 - y0, [&](int n) { return cover.Clear(x0, y1 - n - 1, x1, y1); });
+    // Back to pixels, wider by what the filtering reaches and a pixel more.
+    const float reach = float(map.margin + 1);
+    auto toX = [&](float t) { return map.x0 + (t / float(cover.width) - map.u0) / map.du; };
+    auto toY = [&](float t) { return map.y0 + (t / float(cover.height) - map.v0) / map.dv; };
+    const float ax = toX(float(left) - reach), bx = toX(float(right) + reach);
+    const float ay = toY(float(top) - reach), by = toY(float(bottom) + reach);
+    FRECT v = {std::max(b.left, std::floor(std::min(ax, bx)) - 1),
+               std::max(b.top, std::floor(std::min(ay, by)) - 1),
+               std::min(b.right, std::ceil(std::max(ax, bx)) + 1),
+               std::min(b.bottom, std::ceil(std::max(ay, by)) + 1)};
+    if (v.right <= v.left || v.bottom <= v.top) return b;
+    // Only what ClearOver vouches for is left out.
+    const FRECT strips[] = {{b.left, b.top, v.left, b.bottom},
+                            {v.right, b.top, b.right, b.bottom},
+                            {v.left, b.top, v.right, v.top},
+                            {v.left, v.bottom, v.right, b.bottom}};
+    for (const FRECT& s : strips)
+        if (s.right > s.left && s.bottom > s.top && !ClearOver(r, s)) return b;
+    return v;
 }
 
 // Whether two quads' pixels meet, so their order shows.
@@ -589,6 +709,7 @@ void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int techn
         for (IGfxTexture* t : r.parameters.textures) more = more || IsRenderTarget(t);
     r.unknown = more;
     r.picture = PictureHash(r);
+    r.visible = VisibleBox(r);
     m_records.push_back(r);
 }
 
@@ -647,7 +768,7 @@ std::vector<RECT> ChangedAreas(const std::vector<SQuadRecord>& before,
     for (size_t j = 0; j < before.size(); ++j) places[before[j].hash].push_back(j);
     std::vector<RECT> areas;
     auto add = [&](const SQuadRecord& r) {
-        const RECT box = PixelBox(r.bounds, width, height);
+        const RECT box = PixelBox(r.visible, width, height);
         if (box.left < box.right && box.top < box.bottom) areas.push_back(box);
     };
     size_t next = 0;
@@ -752,7 +873,7 @@ bool CQuadCache::Redraw(const std::vector<int>& held) {
             Device->SetScissorRect(&a);
             Device->Clear(1, &a, D3DCLEAR_TARGET, 0, 1.0f, 0);
             for (int i : held)
-                if (Meet(PixelBox(m_records[i].bounds, m_width, m_height), a)) Replay(m_records[i], true);
+                if (Meet(PixelBox(m_records[i].visible, m_width, m_height), a)) Replay(m_records[i], true);
             m_last.redrawnPixels += uint32_t(a.right - a.left) * uint32_t(a.bottom - a.top);
         }
         const RECT all = {0, 0, int32_t(m_width), int32_t(m_height)};
@@ -869,23 +990,30 @@ void CQuadCache::End() {
     std::vector<RECT> drawnOver;
     SKeptTarget now{this, PixelsId(target), 0, m_width, m_height, {}, {}, true, {}};
     for (int i : drawn) {
-        drawnOver.push_back(PixelBox(m_records[i].bounds, m_width, m_height));
+        drawnOver.push_back(PixelBox(m_records[i].visible, m_width, m_height));
         now.quadsKnown = now.quadsKnown && !m_records[i].unknown;
         if (areas.empty()) {
             Replay(m_records[i]);
             ++m_last.drawnOver;
+            const RECT b = PixelBox(m_records[i].bounds, m_width, m_height);
+            m_last.drawnPixels +=
+                uint32_t(std::max(0, int(b.right - b.left)) * std::max(0, int(b.bottom - b.top)));
         }
     }
     if (!areas.empty()) {
-        // Only within the areas, each quad clipped to every area it reaches.
-        for (const RECT& a : areas) {
-            Device->SetScissorRect(&a);
-            for (size_t k = 0; k < drawn.size(); ++k)
-                if (Meet(drawnOver[k], a)) {
-                    Replay(m_records[drawn[k]], true);
-                    ++m_last.drawnOver;
-                }
-        }
+        // Only within the areas, each quad clipped to every area it reaches (and
+        // to the part of its box it may change).
+        for (const RECT& a : areas)
+            for (size_t k = 0; k < drawn.size(); ++k) {
+                const RECT& v = drawnOver[k];
+                const RECT clip = {std::max(a.left, v.left), std::max(a.top, v.top),
+                                   std::min(a.right, v.right), std::min(a.bottom, v.bottom)};
+                if (clip.left >= clip.right || clip.top >= clip.bottom) continue;
+                Device->SetScissorRect(&clip);
+                Replay(m_records[drawn[k]], true);
+                ++m_last.drawnOver;
+                m_last.drawnPixels += uint32_t(clip.right - clip.left) * uint32_t(clip.bottom - clip.top);
+            }
         const RECT all = {0, 0, int32_t(m_width), int32_t(m_height)};
         Device->SetScissorRect(&all);
     }

@@ -29,7 +29,9 @@
 // (DeferQuadCacheClear). When every quad drawn over the copy is known from its
 // record, this frame's and the last frame's are matched in order and only the
 // areas where they differ (with those drawn after the section, and the texture's
-// new areas) are put back and drawn, each quad clipped to them. Anything else
+// new areas) are put back and drawn, each quad clipped to them and to the part of
+// its box where its texels are not clear (a sprite's clear margins leave the
+// pixels as they are where it is blended and its filtering does not wrap round). Anything else
 // falls back to the clear and a whole copy.
 //
 // Main thread. The texture is a render target in the default pool: ReleaseAll
@@ -73,6 +75,7 @@ public:
         bool restored = false;  // only where the target was drawn over since the last frame
         uint32_t copiedPixels = 0;  // of the target, copied from the texture
         int drawnOver = 0;  // quads drawn over the copy (once per area they were clipped to)
+        uint32_t drawnPixels = 0;  // of the boxes they were drawn in, clipped
     };
     const SFrameStats& LastFrame() const { return m_last; }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/QuadCache.h"
 #include "engine/core/Text.h"
 #include "support/DeviceWorld.h"
@@ -53,6 +54,26 @@ protected:
         size_t differ = 0;
         for (size_t i = 0; i < cached.size(); ++i) differ += cached[i] != straight[i];
         EXPECT_EQ(differ, 0u);
+    }
+
+    // Presents the frame and reads back what the window shows.
+    static std::vector<uint32_t> PresentedPixels() {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(Device->Present(), D3D_OK);
+        EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
+        EXPECT_EQ(w * h, uint32_t(kW * kH));
+        return px;
+    }
+    static void ExpectSameFrames(const std::vector<std::vector<uint32_t>>& frames,
+                                 const std::vector<std::vector<uint32_t>>& expected) {
+        ASSERT_EQ(frames.size(), expected.size());
+        for (size_t f = 0; f < expected.size(); ++f) {
+            ASSERT_EQ(frames[f].size(), expected[f].size());
+            size_t differ = 0;
+            for (size_t i = 0; i < expected[f].size(); ++i) differ += frames[f][i] != expected[f][i];
+            EXPECT_EQ(differ, 0u) << "frame " << f;
+        }
     }
 
     CQuadCache cache;
@@ -108,14 +129,7 @@ TEST_F(QuadCacheDraw, PresentedFramesOfAQuadMovingOverStillOnesKeepTheirPixels) 
     // Frame after frame presented, as the game shows them (in a real window the
     // copy reaches the window's own back buffer, which the swap may keep): the
     // middle quad moves to and fro under the top one, over the still background.
-    auto presented = [](const std::vector<uint32_t>&) {
-        std::vector<uint32_t> px;
-        uint32_t w = 0, h = 0;
-        EXPECT_EQ(Device->Present(), D3D_OK);
-        EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
-        EXPECT_EQ(w * h, uint32_t(kW * kH));
-        return px;
-    };
+    auto presented = [](const std::vector<uint32_t>&) { return PresentedPixels(); };
     for (int frame = 0; frame < 30; ++frame) {
         SCOPED_TRACE(frame);
         const std::vector<SQuad> quads = Layers({0, 1, 0.3f, 0.6f}, 20 + float(frame % 12) * 9);
@@ -308,11 +322,7 @@ TEST_F(QuadCacheDraw, PresentedFramesPutBackOnlyWhatTheLastFrameDrewOverAndFallB
                 frames.push_back({});
                 continue;
             }
-            std::vector<uint32_t> px;
-            uint32_t w = 0, h = 0;
-            EXPECT_EQ(Device->Present(), D3D_OK);
-            EXPECT_EQ(Device->ReadPresentedPixels(px, &w, &h), D3D_OK);
-            frames.push_back(std::move(px));
+            frames.push_back(PresentedPixels());
         }
         return frames;
     };
@@ -324,11 +334,105 @@ TEST_F(QuadCacheDraw, PresentedFramesPutBackOnlyWhatTheLastFrameDrewOverAndFallB
         EXPECT_EQ(none, 0);
         // Settled, then drawn anew at 8, 16 and 24 and after the case's write.
         EXPECT_GE(restored, 14);
-        for (size_t f = 0; f < without.size(); ++f) {
-            ASSERT_EQ(withCache[f].size(), without[f].size());
-            size_t differ = 0;
-            for (size_t i = 0; i < without[f].size(); ++i) differ += withCache[f][i] != without[f][i];
-            EXPECT_EQ(differ, 0u) << "frame " << f;
-        }
+        ExpectSameFrames(withCache, without);
     }
+}
+
+namespace {
+
+// A sprite sheet of two 128 x 128 cells: the left one clear (with colour in its
+// clear texels, which shows where blending is off) but for a picture of 16 x 16
+// texels in its middle, the right one opaque, so filtering at the left cell's
+// right edge reads into it.
+constexpr int kSheetW = 256, kSheetH = 128;
+uint32_t SheetTexel(int x, int y) {
+    if (x >= 128) return 0xFF2060A0u;
+    if (x >= 56 && x < 72 && y >= 56 && y < 72)
+        return 0xC0000000u | uint32_t(x * 3) << 16 | uint32_t(y * 3) << 8 | 0x40;
+    return 0x00FF00FFu;
+}
+
+}  // namespace
+
+TEST_F(QuadCacheDraw, SpritesOverTheCopyAreDrawnOnlyWhereTheirTexelsMayShow) {
+    // Frames as RenderFrame draws them, a sprite of the sheet's left cell moving
+    // over the still grid each frame (two texels a pixel, so its filtering reads
+    // the right cell at its edge). Over the kept target a sprite is drawn only
+    // where its texels may show: its clear texels vouch for the rest only where
+    // they leave the pixels as they are (blended, not drawn opaque) and where the
+    // filtering does not wrap round to the far side of the sheet. Every presented
+    // frame equals the same run with the cache off.
+    IGfxTexture* sheet = nullptr;
+    ASSERT_EQ(Device->CreateTexture(kSheetW, kSheetH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &sheet),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(sheet->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < kSheetH; ++y)
+        for (int x = 0; x < kSheetW; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
+                SheetTexel(x, y);
+    sheet->UnlockRect(0);
+    struct {
+        const char* name;
+        FRECT cell;  // of the sheet
+        int technique;
+        uint32_t address;
+        bool narrowed;  // drawn in less than its box
+    } const cases[] = {
+        {"blended", {0, 0, 0.5f, 1}, TECHNIQUE_DEFAULT_WITH_FADE, D3DTADDRESS_CLAMP, true},
+        {"mirrored", {0.5f, 0, 0, 1}, TECHNIQUE_DEFAULT_WITH_FADE, D3DTADDRESS_CLAMP, true},
+        {"wrapping round", {0, 0, 0.5f, 1}, TECHNIQUE_DEFAULT_WITH_FADE, D3DTADDRESS_WRAP, false},
+        {"drawn opaque (a movie picture)",
+         {0, 0, 0.5f, 1},
+         TECHNIQUE_MOVIE_SURFACE,
+         D3DTADDRESS_CLAMP,
+         false},
+    };
+    auto run = [&](const auto& c, bool cached, int* restored) {
+        CQuadCache layer;
+        layer.SetEnabled(cached);
+        std::vector<std::vector<uint32_t>> frames;
+        for (int f = 0; f < 24; ++f) {
+            const uint32_t colour = DeferQuadCacheClear() ? 0 : uint32_t(D3DCLEAR_TARGET);
+            Device->Clear(0, nullptr, colour | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+            NoteQuadCacheClear();
+            BeginQuadStates();
+            layer.Begin();
+            for (const SQuad& q : Grid())
+                DrawQuad(q.rect, kWholeTexture, nullptr, q.color, TECHNIQUE_DEFAULT_RHW);
+            const float x = 30 + 5.5f * float(f), y = 40 + 3.25f * float(f % 7);
+            for (uint32_t state : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+                Device->SetSamplerState(0, state, c.address);
+            DrawQuad({x, y, x + 64, y + 64}, c.cell, sheet, SColor{1, 1, 1, 1}, c.technique);
+            for (uint32_t state : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+                Device->SetSamplerState(0, state, D3DTADDRESS_WRAP);
+            layer.End();
+            ClearPendingQuadCacheTarget();
+            EndQuadStates();
+            EndOpenEffect();
+            // Restored, only the sprite is drawn over the copy: in its box of 64 x 64
+            // (66 x 66 with its pixel of margin), or in what of it the picture and
+            // its filtering may reach (here not the cell's left third).
+            if (cached && layer.LastFrame().restored) {
+                ++*restored;
+                const uint32_t box = 66 * 66, drawn = layer.LastFrame().drawnPixels;
+                if (c.narrowed) {
+                    EXPECT_LT(drawn, box * 3 / 4) << f;
+                } else {
+                    EXPECT_GE(drawn, box) << f;
+                }
+            }
+            frames.push_back(PresentedPixels());
+        }
+        return frames;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int restored = 0, none = 0;
+        const auto withCache = run(c, true, &restored);
+        const auto without = run(c, false, &none);
+        EXPECT_GE(restored, 12);
+        ExpectSameFrames(withCache, without);
+    }
+    sheet->Release();
 }
