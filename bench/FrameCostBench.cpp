@@ -14,7 +14,7 @@
 //   rss_MB         resident memory at the end
 // FRAMECOST_SECONDS (default 10) and FRAMECOST_SETTLE (default 3) set the times.
 // FRAMECOST_BASE names a second build folder (an older checkout's build/, say):
-// every scenario but the floor and the played row then runs from it too, as
+// every scenario but the floor program's and the played row then runs from it too, as
 // "<name>/base", for an A/B in the same run (--benchmark_repetitions and
 // --benchmark_enable_random_interleaving spread the two over the run's load).
 //
@@ -71,6 +71,9 @@ const SScenario kScenarios[] = {
     {"Floor", "FrameFloor", {}, -1, true},
     // The floor with one movie-sized textured quad: the least the first screen costs.
     {"FloorQuad", "FrameFloor", {"--quad"}, -1, false},
+    // The floor with the post effects' final pass over the window: the least the
+    // menus and play with post effects on cost.
+    {"FloorLook", "FrameFloor", {"--look"}, -1, false},
     // The program's first screen, with default settings (post effects on): the
     // intro movie (7 s), then the main menu.
     {"FirstScreen", "Vortizen", {}, -1, false, false, 0.5, 6},
@@ -357,8 +360,9 @@ const int g_registered = [] {
     const char* base = std::getenv("FRAMECOST_BASE");
     for (const SScenario& s : kScenarios)
         for (bool fromBase : {false, true}) {
-            // A played row plays this build's game only (the player starts build/Vortizen).
-            if (fromBase && (!base || !*base || s.floor || s.played)) continue;
+            // A played row plays this build's game only (the player starts build/Vortizen);
+            // the floor program's rows measure the machine, not the build.
+            if (fromBase && (!base || !*base || s.played || std::string(s.program) == "FrameFloor")) continue;
             const fs::path build = fromBase ? fs::path(base) : fs::path(VORTIZEN_BUILD_DIR);
             const std::string name = std::string("FrameCost/") + s.name + (fromBase ? "/base" : "");
             benchmark::RegisterBenchmark(name.c_str(), FrameCost, &s, build)

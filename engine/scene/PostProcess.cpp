@@ -454,12 +454,14 @@ void CPostProcess::Render(CCamera* camera) {
     const char* nearTechnique = nearDepth ? NearDepthTechnique(RenderFlags, FrameSepia) : nullptr;
     const bool nearPass = nearTechnique && SetupNamedPass(RHWEffect, nearTechnique);
     // The scene is read at the pixel centres, and by the depth of field's blur
-    // two pixels off them; the depth map at the centres; the grain's taps move.
+    // two pixels off them; the depth map at the centres; the grain's taps slide.
     const bool oneToOne = SceneMapsOneToOne(camera);
     const bool blurTaps = (RenderFlags & RENDER_DEPTH_OF_FIELD) && !nearPass;
     SetStageSampling(0, oneToOne, blurTaps);
     SetStageSampling(1, oneToOne, false);
-    SetAddressMode(2, D3DTADDRESS_MIRROR);
+    // The noise texture holds its tile with the tile's mirror images: wrapping reads
+    // the texels mirroring the tile would, for less work.
+    SetAddressMode(2, D3DTADDRESS_WRAP);
     if (nearPass) {
         DrawOpenPass();
     } else {

@@ -30,7 +30,9 @@ struct SScenePicture {
 };
 
 struct CPostProcess {
-    // "Textures\Noise.png" from the cache (flags 3), with render to texture.
+    // "Textures\Noise.png" from the cache (flags 3), with render to texture: a tile
+    // of noise with its mirror images beside and below it, so wrap addressing
+    // reads what mirror addressing reads of the tile.
     static CTextureContainer* NoiseTexture;
     // Back-buffer sized, with depth of field.
     static IGfxTexture* DepthMap;

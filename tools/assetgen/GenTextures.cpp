@@ -76,7 +76,9 @@ void GroundGrid(const CRecipe& r, COutput& out) {
 }
 
 // Tiling fractal noise, an independent pattern in each colour channel:
-// Size, Period (lattice cells per side), Octaves, Seed.
+// Size, Period (lattice cells per side), Octaves, Seed. Mirrored="1" writes the
+// tile with its mirror images beside and below it, twice the Size each way: read
+// with wrap addressing it gives the texels mirror addressing reads of the tile.
 void Noise(const CRecipe& r, COutput& out) {
     int w, h;
     r.Size("Size", w, h, 256, 256);
@@ -90,7 +92,14 @@ void Noise(const CRecipe& r, COutput& out) {
                      PeriodicFbm(u, v, period, octaves, 0.5f, seed + 1000),
                      PeriodicFbm(u, v, period, octaves, 0.5f, seed + 2000), 1.0f};
     });
-    WritePicture(r, out, img, true);
+    if (r.Int("Mirrored", 0) == 0) {
+        WritePicture(r, out, img, true);
+        return;
+    }
+    CCanvas mirrored(2 * w, 2 * h);
+    for (int y = 0; y < 2 * h; ++y)
+        for (int x = 0; x < 2 * w; ++x) mirrored.At(x, y) = img.At(x < w ? x : 2 * w - 1 - x, y < h ? y : 2 * h - 1 - y);
+    WritePicture(r, out, mirrored, true);
 }
 
 // One rounded corner of a caption box: a white quarter disc centred on the

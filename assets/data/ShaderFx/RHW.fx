@@ -59,6 +59,24 @@ vertex QuadVS {
     }
 }
 
+// The quad's corners, with the depth of field's grain coordinates: the noise
+// texture holds its tile and the tile's mirror images (read with wrap addressing),
+// one texel of the tile a pixel, sliding with fTime. Linear across the quad, so
+// each pixel gets what it would compute itself.
+vertex GrainQuadVS {
+    in vec4 inPosition;
+    out vec2 uv;
+    out vec2 grain;
+    out vec4 vColor;
+    void main() {
+        vColor = fColor;
+        vec4 corner = fVertexData[int(inPosition.z + 0.5)];
+        uv = corner.zw;
+        grain = (uv * vecScreenSize.xy / 256.0 + vec2(fTime * 0.37, fTime * 0.61)) * 0.5;
+        gl_Position = PixelToClip(corner.xy);
+    }
+}
+
 vertex TextVS {
     in vec4 inPosition;
     in vec2 inTexCoord;
@@ -116,36 +134,37 @@ fragment SepiaBloomPS {
 
 // Depth of field: the scene (stage 0) blurs with the depth written into the depth
 // map (stage 1; 0 at the near plane), under a faint grain of animated noise
-// (stage 2).
+// (stage 2, at GrainQuadVS's coordinates).
 code {
-    vec4 WithGrain(vec4 c, vec2 uv) {
-        vec2 grain = uv * vecScreenSize.xy / 256.0 + vec2(fTime * 0.37, fTime * 0.61);
+    vec4 WithGrain(vec4 c, vec2 grain) {
         c.rgb += (texture(texStage2, grain).r - 0.5) * 0.03;
         return c;
     }
-    vec4 DepthOfField(vec2 uv) {
+    vec4 DepthOfField(vec2 uv, vec2 grain) {
         vec4 sharp = texture(texBase, uv);
         float k = smoothstep(0.4, 1.0, texture(texStage1, uv).r);
         vec2 t = 2.0 / vecScreenSize.xy;
         vec4 soft = (texture(texBase, uv + vec2(t.x, 0.0)) + texture(texBase, uv - vec2(t.x, 0.0)) +
                      texture(texBase, uv + vec2(0.0, t.y)) + texture(texBase, uv - vec2(0.0, t.y))) * 0.25;
-        return WithGrain(mix(sharp, soft, k), uv);
+        return WithGrain(mix(sharp, soft, k), grain);
     }
     // The same over a depth map that is all near plane, where nothing blurs.
-    vec4 NearDepthOfField(vec2 uv) { return WithGrain(texture(texBase, uv), uv); }
+    vec4 NearDepthOfField(vec2 uv, vec2 grain) { return WithGrain(texture(texBase, uv), grain); }
 }
 
 fragment DepthOfFieldPS {
     in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(DepthOfField(uv) * vColor); }
+    in vec2 grain;
+    void main() { FragColor = Fade(DepthOfField(uv, grain) * vColor); }
 }
 
 fragment DepthOfFieldBloomPS {
     in vec4 vColor;
     in vec2 uv;
+    in vec2 grain;
     void main() {
-        vec4 c = DepthOfField(uv) * vColor;
+        vec4 c = DepthOfField(uv, grain) * vColor;
         c.rgb += texture(texBloom, uv).rgb;
         FragColor = Fade(c);
     }
@@ -154,14 +173,16 @@ fragment DepthOfFieldBloomPS {
 fragment DepthOfFieldSepiaPS {
     in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = SepiaFade(DepthOfField(uv) * vColor); }
+    in vec2 grain;
+    void main() { FragColor = SepiaFade(DepthOfField(uv, grain) * vColor); }
 }
 
 fragment DepthOfFieldSepiaBloomPS {
     in vec4 vColor;
     in vec2 uv;
+    in vec2 grain;
     void main() {
-        vec4 c = DepthOfField(uv) * vColor;
+        vec4 c = DepthOfField(uv, grain) * vColor;
         c.rgb += texture(texBloom, uv).rgb;
         FragColor = SepiaFade(c);
     }
@@ -170,14 +191,16 @@ fragment DepthOfFieldSepiaBloomPS {
 fragment NearDepthOfFieldPS {
     in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = Fade(NearDepthOfField(uv) * vColor); }
+    in vec2 grain;
+    void main() { FragColor = Fade(NearDepthOfField(uv, grain) * vColor); }
 }
 
 fragment NearDepthOfFieldBloomPS {
     in vec4 vColor;
     in vec2 uv;
+    in vec2 grain;
     void main() {
-        vec4 c = NearDepthOfField(uv) * vColor;
+        vec4 c = NearDepthOfField(uv, grain) * vColor;
         c.rgb += texture(texBloom, uv).rgb;
         FragColor = Fade(c);
     }
@@ -186,14 +209,16 @@ fragment NearDepthOfFieldBloomPS {
 fragment NearDepthOfFieldSepiaPS {
     in vec4 vColor;
     in vec2 uv;
-    void main() { FragColor = SepiaFade(NearDepthOfField(uv) * vColor); }
+    in vec2 grain;
+    void main() { FragColor = SepiaFade(NearDepthOfField(uv, grain) * vColor); }
 }
 
 fragment NearDepthOfFieldSepiaBloomPS {
     in vec4 vColor;
     in vec2 uv;
+    in vec2 grain;
     void main() {
-        vec4 c = NearDepthOfField(uv) * vColor;
+        vec4 c = NearDepthOfField(uv, grain) * vColor;
         c.rgb += texture(texBloom, uv).rgb;
         FragColor = SepiaFade(c);
     }
@@ -426,14 +451,14 @@ technique BloomVerticalBlur { pass P0 { VertexShader = QuadVS; PixelShader = Blo
 technique Default { pass P0 { VertexShader = QuadVS; PixelShader = DefaultPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique DefaultWithFade { pass P0 { VertexShader = QuadVS; PixelShader = FadePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique DefaultWithFadeAndBloom { pass P0 { VertexShader = QuadVS; PixelShader = FadeBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
-technique DepthOfField { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
-technique DepthOfFieldBloom { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
-technique DepthOfFieldSepia { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldSepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
-technique DepthOfFieldSepiaBloom { pass P0 { VertexShader = QuadVS; PixelShader = DepthOfFieldSepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
-technique NearDepthOfField { pass P0 { VertexShader = QuadVS; PixelShader = NearDepthOfFieldPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
-technique NearDepthOfFieldBloom { pass P0 { VertexShader = QuadVS; PixelShader = NearDepthOfFieldBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
-technique NearDepthOfFieldSepia { pass P0 { VertexShader = QuadVS; PixelShader = NearDepthOfFieldSepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
-technique NearDepthOfFieldSepiaBloom { pass P0 { VertexShader = QuadVS; PixelShader = NearDepthOfFieldSepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DepthOfField { pass P0 { VertexShader = GrainQuadVS; PixelShader = DepthOfFieldPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DepthOfFieldBloom { pass P0 { VertexShader = GrainQuadVS; PixelShader = DepthOfFieldBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DepthOfFieldSepia { pass P0 { VertexShader = GrainQuadVS; PixelShader = DepthOfFieldSepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique DepthOfFieldSepiaBloom { pass P0 { VertexShader = GrainQuadVS; PixelShader = DepthOfFieldSepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique NearDepthOfField { pass P0 { VertexShader = GrainQuadVS; PixelShader = NearDepthOfFieldPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique NearDepthOfFieldBloom { pass P0 { VertexShader = GrainQuadVS; PixelShader = NearDepthOfFieldBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique NearDepthOfFieldSepia { pass P0 { VertexShader = GrainQuadVS; PixelShader = NearDepthOfFieldSepiaPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
+technique NearDepthOfFieldSepiaBloom { pass P0 { VertexShader = GrainQuadVS; PixelShader = NearDepthOfFieldSepiaBloomPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique Explosion { pass P0 { VertexShader = QuadVS; PixelShader = ExplosionPS; SrcBlend = SrcAlpha; DestBlend = One; } }
 technique ImageButton { pass P0 { VertexShader = QuadVS; PixelShader = ImageButtonPS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }
 technique Line { pass P0 { VertexShader = QuadVS; PixelShader = LinePS; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }

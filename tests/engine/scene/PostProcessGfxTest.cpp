@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -46,16 +47,17 @@ public:
         FRECT rect;
         SColor color;
     };
-    CQuads(std::vector<SQuad> quads, int technique, CTextureContainer* texture = nullptr)
-        : CGameObject(OBJECT_RENDER), m_Quads(std::move(quads)), m_Technique(technique), m_Texture(texture) {}
+    CQuads(std::vector<SQuad> quads, int technique, CTextureContainer* texture = nullptr, FRECT uv = kWholeTexture)
+        : CGameObject(OBJECT_RENDER), m_Quads(std::move(quads)), m_Technique(technique), m_Texture(texture), m_UV(uv) {}
     void Render(CCamera*) override {
         BeginQuadStates();
-        for (const SQuad& q : m_Quads) DrawQuad(q.rect, kWholeTexture, m_Texture, q.color, m_Technique);
+        for (const SQuad& q : m_Quads) DrawQuad(q.rect, m_UV, m_Texture, q.color, m_Technique);
         EndQuadStates();
     }
     std::vector<SQuad> m_Quads;
     int m_Technique;
     CTextureContainer* m_Texture;
+    FRECT m_UV;
 };
 
 class PostProcessDraw : public DeviceWorld {
@@ -301,8 +303,10 @@ TEST_F(PostProcessDraw, ExactSamplingKeepsEveryPostFramesPixels) {
         UseFlags(c.flags);
         CPostProcess::BloomSampleScale = c.sampleScale;
         auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
-        // Noise over the screen, brighter than the bloom's threshold in places.
-        auto* quads = new CQuads({{{0, 0, float(kW), float(kH)}, {1, 1, 1, 1}}}, TECHNIQUE_DEFAULT_RHW, noise);
+        // Noise over the screen (the texture's first tile), brighter than the bloom's
+        // threshold in places.
+        auto* quads = new CQuads({{{0, 0, float(kW), float(kH)}, {1, 1, 1, 1}}}, TECHNIQUE_DEFAULT_RHW, noise,
+                                 FRECT{0, 0, 0.5f, 0.5f});
         Frame(0.1);  // makes the ramps
         static_cast<CRamp*>(XRefTarget(SepiaFade))->SetValue(c.sepia);
         // The frame, and the blurred bright parts (stronger there than on screen).
@@ -346,6 +350,82 @@ TEST_F(PostProcessDraw, ExactSamplingKeepsEveryPostFramesPixels) {
     CPostProcess::BloomColorThreshold = 0.8f;
     CPostProcess::BloomColorMultiplier = 0.7f;
     CTextureContainer::Release(noise);
+}
+
+// The depth of field's grain over a flat grey scene is the noise tile read as the
+// look asks: bilinear, mirrored at the tile's edges, a texel a pixel, sliding with
+// the simulation's time. The texture holds the tile and its mirror images and is
+// read with wrap addressing; each frame is checked against the tile mirrored on the
+// CPU, at times whose taps cross the mirror seams both ways.
+TEST_F(PostProcessDraw, TheGrainIsTheNoiseTileMirroredAtItsEdges) {
+    UseFlags(RENDER_TO_TEXTURE | RENDER_DEPTH_OF_FIELD);
+    CTextureContainer* noise = CPostProcess::NoiseTexture;
+    ASSERT_NE(noise, nullptr);
+    for (int i = 0; i < 200 && noise->m_Reduced; ++i) {
+        UpdateTextureThread();
+        WaitForTextureThread();
+    }
+    ASSERT_EQ(noise->m_Reduced, 0);
+    const int tile = noise->m_Width / 2;
+    ASSERT_EQ(noise->m_Height, 2 * tile);
+    const float* texels = noise->GetFloatPixels();
+    ASSERT_NE(texels, nullptr);
+    auto red = [&](int x, int y) { return texels[(size_t(y) * noise->m_Width + x) * 4]; };
+    // The texture is its tile mirrored both ways.
+    for (int y = 0; y < 2 * tile; y += 7)
+        for (int x = 0; x < 2 * tile; x += 5) {
+            ASSERT_EQ(red(x, y), red(2 * tile - 1 - x, y)) << x << "," << y;
+            ASSERT_EQ(red(x, y), red(x, 2 * tile - 1 - y)) << x << "," << y;
+        }
+    // The grain the look asks for at a pixel: the tile's bilinear tap, mirrored
+    // (or, to show the check would see it, wrapped) at its edges.
+    auto grain = [&](int px, int py, float time, bool mirror) {
+        auto index = [&](int i) {
+            const int m = ((i % (2 * tile)) + 2 * tile) % (2 * tile);
+            if (!mirror) return m % tile;
+            return m < tile ? m : 2 * tile - 1 - m;
+        };
+        const double sx = ((px + 0.5) / 256.0 + time * 0.37) * tile - 0.5;
+        const double sy = ((py + 0.5) / 256.0 + time * 0.61) * tile - 0.5;
+        const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
+        const double fx = sx - x0, fy = sy - y0;
+        auto at = [&](int x, int y) { return double(red(index(x), index(y))); };
+        const double n = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+                         (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+        return (128.0 / 255.0 + (n - 0.5) * 0.03) * 255.0;
+    };
+
+    new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+    new CQuads({{{0, 0, float(kW), float(kH)}, {128.0f / 255, 128.0f / 255, 128.0f / 255, 1}}},
+               TECHNIQUE_DEFAULT_RHW);
+    CTimer* simulation = FindTimer(SIMULATION_TIMER);
+    ASSERT_NE(simulation, nullptr);
+    for (float until : {0.05f, 2.0f, 5.3f}) {
+        SCOPED_TRACE(until);
+        while (simulation->GetRunningTime() < until) {
+            counter += 50;
+            UpdateAllTimers();
+        }
+        Frame(0);
+        std::vector<float> time;
+        ASSERT_TRUE(RHWEffect->GetFloats("fTime", time));
+        ASSERT_EQ(time.size(), 1u);
+        const std::vector<uint32_t> px = Pixels();
+        int worst = 0;
+        size_t wrappedOff = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const double want = grain(x, y, time[0], true);
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, int(std::ceil(std::abs(double((px[y * kW + x] >> shift) & 255) - want) - 0.5)));
+                wrappedOff += std::abs(grain(x, y, time[0], false) - want) > 1.5;
+            }
+        EXPECT_LE(worst, 1);
+        if (until > 1) {
+            EXPECT_GT(wrappedOff, size_t(kW * kH / 10));
+        }
+    }
+    SaveScreenshot("PostProcessGrain");
 }
 
 // The dialog as the mouse drives it through the GUI tool.
