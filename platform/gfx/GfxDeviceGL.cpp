@@ -1366,14 +1366,15 @@ SClearedTo* CGLDevice::ClearedState(CSurface* s) {
 void CGLDevice::ForgetClearsOfBound() {
     for (CSurface* s : {m_renderTarget, m_renderTarget1})
         if (s) s->Written();
-    if (m_windowBound) {
-        // The window's own depth-stencil: written only where the depth or stencil
-        // test is on (a screen quad's draw leaves it as cleared).
-        if (m_rs[D3DRS_ZENABLE] != D3DZB_FALSE && m_rs[D3DRS_ZWRITEENABLE]) m_windowDepth.depth = false;
-        if (m_rs[D3DRS_STENCILENABLE]) m_windowDepth.stencil = false;
-        return;
+    // The depth-stencil (the window's own, or the one bound with a texture target)
+    // is written only where the depth or stencil test is on: a screen quad's draw
+    // leaves it as cleared.
+    if (SClearedTo* depth = m_windowBound ? &m_windowDepth : ClearedState(m_depth)) {
+        if (m_rs[D3DRS_ZENABLE] != D3DZB_FALSE && m_rs[D3DRS_ZWRITEENABLE]) depth->depth = false;
+        if (m_rs[D3DRS_STENCILENABLE]) depth->stencil = false;
     }
-    for (CSurface* s : {m_renderTarget, m_renderTarget1, m_depth})
+    if (m_windowBound) return;
+    for (CSurface* s : {m_renderTarget, m_renderTarget1})
         if (SClearedTo* c = ClearedState(s)) c->Forget();
 }
 

@@ -475,6 +475,36 @@ TEST_F(GfxDevice, ClearsATargetAlreadyHoldsAreSkippedUntilItIsWritten) {
         ASSERT_EQ(m_device->ReadPixels(surface, px, &w, &h), D3D_OK);
         EXPECT_EQ(px[5 * w + 5], 0xFF00FF00u);
     }
+    // A draw into the target leaves its depth-stencil as cleared unless the depth
+    // test (it writes depth) or the stencil test is on.
+    struct {
+        const char* what;
+        uint32_t depthTest, stencilTest;
+        bool skipped;
+    } const quads[] = {
+        {"a screen quad", D3DZB_FALSE, 0, true},
+        {"a quad with the depth test", D3DZB_TRUE, 0, false},
+        {"a quad with the stencil test", D3DZB_FALSE, 1, false},
+    };
+    for (const auto& q : quads) {
+        SCOPED_TRACE(q.what);
+        toTarget();
+        m_device->Clear(0, nullptr, all, kBlue, 1.0f, 0);
+        m_device->SetRenderState(D3DRS_ZENABLE, q.depthTest);
+        m_device->SetRenderState(D3DRS_STENCILENABLE, q.stencilTest);
+        Quad("Plain", 0, 0, 64, 8, red);
+        m_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        m_device->SetRenderState(D3DRS_STENCILENABLE, 0);
+        const uint64_t skipped = m_device->GetStats().clearsSkipped;
+        m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+        EXPECT_EQ(m_device->GetStats().clearsSkipped - skipped, q.skipped ? 1u : 0u);
+        // Either way the depth is 1 again: a quad at 0.5 passes the test over the red one.
+        Quad("Plain", 0, 0, 64, 32, green);
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        ASSERT_EQ(m_device->ReadPixels(surface, px, &w, &h), D3D_OK);
+        EXPECT_EQ(px[5 * w + 5], 0xFF00FF00u);
+    }
     // A depth surface larger than the viewport is only partly cleared: never skipped.
     m_device->SetDepthStencilSurface(autoDepth);
     m_device->Clear(0, nullptr, all, kBlue, 1.0f, 0);
