@@ -667,6 +667,10 @@ void QuadCacheBarrier() {
         ClearPendingQuadCacheTarget();
 }
 
+namespace {
+bool SameKey(const SQuadRecord& a, const SQuadRecord& b);
+}  // namespace
+
 void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask) {
     SQuadRecord r;
     SQuadKey& k = r.key;
@@ -709,7 +713,8 @@ void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int techn
         for (IGfxTexture* t : r.parameters.textures) more = more || IsRenderTarget(t);
     r.unknown = more;
     r.picture = PictureHash(r);
-    r.visible = VisibleBox(r);
+    const SQuadRecord* same = Previous(r);
+    r.visible = same ? same->visible : VisibleBox(r);
     m_records.push_back(r);
 }
 
@@ -909,6 +914,7 @@ void CQuadCache::End() {
     if (!recording || m_flushed) {
         m_pictureId = 0;
         ClearPendingQuadCacheTarget();
+        KeepAsPrevious();
         return;
     }
 
@@ -1021,7 +1027,7 @@ void CQuadCache::End() {
     NotePicture(usable);
     if (valid && now.quadsKnown)
         for (int i : drawn) now.quads.push_back(m_records[i]);
-    m_records.clear();
+    KeepAsPrevious();
     // The target now holds the texture with these drawn over it.
     if (valid && ScreenIsTarget(m_width, m_height)) {
         now.stamp = target->GetWriteStamp();
@@ -1088,6 +1094,25 @@ bool CQuadCache::Copy(IGfxSurface* target, const SKeptTarget& kept, const std::v
         g_pendingClear = nullptr;
     }
     return true;
+}
+
+void CQuadCache::KeepAsPrevious() {
+    m_previous.swap(m_records);
+    m_records.clear();
+    m_previousByHash.clear();
+    for (size_t i = 0; i < m_previous.size(); ++i)
+        m_previousByHash.push_back({m_previous[i].hash, uint32_t(i)});
+    std::sort(m_previousByHash.begin(), m_previousByHash.end());
+}
+
+const SQuadRecord* CQuadCache::Previous(const SQuadRecord& r) const {
+    auto it = std::lower_bound(m_previousByHash.begin(), m_previousByHash.end(),
+                               std::make_pair(r.hash, uint32_t(0)));
+    for (; it != m_previousByHash.end() && it->first == r.hash; ++it) {
+        const SQuadRecord& p = m_previous[it->second];
+        if (SameKey(r, p) && std::memcmp(&r.bounds, &p.bounds, sizeof r.bounds) == 0) return &p;
+    }
+    return nullptr;
 }
 
 void CQuadCache::NotePicture(bool usable) {

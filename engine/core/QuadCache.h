@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CoreTypes.h"
@@ -95,6 +96,10 @@ private:
     // Sets the picture QuadCachePicture tells of, from the quads recorded (none
     // known unless `usable`).
     void NotePicture(bool usable);
+    // Keeps this frame's records as the last frame's (and records none).
+    void KeepAsPrevious();
+    // The last frame's record of the same quad on a target of the same size, if any.
+    const SQuadRecord* Previous(const SQuadRecord& r) const;
     // Copies the texture into the target: whole, or only the areas where the
     // target differs from it when it still holds the last frame's copy.
     // `over`: the quads to be drawn over the copy; `only` is set to the areas they
@@ -103,6 +108,8 @@ private:
 
     std::vector<SQuadRecord> m_records;
     std::vector<SQuadRecord> m_held;  // the quads the texture shows, in order
+    std::vector<SQuadRecord> m_previous;                          // the last frame's records
+    std::vector<std::pair<uint64_t, uint32_t>> m_previousByHash;  // their hashes and places, sorted
     std::unordered_map<uint64_t, int> m_ages, m_nextAges;  // frames each quad has been the same
     IGfxTexture* m_texture = nullptr;
     uint32_t m_width = 0, m_height = 0;  // the section's target

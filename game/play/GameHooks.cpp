@@ -139,12 +139,6 @@ int CountActiveOfType(uint32_t type) {
     return n;
 }
 
-bool HasObjectOfType(uint32_t type) {
-    for (CGameObject* o = CGameObject::s_First; o; o = o->m_Next)
-        if (o->GetObjectType() == type) return true;
-    return false;
-}
-
 // The game's tools with their makers.
 const SGameToolType GAME_TOOLS[] = {
     {TOOL_SHIP, CreateToolShip},
@@ -276,7 +270,7 @@ int TogglePause() {
 // Hidden during play (the board frame up, no message box, pause menu, high-score
 // table or options), and while a movie or the credits are up.
 bool IsCursorVisible() {
-    if (HasObjectOfType(TOOL_DEVELOPER_INPUT)) return true;
+    if (FindTool(TOOL_DEVELOPER_INPUT)) return true;
     const SGameLinks& g = GameLinks;
     if (!g.mainWindowInFront()) return true;
     bool visible = true;

@@ -10,8 +10,9 @@
 #include "engine/core/Effect.h"
 #include "engine/core/ObjectTypes.h"
 #include "engine/core/Ramp.h"
-#include "engine/core/XRef.h"
 #include "engine/core/Tool.h"
+#include "engine/core/XRef.h"
+#include "engine/editor/ToolDeveloperInput.h"
 #include "engine/gui/GUIBase.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/play/Achievements.h"
@@ -113,7 +114,7 @@ TEST_F(GameHooks, CursorVisibility) {
 TEST_F(GameHooks, DeveloperToolShowsTheCursor) {
     BoardFrame = Screen(true);
     EXPECT_FALSE(IsCursorVisible());
-    new GUIObject(TOOL_DEVELOPER_INPUT);
+    new CToolDeveloperInput();
     EXPECT_TRUE(IsCursorVisible());
 }
 
