@@ -351,7 +351,8 @@ bool ClearTexelsLeavePixels(const SQuadRecord& r) {
            (destAlpha == D3DBLEND_INVSRCALPHA || destAlpha == D3DBLEND_ONE);
 }
 
-static_assert(kScreenSamplerStates[0] == D3DSAMP_ADDRESSU && kScreenSamplerStates[1] == D3DSAMP_ADDRESSV);
+static_assert(kScreenSamplerStates[0] == D3DSAMP_ADDRESSU && kScreenSamplerStates[1] == D3DSAMP_ADDRESSV &&
+              kScreenSamplerStates[3] == D3DSAMP_MINFILTER);
 
 // How a quad drawn upright from inside its texture maps the target's pixels onto
 // its top level's texels; false for other quads or textures whose coverage is not known.
@@ -372,7 +373,9 @@ struct STexelMap {
             if (c[i].z < 0 || c[i].z > 1 || c[i].w < 0 || c[i].w > 1) return false;  // wrapped or mirrored
         cover = &CoverageOf(r.textures[0]);
         if (cover->sums.empty()) return false;
-        clampU = r.key.samplers.values[0][0] == D3DTADDRESS_CLAMP;  // kScreenSamplerStates' order
+        // kScreenSamplerStates' order; anisotropic filtering reaches further.
+        if (r.key.samplers.values[0][3] == D3DTEXF_ANISOTROPIC) return false;
+        clampU = r.key.samplers.values[0][0] == D3DTADDRESS_CLAMP;
         clampV = r.key.samplers.values[0][1] == D3DTADDRESS_CLAMP;
         x0 = c[0].x;
         y0 = c[0].y;
@@ -380,11 +383,13 @@ struct STexelMap {
         v0 = c[0].w;
         du = (c[1].z - c[0].z) / (c[1].x - c[0].x);
         dv = (c[2].w - c[0].w) / (c[2].y - c[0].y);
-        // Bilinear taps of the two mip levels a pixel may blend: up to four texels of
-        // the coarser level per pixel's worth of texels, each way.
+        // The coarser of the two mip levels a pixel may blend has texels of up to
+        // 2.4 pixels' worth of texels (with room for the rasteriser's rounding of the
+        // level); its bilinear taps reach 1.5 of them from the pixel, and each of them
+        // was filtered from one more of them each way (the loader's tent filter).
         const float texelsPerPixel =
             std::max({1.0f, std::abs(du) * float(cover->width), std::abs(dv) * float(cover->height)});
-        margin = 2 + int(std::ceil(4 * texelsPerPixel));
+        margin = 2 + int(std::ceil(6 * texelsPerPixel));
         return true;
     }
     // The texels the pixels of the area may read.
