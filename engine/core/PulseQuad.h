@@ -24,35 +24,41 @@ struct SPulse {
     float period = 0, velocity = 0, threshold = 0, power = 1;
 };
 
-// The mask in cells of kCell x kCell texels: the least and greatest distance of
-// each cell, over the texels its filtered reads may take, and whether any of those
-// lets the ring light.
+// The mask in cells of kCell x kCell texels. Each texel's filtered reads take
+// the texels within a margin of it, so its distance is somewhere between the least
+// and greatest of those and its alpha at most their greatest: each cell keeps, for
+// each distance, the most alpha a read of the cell may have at it.
 class CPulseMask {
 public:
     static constexpr uint32_t kCell = 16;
 
     // Reads the mask's pixels again when its content changed; `margin` texels
-    // around each cell count as its own. False when they cannot be read (a render
+    // around each texel count as its own. False when they cannot be read (a render
     // target, the default pool, another format).
     bool Update(IGfxTexture* mask, uint32_t margin);
     // The rectangles of the mask (0..1, rows of cells joined along each row) where
-    // the ring of this pulse may light some pixel; empty when it lights none.
-    std::vector<FRECT> RingCells(const SPulse& pulse) const;
+    // the ring of this pulse may change some pixel; empty when it changes none.
+    // `light`: the most a glow of 1 adds to a channel (1 a whole channel).
+    std::vector<FRECT> RingCells(const SPulse& pulse, float light) const;
 
     uint32_t Columns() const { return m_columns; }
     uint32_t Rows() const { return m_rows; }
 
 private:
     struct SCell {
-        float least = 1, greatest = 0;
-        bool lit = false;
+        uint8_t least = 255, greatest = 0;  // the distances its reads may have
+        uint32_t peaks = 0;  // m_peaks[peaks + d - least]: the most alpha at distance d
     };
-    bool Reaches(const SCell& cell, float front, float threshold) const;
+    struct SFront {
+        float front, life;
+    };
+    bool Lights(const SCell& cell, const std::vector<SFront>& fronts, const SPulse& pulse, float visible) const;
 
     uint64_t m_contentId = 0;
     uint32_t m_margin = 0;
     uint32_t m_width = 0, m_height = 0, m_columns = 0, m_rows = 0;
     std::vector<SCell> m_cells;
+    std::vector<uint8_t> m_peaks;
 };
 
 // The RHW effect's pulse parameters (fTime, fPulsePeriod, ...).

@@ -119,27 +119,48 @@ TEST_F(MainMenuGfx, ThePulsingBoardInPartsShowsTheWholePulseQuadsPixels) {
     };
     CPulseMask cells;
     ASSERT_TRUE(cells.Update(mask->m_Texture, 4));
-    int ringsSeen = 0;
-    // Times as shares of the period; the ring lights the mask's band late in it.
-    for (float share : {0.0f, 0.3f, 0.77f, 0.85f, 0.92f, 0.999f, 1.0f, 600.85f}) {
-        const float t = share * m.PulsePeriod;
-        const SPulse pulse{t, m.PulsePeriod, m.PulseVelocity, m.PulseThreshold, m.PulsePower};
-        const std::vector<uint32_t> plain = frame(SPulse{}, true);  // no period: no ring
-        const std::vector<uint32_t> whole = frame(pulse, false), parts = frame(pulse, true);
-        int worst = 0, lit = 0;
-        for (size_t i = 0; i < whole.size(); ++i) {
-            worst = std::max({worst, std::abs(Red(whole[i]) - Red(parts[i])), std::abs(Green(whole[i]) - Green(parts[i])),
-                              std::abs(Blue(whole[i]) - Blue(parts[i]))});
-            lit += whole[i] != plain[i];
+    // The tuning as the structure starts it, and as the tuning reader's defaults
+    // (the program's, without a tuning file) set it.
+    STuningMainMenu program = m;
+    int keyCount = 0;
+    const STuningKey* keys = GetTuningKeys(&keyCount);
+    const std::pair<const float*, float*> fields[] = {{&m.PulsePeriod, &program.PulsePeriod},
+                                                      {&m.PulseVelocity, &program.PulseVelocity},
+                                                      {&m.PulseThreshold, &program.PulseThreshold},
+                                                      {&m.PulsePower, &program.PulsePower}};
+    for (int i = 0; i < keyCount; ++i)
+        for (const auto& [field, value] : fields)
+            if (keys[i].value == field) *value = keys[i].defaultFloat;
+    ASSERT_NE(program.PulseVelocity, m.PulseVelocity);
+    for (const STuningMainMenu& tuning : {m, program}) {
+        SCOPED_TRACE(tuning.PulseVelocity);
+        int ringsSeen = 0, quiet = 0;
+        // Times as shares of the period, through a whole one and at its ends.
+        std::vector<float> shares = {0.999f, 1.0f, 600.85f};
+        for (int i = 0; i < 20; ++i) shares.push_back(float(i) / 20.0f);
+        for (float share : shares) {
+            const float t = share * tuning.PulsePeriod;
+            const SPulse pulse{t, tuning.PulsePeriod, tuning.PulseVelocity, tuning.PulseThreshold, tuning.PulsePower};
+            const std::vector<uint32_t> plain = frame(SPulse{}, true);  // no period: no ring
+            const std::vector<uint32_t> whole = frame(pulse, false), parts = frame(pulse, true);
+            int worst = 0, lit = 0;
+            for (size_t i = 0; i < whole.size(); ++i) {
+                worst = std::max({worst, std::abs(Red(whole[i]) - Red(parts[i])),
+                                  std::abs(Green(whole[i]) - Green(parts[i])), std::abs(Blue(whole[i]) - Blue(parts[i]))});
+                lit += whole[i] != plain[i];
+            }
+            EXPECT_LE(worst, 1) << "t " << t;
+            ringsSeen += lit > 100;
+            float area = 0;
+            for (const FRECT& c : cells.RingCells(pulse, 1.75f)) area += c.Width() * c.Height();
+            EXPECT_LT(area, 0.25f) << "t " << t << ": the cells drawn again, of the board";
+            // While the ring is inside the mask's band, no cell: its light is nowhere.
+            quiet += share > 0.0f && share < 0.3f && area == 0;
+            if (share == 0.85f && tuning.PulseVelocity == m.PulseVelocity) SaveScreenshot("MainMenuBoardPulse");
         }
-        EXPECT_LE(worst, 1) << "t " << t;
-        ringsSeen += lit > 100;
-        float area = 0;
-        for (const FRECT& c : cells.RingCells(pulse)) area += c.Width() * c.Height();
-        EXPECT_LT(area, 0.25f) << "t " << t << ": the cells drawn again, of the board";
-        if (share == 0.85f) SaveScreenshot("MainMenuBoardPulse");
+        EXPECT_EQ(quiet, 5) << "no cell drawn before the ring reaches the band";
+        EXPECT_GE(ringsSeen, 6) << "the ring lights the board in the late part of the period";
     }
-    EXPECT_EQ(ringsSeen, 4) << "the ring lights the board at four of the times";
     PulseQuadsSplit = true;
     CTextureContainer::Release(board);
     CTextureContainer::Release(mask);
