@@ -28,6 +28,7 @@ float CPostProcess::BloomTextureScale = 0.5f;
 float CPostProcess::BloomSampleScale = 2.0f;
 bool CPostProcess::ExactSampling = true;
 bool CPostProcess::KeepBloom = true;
+bool CPostProcess::GrainPointSampled = true;
 float CPostProcess::BloomDrawnShare = 0;
 
 namespace {
@@ -462,6 +463,10 @@ void CPostProcess::Render(CCamera* camera) {
     // The noise texture holds its tile with the tile's mirror images: wrapping reads
     // the texels mirroring the tile would, for less work.
     SetAddressMode(2, D3DTADDRESS_WRAP);
+    const uint32_t grainFilter = GrainPointSampled ? D3DTEXF_POINT : D3DTEXF_LINEAR;
+    Device->SetSamplerState(2, D3DSAMP_MINFILTER, grainFilter);
+    Device->SetSamplerState(2, D3DSAMP_MAGFILTER, grainFilter);
+    Device->SetSamplerState(2, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     if (nearPass) {
         DrawOpenPass();
     } else {

@@ -50,6 +50,11 @@ struct CPostProcess {
     // clamping where no tap leaves the texture: the same pixels for less work.
     // Off (tests compare), every stage filters bilinearly and mirrors.
     static bool ExactSampling;
+    // The depth of field's grain point sampled: it slides by whole texels of the
+    // noise instead of between them, each pixel within a third of a level (before
+    // rounding) of the bilinear tap, for about a fifth less of the final pass's
+    // work. Off (tests compare), the grain is filtered bilinearly.
+    static bool GrainPointSampled;
     // The bloom targets are kept from the frame before while the scene's picture
     // is the same (the game layer's cache knows it) and the bloom's parameters
     // too; where the picture changed only in some areas, only the texels those

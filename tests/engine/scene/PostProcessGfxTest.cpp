@@ -80,6 +80,7 @@ protected:
         RenderFlags = savedFlags;
         CPostProcess::BloomTextureScale = 0.5f;
         CPostProcess::ExactSampling = true;
+        CPostProcess::GrainPointSampled = true;
     }
     // The flags changed after the restore: the resources as the options screen makes them.
     void UseFlags(int32_t flags) {
@@ -356,7 +357,8 @@ TEST_F(PostProcessDraw, ExactSamplingKeepsEveryPostFramesPixels) {
 // look asks: bilinear, mirrored at the tile's edges, a texel a pixel, sliding with
 // the simulation's time. The texture holds the tile and its mirror images and is
 // read with wrap addressing; each frame is checked against the tile mirrored on the
-// CPU, at times whose taps cross the mirror seams both ways.
+// CPU, at times whose taps cross the mirror seams both ways, with the grain point
+// sampled (whole texels: within a level of it) and filtered.
 TEST_F(PostProcessDraw, TheGrainIsTheNoiseTileMirroredAtItsEdges) {
     UseFlags(RENDER_TO_TEXTURE | RENDER_DEPTH_OF_FIELD);
     CTextureContainer* noise = CPostProcess::NoiseTexture;
@@ -406,25 +408,35 @@ TEST_F(PostProcessDraw, TheGrainIsTheNoiseTileMirroredAtItsEdges) {
             counter += 50;
             UpdateAllTimers();
         }
-        Frame(0);
-        std::vector<float> time;
-        ASSERT_TRUE(RHWEffect->GetFloats("fTime", time));
-        ASSERT_EQ(time.size(), 1u);
-        const std::vector<uint32_t> px = Pixels();
-        int worst = 0;
-        size_t wrappedOff = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const double want = grain(x, y, time[0], true);
-                for (int shift : {0, 8, 16})
-                    worst = std::max(worst, int(std::ceil(std::abs(double((px[y * kW + x] >> shift) & 255) - want) - 0.5)));
-                wrappedOff += std::abs(grain(x, y, time[0], false) - want) > 1.5;
+        std::vector<uint32_t> frames[2];
+        for (bool point : {false, true}) {
+            SCOPED_TRACE(point ? "point sampled" : "filtered");
+            CPostProcess::GrainPointSampled = point;
+            Frame(0);
+            std::vector<float> time;
+            ASSERT_TRUE(RHWEffect->GetFloats("fTime", time));
+            ASSERT_EQ(time.size(), 1u);
+            const std::vector<uint32_t> px = frames[point] = Pixels();
+            int worst = 0;
+            size_t wrappedOff = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const double want = grain(x, y, time[0], true);
+                    for (int shift : {0, 8, 16}) {
+                        const double got = double((px[y * kW + x] >> shift) & 255);
+                        worst = std::max(worst, int(std::ceil(std::abs(got - want) - 0.5)));
+                    }
+                    wrappedOff += std::abs(grain(x, y, time[0], false) - want) > 1.5;
+                }
+            EXPECT_LE(worst, 1);
+            if (until > 1) {
+                EXPECT_GT(wrappedOff, size_t(kW * kH / 10));
             }
-        EXPECT_LE(worst, 1);
-        if (until > 1) {
-            EXPECT_GT(wrappedOff, size_t(kW * kH / 10));
         }
+        // The point-sampled grain is not the filtered one, only within a level of it.
+        EXPECT_NE(frames[0], frames[1]);
     }
+    CPostProcess::GrainPointSampled = true;
     SaveScreenshot("PostProcessGrain");
 }
 
