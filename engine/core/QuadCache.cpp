@@ -269,20 +269,24 @@ uint64_t PictureHash(const SQuadRecord& r) {
     return h;
 }
 
-// Which texels of a texture's top level have alpha above 0, summed over the
-// rectangles from the top left, so that a query tells whether a rectangle of
-// texels is clear. Unknown (never clear) without the pixels or for other formats.
+// Which blocks of 4 x 4 texels of a texture's top level hold a texel with alpha
+// above 0, summed over the rectangles from the top left, so that a query tells
+// whether a rectangle of texels is clear (asked of the blocks it reaches into).
+// Unknown (never clear) without the pixels or for other formats.
 struct SCoverage {
-    uint32_t width = 0, height = 0;
-    std::vector<uint32_t> sums;  // (width + 1) x (height + 1)
+    static constexpr int kShift = 2;
+    uint32_t width = 0, height = 0;  // texels
+    uint32_t columns = 0, rows = 0;  // blocks
+    std::vector<uint32_t> sums;      // (columns + 1) x (rows + 1)
 
     bool Clear(int x0, int y0, int x1, int y1) const {
         if (sums.empty()) return false;
-        x0 = std::clamp(x0, 0, int(width));
-        x1 = std::clamp(x1, 0, int(width));
-        y0 = std::clamp(y0, 0, int(height));
-        y1 = std::clamp(y1, 0, int(height));
-        const size_t row = width + 1;
+        constexpr int round = (1 << kShift) - 1;
+        x0 = std::clamp(x0, 0, int(width)) >> kShift;
+        x1 = (std::clamp(x1, 0, int(width)) + round) >> kShift;
+        y0 = std::clamp(y0, 0, int(height)) >> kShift;
+        y1 = (std::clamp(y1, 0, int(height)) + round) >> kShift;
+        const size_t row = columns + 1;
         return sums[y1 * row + x1] - sums[y0 * row + x1] - sums[y1 * row + x0] + sums[y0 * row + x0] == 0;
     }
 };
@@ -304,13 +308,20 @@ const SCoverage& CoverageOf(IGfxTexture* texture) {
     if (!pixels || !step) return c;
     c.width = d.Width;
     c.height = d.Height;
-    const size_t row = c.width + 1;
-    c.sums.assign(row * (c.height + 1), 0);
+    c.columns = (c.width + (1u << SCoverage::kShift) - 1) >> SCoverage::kShift;
+    c.rows = (c.height + (1u << SCoverage::kShift) - 1) >> SCoverage::kShift;
+    std::vector<uint8_t> shown(size_t(c.columns) * c.rows, 0);
     for (uint32_t y = 0; y < c.height; ++y) {
-        uint32_t run = 0;
         const uint8_t* alpha = pixels + size_t(y) * pitch + (step - 1);
-        for (uint32_t x = 0; x < c.width; ++x, alpha += step) {
-            run += *alpha != 0;
+        uint8_t* blocks = &shown[size_t(y >> SCoverage::kShift) * c.columns];
+        for (uint32_t x = 0; x < c.width; ++x, alpha += step) blocks[x >> SCoverage::kShift] |= *alpha != 0;
+    }
+    const size_t row = c.columns + 1;
+    c.sums.assign(row * (c.rows + 1), 0);
+    for (uint32_t y = 0; y < c.rows; ++y) {
+        uint32_t run = 0;
+        for (uint32_t x = 0; x < c.columns; ++x) {
+            run += shown[size_t(y) * c.columns + x];
             c.sums[(y + 1) * row + x + 1] = c.sums[y * row + x + 1] + run;
         }
     }
