@@ -26,12 +26,14 @@ constexpr size_t PING_SAMPLES_KEPT = 10;
 constexpr size_t PING_SAMPLES_MAX = 100;
 
 // Sends `packet` when more than `period` seconds of master-timer time have passed
-// since `last`, and keeps the time whether or not the send goes out.
+// since `last`, and keeps the time whether or not the send goes out. A level load
+// makes the master timer anew, its time starting again at 0: a `last` ahead of it
+// came from the old timer, and the send is due at once.
 void SendPeriodically(const SPacketBase& packet, float period, float& last) {
     CTimer* master = FindTimer(0);
     if (!master) return;
     float now = master->GetRunningTime();
-    if (now - last > period) {
+    if (now < last || now - last > period) {
         SendPacket(packet, ServerSocket);
         last = now;
     }

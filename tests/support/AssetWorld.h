@@ -13,6 +13,7 @@
 #include "platform/Boxes.h"
 #include "platform/gfx/GfxDevice.h"
 #include "support/ObjectWorld.h"
+#include "support/RecordingTextures.h"
 #include "support/TempHome.h"
 #include "support/TestImages.h"
 
@@ -28,11 +29,7 @@ protected:
     }
     void TearDown() override {
         ObjectWorld::TearDown();
-        CSpriteDefinition::DestroyAll();
-        ReleaseDefaultTexture();
-        EXPECT_EQ(CTextureContainer::s_First, nullptr) << "a texture entry was not released";
-        SetTextureDevice(nullptr);
-        device->Release();
+        EndRecordingTextures(device);
         SetBoxPolicy({});
     }
     void WriteFile(const std::string& relative, const std::string& text) {

@@ -33,6 +33,8 @@ void DeviceWorld::SetUp() {
     EffectCompilerPath = std::string(VORTIZEN_BUILD_DIR) + "/fxc";
     ClearBoxRecord();
     ClearLog();
+    // Draws another test made outside a frame would count in this one's first frame.
+    RenderStats = LastFrameRenderStats = SRenderStats{};
     MainWindow = CreateGfxWindow("device world", width, height);
     ASSERT_NE(MainWindow, nullptr);
     Windowed = 1;

@@ -36,6 +36,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "support/LoopbackPeer.h"
 #include "support/ObjectWorld.h"
+#include "support/RecordingTextures.h"
 
 class FrontEndWorld : public ObjectWorld {
 protected:
@@ -60,6 +61,8 @@ protected:
         LoggedIn = ReconnectPending = false;
         LoginUserName.clear();
         LoginPassword.clear();
+        LastKeepAliveTime = LastPingRequestTime = 0;
+        PingSamples.clear();
         EarnedAchievements = 0;
         HighestStoryLevel = 0;
         ServerHostName = "localhost";
@@ -75,10 +78,7 @@ protected:
         StopNetworking();
         ObjectWorld::TearDown();
         ShutdownDirectSound();
-        CSpriteDefinition::DestroyAll();
-        ReleaseDefaultTexture();
-        SetTextureDevice(nullptr);
-        device->Release();
+        EndRecordingTextures(device);
         SetBoxPolicy({});
         OverrideDeviceExistsForBoxes(-1);
         LoggedIn = ReconnectPending = false;

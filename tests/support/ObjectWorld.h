@@ -1,7 +1,8 @@
 #pragma once
 // A small world for object and timer tests: a stepped counter (1000 counts per
-// second), the ten timers, and a main window whose procedure is the engine's.
-// Everything is deleted again at the end.
+// second), the ten timers, a main window whose procedure is the engine's, and the
+// input state as the program starts (no key or button down, no pad in use, nothing
+// under the pointer). Everything is deleted again at the end.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Timer.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
+#include "support/InputStart.h"
 
 class ObjectWorld : public ::testing::Test {
 protected:
@@ -19,6 +21,7 @@ protected:
 
     void SetUp() override {
         ClearMessageQueue();
+        StartInputState();
         SetPerformanceCounterSource(&counter, FREQUENCY);
         window = CreateMessageWindow(&ObjectWorld::Proc);
         MainWindow = window;

@@ -35,6 +35,7 @@
 #include "platform/Random.h"
 #include "platform/gfx/GfxDevice.h"
 #include "support/ObjectWorld.h"
+#include "support/RecordingTextures.h"
 
 // Stands in for the board frame: a 1000 px square about (500, 500).
 class PlayTestFrame : public CGUIBase {
@@ -88,10 +89,7 @@ protected:
     void TearDown() override {
         ObjectWorld::TearDown();
         ShutdownDirectSound();
-        CSpriteDefinition::DestroyAll();
-        ReleaseDefaultTexture();
-        SetTextureDevice(nullptr);
-        device->Release();
+        EndRecordingTextures(device);
         SetBoxPolicy({});
         BoardHooks = SBoardHooks{};
         Tuning = STuningValues{};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Device.h"
 #include "engine/core/Effect.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -30,14 +31,21 @@ protected:
         CreateLevelTimers();
         ClearBoxRecord();
         ClearLog();
+        RenderStats = SRenderStats{};  // as a frame starts
+        savedBackBuffer = BackBufferDesc;
+        BackBufferDesc = {};  // no device yet
         g_drawn.clear();
         // At the origin looking along +z (minus the third row is +z when it is -z).
         Matrix world;
         world.m[2][2] = -1;
         m_Camera = new CCamera(world, 1, 1, {0, 0, 1, 1});
     }
-    void TearDown() override { DeleteAllObjects(); }
+    void TearDown() override {
+        DeleteAllObjects();
+        BackBufferDesc = savedBackBuffer;
+    }
     CCamera* m_Camera = nullptr;
+    D3DSURFACE_DESC savedBackBuffer{};
 };
 
 TEST_F(Cameras, FrustumTestsTheDepthRangeAndTheFourSides) {

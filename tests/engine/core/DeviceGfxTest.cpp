@@ -51,6 +51,7 @@ protected:
         MainWindow = CreateGfxWindow("engine device test", kW, kH);
         ASSERT_NE(MainWindow, nullptr);
         Windowed = 1;
+        GammaFactor = 1.0f;  // the stored default: full screen applies it
         PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     }
     void TearDown() override {
@@ -58,6 +59,7 @@ protected:
         ReleaseDevice();
         DestroyGfxWindow(MainWindow);
         MainWindow = nullptr;
+        GammaFactor = 1.0f;
         for (auto& h : EngineHooks) h = nullptr;
         fs::current_path(m_home);
         std::error_code ec;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
@@ -37,6 +38,7 @@ protected:
         Device = CreateRecordingDevice(640, 480);
         Windowed = 1;
         ClearBoxRecord();
+        RenderStats = SRenderStats{};  // as a frame starts
         InvalidateRenderStateCache();
         SEffectDesc desc;
         std::string errors;
@@ -73,8 +75,11 @@ TEST_F(EffectLayer, RepeatedRenderStateReachesTheDeviceOnceAndAgainAfterARestore
     EXPECT_EQ(RenderStats.renderStateChanges, changes + 1);
 }
 
+// A refusal is boxed once per process: each run of a test refuses values of its own.
 TEST_F(EffectLayer, RefusedRenderStateShowsTheBoxAndIsNotCached) {
-    CGameObject::SetRenderState(77, D3DRS_CULLMODE);
+    static uint32_t run = 0;
+    const uint32_t refused = 100 + 2 * run++;  // culling takes 1 to 3
+    CGameObject::SetRenderState(refused, D3DRS_CULLMODE);
     auto boxes = GetBoxRecord();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "CGameObject::SetRenderState().");
@@ -84,12 +89,12 @@ TEST_F(EffectLayer, RefusedRenderStateShowsTheBoxAndIsNotCached) {
     EXPECT_EQ(Device->GetRenderState(D3DRS_CULLMODE), (uint32_t)D3DCULL_NONE);
     // The same refusal again (every frame, say) is only logged; another value is boxed.
     ClearLog();
-    for (int frame = 0; frame < 3; ++frame) CGameObject::SetRenderState(77, D3DRS_CULLMODE);
+    for (int frame = 0; frame < 3; ++frame) CGameObject::SetRenderState(refused, D3DRS_CULLMODE);
     EXPECT_EQ(GetBoxRecord().size(), 1u);
     auto log = GetLogEntries();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].text, "CGameObject::SetRenderState().");
-    CGameObject::SetRenderState(78, D3DRS_CULLMODE);
+    CGameObject::SetRenderState(refused + 1, D3DRS_CULLMODE);
     EXPECT_EQ(GetBoxRecord().size(), 2u);
 }
 
@@ -141,13 +146,17 @@ TEST_F(EffectLayer, UnknownTechniqueNamesItselfInTheBox) {
     other->Release();
 }
 
+// A failing name is boxed once per process: each run of the test fails a name of its own.
 TEST_F(EffectLayer, FailingSetterIsShownOnceThenOnlyLogged) {
-    for (int frame = 0; frame < 3; ++frame) CGameObject::SetFloat("fMissing", E_FAIL);
+    static int run = 0;
+    const std::string name = "fMissing" + std::to_string(run++);
+    const std::string text = "CGameObject::SetFloat(). " + name + " is invalid.";
+    for (int frame = 0; frame < 3; ++frame) CGameObject::SetFloat(name.c_str(), E_FAIL);
     auto boxes = GetBoxRecord();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "CGameObject::SetFloat(). fMissing is invalid.");
+    EXPECT_EQ(boxes[0].text, text);
     bool logged = false;
-    for (auto& e : GetLogEntries()) logged |= e.text == "CGameObject::SetFloat(). fMissing is invalid.";
+    for (auto& e : GetLogEntries()) logged |= e.text == text;
     EXPECT_TRUE(logged);
 }
 

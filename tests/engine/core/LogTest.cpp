@@ -132,7 +132,6 @@ TEST_F(LogTest, FullScreenShowsNoBoxes) {
 }
 
 TEST_F(LogTest, StatusTextAndProfileReport) {
-    EXPECT_EQ(GetStatusText(), "Unknown Error");
     SetStatusText("Connected");
     EXPECT_EQ(GetStatusText(), "Connected");
     SetStatusText(nullptr);

@@ -13,6 +13,7 @@
 #include "engine/gui/GUINavigation.h"
 #include "engine/gui/GUIRoot.h"
 #include "platform/Boxes.h"
+#include "support/InputStart.h"
 #include "tests/support/RecordingPanel.h"
 
 namespace {
@@ -40,8 +41,7 @@ protected:
         CreateLevelTimers();
         StartMasterTimer();
         CreateGUIRoot();
-        JoystickInUse = 0;
-        NavigationSelectionHeld = false;
+        StartInputState();
         panel = new CRecordingPanel(GUIRoot);
     }
     void TearDown() override {

@@ -50,6 +50,7 @@ TEST_F(MoviePosition, AdvancesWithTheTimerAndWrapsOrHolds) {
 TEST_F(MoviePosition, AMovieWithoutFramesFailsWithTheLoadingBox) {
     ASSERT_TRUE(WriteMovie("Movies/Empty.avi", 8, 6, 0, 15));
     SetBoxPolicy([](const SBoxRecord&) { return IDOK; });
+    ClearBoxRecord();
     EXPECT_EQ(CreateMovie(nullptr, "Empty.avi", 1), nullptr);
     Pump();  // the failed player's deferred delete
     auto boxes = GetBoxRecord();

@@ -462,6 +462,28 @@ TEST_F(NetworkTest, KeepAlivesAndPingsKeepTheirPeriods) {
     EXPECT_FLOAT_EQ(LastKeepAliveTime, FindTimer(0)->GetRunningTime());
 }
 
+// A level load deletes the timers and makes them anew, their time from 0 again:
+// the next keep-alive and ping go out at once, not once the new timer has caught
+// up with the old one (a long menu session would leave play without keep-alives).
+TEST_F(NetworkTest, KeepAlivesAndPingsGoOnAfterTheTimersAreMadeAnew) {
+    ConnectWithVersionCheck();
+    Advance(30.0);
+    KeepAliveHook();
+    SendPingRequest();
+    EXPECT_EQ(peer.Receive(8), AsBytes({15, 4, 0, 0, 22, 4, 0, 0}));
+    DeleteAllObjects();
+    CreateLevelTimers();
+    StartMasterTimer();
+    Advance(0.02);
+    KeepAliveHook();
+    SendPingRequest();
+    EXPECT_EQ(peer.Receive(8), AsBytes({15, 4, 0, 0, 22, 4, 0, 0}));
+    EXPECT_FLOAT_EQ(LastKeepAliveTime, 0.02f);
+    Advance(1.0);
+    KeepAliveHook();
+    EXPECT_TRUE(peer.Quiet()) << "then the period again";
+}
+
 TEST_F(NetworkTest, PingSamplesAndTheirAverage) {
     LastPingRequestTime = FindTimer(0)->GetRunningTime();
     AddPingSample();

@@ -228,7 +228,7 @@ TEST_F(TuningReaderTest, NumbersAndFlagsParseOrFallBack) {
 }
 
 TEST_F(TuningReaderTest, ColoursAndTheThemeColours) {
-    EXPECT_EQ(GUIFrameColor, (SColor{1, 1, 1, 1}));
+    GUIFrameColor = GUITextColor = SColor{1, 1, 1, 1};  // whatever a level load left
     Read(
         "<Colors Red=\"0.5,0.25,0,1\" Pink=\"0xFFB5BEFF\" Orange=\"1,2,3\" Theme=\"0x102030FF\""
         " ThemeText=\"0.1,0.2,0.3,0.4\"/>");
