@@ -10,11 +10,13 @@
 
 #include "engine/core/Device.h"
 #include "engine/core/Effect.h"
+#include "engine/core/ObjectTypes.h"
 #include "engine/gui/GUIMessageBox.h"
 #include "engine/gui/GUIRoot.h"
 #include "game/frontend/GUIHighScores.h"
 #include "game/online/Network.h"
 #include "game/online/OnlineScreens.h"
+#include "platform/Boxes.h"
 #include "support/PlayScreenWorld.h"
 #include "support/TestBoardFrame.h"
 
@@ -99,6 +101,9 @@ TEST_F(HighScoresGfx, RowsFillTheirBandsAndThePlayersRowIsHighlighted) {
 }
 
 TEST_F(HighScoresGfx, WaitingForTheRowsShowsThePictureAlone) {
+    // A failure below then tells a picture drawn wrong from one never loaded.
+    for (const SBoxRecord& b : GetBoxRecord()) ADD_FAILURE() << b.caption << ": " << b.text;
+    ASSERT_NE(CGameObject::FindChild(HighScores, 0, SPRITE_SEQUENCER), nullptr) << "the picture's sprite";
     ShowOnline();
     Run(0.4, false);  // the flash is brightest mid-way through its second
     Draw();
