@@ -292,9 +292,13 @@ TEST_F(PlayScreenGfx, ScriptedGame) {
 
 // Each trap kind opening in turn on the same board, with its attacks drawn in
 // the game layer's order.
-TEST_F(PlayScreenGfx, TrapsOfEachKind) {
+namespace {
+
+// Every trap of the game, each with a short script, the ship invulnerable (the
+// attacks meet it and pass).
+void ArmTraps() {
     FillTrapPools();
-    Ship->RespawnTime = 1e9f;  // invulnerable: the attacks meet the ship and pass
+    Ship->RespawnTime = 1e9f;
     const char scripts[] =
         "<TrapScripts>"
         "<Spike><A Type=\"Spike\" TimeMin=\"1\" TimeMax=\"2\" Count=\"8\" AngleMin=\"0\" AngleMax=\"360\"/></Spike>"
@@ -305,16 +309,35 @@ TEST_F(PlayScreenGfx, TrapsOfEachKind) {
     CXMLDocument doc;
     ASSERT_EQ(doc.LoadBuffer(scripts, sizeof scripts - 1, "scripts"), XML_OK);
     ReadTrapScripts(doc, "scripts");
-    struct Kind { int (*start)(); double until; const char* shot; int (*count)(); int expected; } kinds[] = {
-        {StartTrapSpike, 4.3, "8Spikes", [] { return CGUISpike::CountActive(); }, 8},
-        {StartTrapOrb, 2.5, "9Orbs", [] { return CountOrbs(); }, 16},
-        {StartTrapTenticle, 1.85, "10Tentacles", [] { return CGUITenticle::CountActive(); }, 2},
-        {StartTrapBeam, 3.3, "11Beams", [] { return CountBeams(); }, 2},
-    };
-    for (const Kind& k : kinds) {
-        ASSERT_EQ(k.start(), 1) << k.shot;
-        Eye->CentreState = CENTRE_OPENING;
-        Eye->CentreStartTime = Eye->m_Timer->GetRunningTime();
+}
+
+struct STrapKind {
+    int (*start)();
+    double until;  // seconds from the start to the attack at its fullest
+    const char* shot;
+    int (*count)();
+    int expected;
+};
+const STrapKind kTrapKinds[] = {
+    {StartTrapSpike, 4.3, "8Spikes", [] { return CGUISpike::CountActive(); }, 8},
+    {StartTrapOrb, 2.5, "9Orbs", [] { return CountOrbs(); }, 16},
+    {StartTrapTenticle, 1.85, "10Tentacles", [] { return CGUITenticle::CountActive(); }, 2},
+    {StartTrapBeam, 3.3, "11Beams", [] { return CountBeams(); }, 2},
+};
+
+// The trap starts and the eye opens on it.
+void StartTrap(const STrapKind& k) {
+    ASSERT_EQ(k.start(), 1) << k.shot;
+    Eye->CentreState = CENTRE_OPENING;
+    Eye->CentreStartTime = Eye->m_Timer->GetRunningTime();
+}
+
+}  // namespace
+
+TEST_F(PlayScreenGfx, TrapsOfEachKind) {
+    ArmTraps();
+    for (const STrapKind& k : kTrapKinds) {
+        StartTrap(k);
         Run(k.until);
         EXPECT_EQ(k.count(), k.expected) << k.shot;
         if (k.start == StartTrapBeam) {
@@ -327,6 +350,60 @@ TEST_F(PlayScreenGfx, TrapsOfEachKind) {
     }
     EXPECT_TRUE(GetBoxRecord().empty());
     for (const SLogEntry& e : GetLogEntries()) EXPECT_NE(e.category, LOG_ERROR) << e.text;
+}
+
+TEST_F(PlayScreenGfx, PresentedFramesOfEveryTrapKeepTheirPixelsWithTheCachesOn) {
+    // Each trap played frame by frame as the program shows it, post effects off
+    // and on: animated sprites that come, turn and go over the board, the beams'
+    // light added over it and their burn marks left on it, the eye opening and
+    // closing. Every presented frame equals the same play with the game layer's
+    // cache, still frames and the kept bloom all off.
+    const int32_t savedFlags = RenderFlags;
+    auto play = [&](int32_t flags, bool cached, int* restored) {
+        SwitchPostEffects(flags);
+        ArmTraps();
+        auto* camera = new CCamera(Matrix{}, 1, 1, {0, 0, 1, 1});
+        GameLayerCache.SetEnabled(cached);
+        SetStillFramesEnabled(cached);
+        CPostProcess::KeepBloom = cached;
+        std::vector<uint64_t> frames;
+        for (const STrapKind& k : kTrapKinds) {
+            StartTrap(k);
+            // Through the attack and on until the eye has closed again.
+            for (double t = 0; t < k.until + 2.5; t += 0.08) {
+                Run(0.08);
+                UpdateCameraViews();
+                UpdateScreenFades();
+                RenderFrame();
+                *restored += GameLayerCache.LastFrame().restored;
+                frames.push_back(PresentedFrameHash());
+            }
+            Run(6);
+        }
+        delete camera;
+        return frames;
+    };
+    for (int32_t flags : {1, 7}) {
+        SCOPED_TRACE(flags);
+        int restored = 0, none = 0;
+        const std::vector<uint64_t> withCaches = play(flags, true, &restored);
+        TearDown();
+        SetUp();
+        const std::vector<uint64_t> without = play(flags, false, &none);
+        TearDown();
+        SetUp();
+        EXPECT_GT(restored, 20);
+        EXPECT_EQ(none, 0);
+        ASSERT_EQ(withCaches.size(), without.size());
+        size_t differ = 0, first = without.size();
+        for (size_t f = 0; f < without.size(); ++f)
+            if (withCaches[f] != without[f]) first = std::min(first, f), ++differ;
+        EXPECT_EQ(differ, 0u) << "of " << without.size() << " frames, the first " << first;
+    }
+    GameLayerCache.SetEnabled(true);
+    SetStillFramesEnabled(true);
+    CPostProcess::KeepBloom = true;
+    SwitchPostEffects(savedFlags);
 }
 
 TEST_F(PlayScreenGfx, PostPassesSampledAtTexelCentresKeepTheFramesPixels) {
