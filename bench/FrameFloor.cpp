@@ -8,8 +8,8 @@
 //
 // With --look it draws, over the whole window every frame, what the post effects'
 // final pass reads at the least (the menus and play with post effects on): the
-// scene point sampled, the grain's moving bilinear tap (a 512 x 512 tile, wrapped)
-// and the bloom's bilinear tap (half the window's size), added as the game's pass
+// scene and the grain's moving tap point sampled (the grain a 512 x 512 tile,
+// wrapped) and the bloom's bilinear tap (half the window's size), added as the game's pass
 // adds them: the price of the look before any of the game's own drawing.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -113,7 +113,7 @@ GLint MakeLook() {
         "}\n";
     GLuint program = Link(vs, fs);
     MakeTexture(GL_TEXTURE0, 1024, 768, GL_NEAREST, GL_CLAMP_TO_EDGE);
-    MakeTexture(GL_TEXTURE1, 512, 512, GL_LINEAR, GL_REPEAT);
+    MakeTexture(GL_TEXTURE1, 512, 512, GL_NEAREST, GL_REPEAT);
     MakeTexture(GL_TEXTURE2, 512, 384, GL_LINEAR, GL_REPEAT);
     glUniform1i(glGetUniformLocation(program, "scene"), 0);
     glUniform1i(glGetUniformLocation(program, "noise"), 1);
