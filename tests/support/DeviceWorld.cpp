@@ -62,6 +62,21 @@ std::vector<uint32_t> DeviceWorld::Pixels() {
     return Pixels(w, h);
 }
 
+IGfxTexture* DeviceWorld::MakeTexture(int w, int h, uint32_t (*texel)(int x, int y)) {
+    IGfxTexture* texture = nullptr;
+    if (Device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture) != D3D_OK) return nullptr;
+    D3DLOCKED_RECT locked{};
+    if (texture->LockRect(0, &locked, nullptr, 0) != D3D_OK) {
+        texture->Release();
+        return nullptr;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = texel(x, y);
+    texture->UnlockRect(0);
+    return texture;
+}
+
 uint64_t DeviceWorld::PresentedFrameHash() {
     std::vector<uint32_t> px;
     uint32_t w = 0, h = 0;

@@ -15,6 +15,8 @@
 
 #include "engine/core/CoreTypes.h"
 
+class IGfxTexture;
+
 class DeviceWorld : public ::testing::Test {
 protected:
     DeviceWorld(int width, int height, std::initializer_list<const char*> dataFolders);
@@ -28,6 +30,9 @@ protected:
     std::vector<uint32_t> Pixels(int& w, int& h);
     // The window's presented pixels as one number.
     static uint64_t PresentedFrameHash();
+    // A managed A8R8G8B8 texture of one level, texel(x, y) as 0xAARRGGBB; null if the
+    // device refuses it.
+    static IGfxTexture* MakeTexture(int w, int h, uint32_t (*texel)(int x, int y));
     // Clears the back buffer (and depth) to a colour.
     void Clear(uint32_t argb = 0xFF000000);
     static int Red(uint32_t c) { return int((c >> 16) & 255); }

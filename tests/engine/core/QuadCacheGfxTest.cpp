@@ -362,16 +362,8 @@ TEST_F(QuadCacheDraw, SpritesOverTheCopyAreDrawnOnlyWhereTheirTexelsMayShow) {
     // they leave the pixels as they are (blended, not drawn opaque) and where the
     // filtering does not wrap round to the far side of the sheet. Every presented
     // frame equals the same run with the cache off.
-    IGfxTexture* sheet = nullptr;
-    ASSERT_EQ(Device->CreateTexture(kSheetW, kSheetH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &sheet),
-              D3D_OK);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(sheet->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (int y = 0; y < kSheetH; ++y)
-        for (int x = 0; x < kSheetW; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
-                SheetTexel(x, y);
-    sheet->UnlockRect(0);
+    IGfxTexture* sheet = MakeTexture(kSheetW, kSheetH, SheetTexel);
+    ASSERT_NE(sheet, nullptr);
     struct {
         const char* name;
         FRECT cell;  // of the sheet

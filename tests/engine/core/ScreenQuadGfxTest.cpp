@@ -19,15 +19,8 @@ protected:
     ScreenQuadDraw() : DeviceWorld(64, 48, {"Textures"}) {}
     void SetUp() override {
         DeviceWorld::SetUp();
-        ASSERT_EQ(Device->CreateTexture(kTexW, kTexH, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
-                  D3D_OK);
-        D3DLOCKED_RECT locked{};
-        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        for (int y = 0; y < kTexH; ++y)
-            for (int x = 0; x < kTexW; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
-                    Texel(x, y);
-        texture->UnlockRect(0);
+        texture = MakeTexture(kTexW, kTexH, Texel);
+        ASSERT_NE(texture, nullptr);
     }
     void TearDown() override {
         if (texture) texture->Release();
