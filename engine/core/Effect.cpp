@@ -163,11 +163,7 @@ void DrawQuadInPass(const Vector4 corners[6], const SColor& color, const Vector4
     RHWEffect->CommitChanges();
     const uint64_t stamp = QuadCacheTargetStamp();
     Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
-    FRECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (int i = 1; i < 6; ++i)
-        box = {std::min(box.left, corners[i].x), std::min(box.top, corners[i].y), std::max(box.right, corners[i].x),
-               std::max(box.bottom, corners[i].y)};
-    NoteQuadCacheDraw(box, stamp);
+    NoteQuadCacheDraw(CornersBox(corners), stamp);
     RenderStats.quadVertices += 6;
     RenderStats.quadDrawCalls += 1;
 }

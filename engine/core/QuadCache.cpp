@@ -646,6 +646,17 @@ bool CQuadCache::TargetFits() {
     return vp.X == 0 && vp.Y == 0 && vp.Width == d.Width && vp.Height == d.Height;
 }
 
+FRECT CornersBox(const Vector4 corners[6]) {
+    FRECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (int i = 1; i < 6; ++i) {
+        box.left = std::min(box.left, corners[i].x);
+        box.right = std::max(box.right, corners[i].x);
+        box.top = std::min(box.top, corners[i].y);
+        box.bottom = std::max(box.bottom, corners[i].y);
+    }
+    return box;
+}
+
 bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask) {
     if (!g_recording) {
         ClearPendingQuadCacheTarget();  // drawn now: on the cleared target
@@ -710,13 +721,7 @@ void CQuadCache::Record(const Vector4 corners[6], const SColor& color, int techn
     k.samplers.Save();
     // Over the key's bytes (zeroed first, so the padding is too).
     r.hash = Mix(1469598103934665603ull, &k, sizeof k);
-    FRECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (int i = 1; i < 6; ++i) {
-        box.left = std::min(box.left, corners[i].x);
-        box.right = std::max(box.right, corners[i].x);
-        box.top = std::min(box.top, corners[i].y);
-        box.bottom = std::max(box.bottom, corners[i].y);
-    }
+    const FRECT box = CornersBox(corners);
     r.bounds = {std::max(box.left, 0.0f), std::max(box.top, 0.0f), std::min(box.right, float(m_width)),
                 std::min(box.bottom, float(m_height))};
     // Depth, stencil and scissor tests make the pixels depend on more than the key,

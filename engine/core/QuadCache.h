@@ -132,6 +132,8 @@ private:
 // Whether a screen quad of the technique shows no more than its colour, corners,
 // textures and the screen fade (no time, meters or pulses).
 bool QuadTechniqueIsRepeatable(int technique);
+// The box a screen quad's six corners span, in pixels.
+FRECT CornersBox(const Vector4 corners[6]);
 // Called by SubmitQuad: true when a cache is recording (it took the quad).
 bool RecordQuad(const Vector4 corners[6], const SColor& color, int technique, const Vector4* mask);
 // Called before every draw that does not go through SubmitQuad: a recording cache
